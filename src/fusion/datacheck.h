@@ -1,0 +1,25 @@
+#pragma once
+
+#include "petdata/petdata.h"
+
+#include <string>
+#include <vector>
+
+namespace fusion {
+
+struct DataProblem
+{
+    enum class Severity { Error, Warning };
+    std::string section;
+    std::string key;
+    int line = 0; // 0 when the problem has no line (a missing section)
+    Severity severity = Severity::Error;
+    std::string message;
+};
+
+// Everything wrong with a data file, in file order. pictureFolder is where the
+// pets' GIF files should be; empty skips the picture check.
+std::vector<DataProblem> CheckPetData(const petdata::PetData &data,
+                                      const std::string &pictureFolder);
+
+} // namespace fusion

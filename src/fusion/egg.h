@@ -1,0 +1,19 @@
+#pragma once
+
+#include "fusion/stats.h"
+
+namespace fusion {
+
+struct EggParent
+{
+    bool picked = false;
+    Stats stats{};
+    bool belowLevel80 = false; // the "80级以下" box: stats count 8/10
+};
+
+// The pet egg's stats: per stat ((sub1' + sub2') div n) * 4 div 10 + main' * 6 div 10,
+// where x' is x * 8 div 10 for a pet below level 80, only picked pets count and n is
+// the number of picked sub pets (no sub pet: no sub share).
+Stats ComputeEgg(const EggParent &main, const EggParent &sub1, const EggParent &sub2);
+
+} // namespace fusion

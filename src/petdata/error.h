@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace petdata {
+
+// Every failure the player may read derives from Error; its message is the text shown.
+class Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that had to be a whole number and is not: a record piece or a medicine count.
+class ConversionError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// Throws ConversionError("'PIECE' is not a valid integer value").
+[[noreturn]] void throwConversionError(std::string_view piece);
+
+} // namespace petdata

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace petdata {
+
+// One line "key=value" (or a line without "=") of a section. The views point into
+// the owning IniDocument's text.
+struct IniEntry
+{
+    std::string_view key; // trimmed
+    std::optional<std::string_view> value; // trimmed; nullopt for a line without "="
+    int line = 0; // 1-based line number in the file
+};
+
+struct IniSection
+{
+    std::string_view name;
+    int line = 0;
+    std::vector<IniEntry> entries;
+};
+
+// A parsed INI text, read the way the Windows private-profile reader reads it:
+// - lines end at CR, LF or both; blanks (and Ctrl-Z) around a line are ignored;
+// - "[name]" opens a section; the name runs to the last "]" and is trimmed;
+//   a "[" line without "]" is an ordinary line;
+// - lines before the first section belong to no section and cannot be read;
+// - a line starting with ";" is a comment;
+// - "key=value" splits at the first "="; blanks around key and value are dropped;
+//   "key=" has the empty value; a line without "=" is a key without a value,
+//   which is not listed and reads as the default;
+// - section and key names match without regard to (ASCII) letter case; a section
+//   that appears twice is read from its first appearance only, a key that appears
+//   twice from its first occurrence.
+class IniDocument
+{
+public:
+    // The text must be UTF-8; the document keeps it.
+    explicit IniDocument(std::string text);
+    IniDocument(const IniDocument &) = delete;
+    IniDocument &operator=(const IniDocument &) = delete;
+
+    // The first section of that name, or null.
+    const IniSection *findSection(std::string_view name) const;
+
+    // Keys of the section in file order, duplicates included, without comments and
+    // lines that have no "="; empty when the section is missing.
+    std::vector<std::string> keys(std::string_view section) const;
+
+    // The index in section.entries of the first occurrence of key, or -1.
+    std::ptrdiff_t findEntry(const IniSection &section, std::string_view key) const;
+
+    // The value as the reader returns it: trimmed, a matching pair of surrounding
+    // quotes removed, cut at 2047 characters; nullopt when the section or key is
+    // missing or the line has no "=".
+    std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+
+    // Every section, in file order, duplicates included (the reader only sees the first).
+    const std::vector<IniSection> &sections() const { return m_sections; }
+
+    // The reader's view of a stored value: quotes stripped and length cut.
+    static std::string_view readerValue(std::string_view stored);
+
+    static bool namesEqual(std::string_view a, std::string_view b);
+
+private:
+    struct FoldHash
+    {
+        std::size_t operator()(std::string_view text) const;
+    };
+    struct FoldEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const { return namesEqual(a, b); }
+    };
+    using KeyIndex = std::unordered_map<std::string_view, std::size_t, FoldHash, FoldEqual>;
+
+    const KeyIndex &indexOf(const IniSection &section) const;
+
+    std::string m_text;
+    std::vector<IniSection> m_sections;
+    // Built on first lookup in a section, one per section of m_sections.
+    mutable std::vector<std::unique_ptr<KeyIndex>> m_indexes;
+};
+
+} // namespace petdata

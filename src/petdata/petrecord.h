@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace petdata {
+
+// The thirteen comma-separated integers stored for one pet in section "data".
+//
+//  0      fusion code of a fused pet
+//  3..6   base stats: vitality, attack, defense, agility
+//  7..10  elements: earth, water, fire, wind (0..100)
+//  11     picture number
+//  12     series index of a parent pet, or 30 + fused series index of a fused pet
+class PetRecord
+{
+public:
+    static constexpr int FieldCount = 13;
+
+    // Splits at every "," and converts each piece, left to right. A record with a
+    // piece that is not a whole number is kept as a bad record: every field read
+    // from it throws the conversion error of its first bad piece.
+    static PetRecord parse(std::string_view text);
+
+    bool isValid() const { return m_error.empty(); }
+    // The conversion error's message of a bad record; empty for a good one.
+    const std::string &error() const { return m_error; }
+    // How many pieces the text had (13 in a sound file).
+    int pieceCount() const { return m_pieceCount; }
+
+    // Field index (0..12). -1 for an index outside 0..12 or beyond the pieces the
+    // record has. Throws ConversionError for a bad record.
+    std::int32_t field(int index) const;
+
+private:
+    std::array<std::int32_t, FieldCount> m_fields{};
+    int m_pieceCount = 0;
+    std::string m_error;
+};
+
+} // namespace petdata

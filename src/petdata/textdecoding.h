@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace petdata {
+
+enum class TextEncoding { Utf8, Utf16Le, Gb18030 };
+
+// Which encoding a data file's bytes are in: UTF-16LE when they start with its
+// byte-order mark, else UTF-8 when they are valid UTF-8 (with or without BOM),
+// else GB18030, the code page older data files were saved in.
+TextEncoding detectEncoding(std::string_view bytes);
+
+// The bytes as UTF-8, without a byte-order mark. Sequences that cannot be
+// decoded become U+FFFD rather than failing the whole file.
+std::string decodeToUtf8(std::string_view bytes);
+
+} // namespace petdata
