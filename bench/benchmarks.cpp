@@ -1,0 +1,410 @@
+// karvelin-bench: each user action on generated data files of 1,000, 10,000 and
+// 100,000 pets, the way the program does it ("Operation/pets") and the way the old
+// design did it, re-reading the whole file for every read ("NaiveOperation/pets").
+#include "bench/datagen.h"
+#include "bench/naivepetdata.h"
+
+#include "fusion/egg.h"
+#include "fusion/hatch.h"
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "petdata/petdata.h"
+#include "petdata/textdecoding.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Sizes[] = {1000, 10000, 100000};
+constexpr std::uint32_t RandomState = 20240601u;
+constexpr std::int32_t ListedSeries = 0;
+
+struct DataSet
+{
+    std::filesystem::path path;
+    bench::SampleQuery query;
+    std::vector<std::string> seriesNames; // what the parent series lists hold
+    std::vector<std::string> panelPets; // pets a name change cycles through
+};
+
+std::filesystem::path dataDir()
+{
+    if (const char *dir = std::getenv("KARVELIN_BENCH_DATA_DIR"); dir && *dir)
+        return dir;
+    return std::filesystem::temp_directory_path() / "karvelin-bench";
+}
+
+// The generated file of that size, written when it is missing or not what the
+// generator gives now.
+const DataSet &dataSet(int pets)
+{
+    static std::map<int, DataSet> sets;
+    if (auto found = sets.find(pets); found != sets.end())
+        return found->second;
+
+    DataSet set;
+    std::filesystem::create_directories(dataDir());
+    set.path = dataDir() / ("pets-" + std::to_string(pets) + ".dat");
+    if (bench::readWholeFile(set.path) != bench::generateDataFile(pets))
+        bench::writeDataFile(pets, set.path);
+    set.query = bench::sampleQuery(pets);
+
+    auto data = petdata::PetDataFile(set.path).current();
+    set.seriesNames = data->ListSeries();
+    std::vector<std::string> keys = data->ini().keys(petdata::PetSection);
+    for (std::size_t i = 0; i < keys.size(); i += keys.size() / 64 + 1)
+        set.panelPets.push_back(keys[i]);
+    return sets.emplace(pets, std::move(set)).first->second;
+}
+
+// The stat boxes, element bars and picture of one panel.
+std::int32_t showPet(const petdata::PetData &data, const std::string &name)
+{
+    std::int32_t sum = 0;
+    for (int field = 3; field <= 11; ++field)
+        sum += data.ReadPetValue(name, field);
+    return sum;
+}
+
+std::int32_t showPet(const bench::NaivePetData &data, const std::string &name)
+{
+    std::int32_t sum = 0;
+    for (int field = 3; field <= 11; ++field)
+        sum += data.ReadPetValue(name, field);
+    return sum;
+}
+
+const fusion::MedicineTexts HatchPlan {{
+    {"0", "0", "0", "0", "10"},
+    {"2", "0", "3", "0", "5"},
+    {"0", "4", "0", "0", "0"},
+    {"0", "0", "0", "6", "1"},
+}};
+
+template <typename Data>
+fusion::EggParent eggParent(const Data &data, const std::string &name)
+{
+    fusion::EggParent parent {true, {}, false};
+    for (int stat = 0; stat < 4; ++stat)
+        parent.stats[stat] = data.ReadPetValue(name, 3 + stat);
+    return parent;
+}
+
+// The window: the file is opened at start-up and each action reads its current version.
+struct Window
+{
+    explicit Window(const DataSet &set)
+        : set(set)
+        , file(set.path)
+    {
+        file.current();
+    }
+    const DataSet &set;
+    petdata::PetDataFile file;
+    fusion::Random random {RandomState};
+};
+
+void OpenAndListSeries(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    for (auto _ : state) {
+        petdata::PetDataFile file(set.path);
+        auto data = file.current();
+        benchmark::DoNotOptimize(data->ListSeries());
+        benchmark::DoNotOptimize(data->ListFusedSeries());
+    }
+}
+
+void ListPetsOfSeries(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    std::vector<std::string> list;
+    for (auto _ : state) {
+        window.file.current()->ListPetsOfSeries(ListedSeries, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+void NameChange(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string &name = window.set.panelPets[next++ % window.set.panelPets.size()];
+        benchmark::DoNotOptimize(showPet(*window.file.current(), name));
+    }
+}
+
+void PredictFusedPet(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            fusion::PredictFusedPet(*window.file.current(), window.random, query.main, query.sub));
+    }
+}
+
+void FindMain(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    for (auto _ : state) {
+        auto found = fusion::FindMainPet(*window.file.current(), window.random, query.sub,
+            query.fused, query.fusedSeriesIndex, window.set.seriesNames);
+        benchmark::DoNotOptimize(fusion::CandidateText(found));
+    }
+}
+
+void FindSub(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    for (auto _ : state) {
+        auto found = fusion::FindSubPet(*window.file.current(), window.random, query.main,
+            query.fused, query.fusedSeriesIndex, window.set.seriesNames);
+        benchmark::DoNotOptimize(fusion::CandidateText(found));
+    }
+}
+
+// The egg from the three parents' stats, as their panels show them.
+void Egg(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const DataSet &set = window.set;
+    for (auto _ : state) {
+        auto data = window.file.current();
+        benchmark::DoNotOptimize(fusion::ComputeEgg(eggParent(*data, set.query.main),
+            eggParent(*data, set.query.sub), eggParent(*data, set.panelPets[1])));
+    }
+}
+
+// The hatching runs the forward query, which shows the fused pet in its panel.
+void Hatch(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    const fusion::Stats egg {30, 25, 20, 15};
+    std::vector<std::string> fusedNames;
+    for (auto _ : state) {
+        fusion::Stats hatched = fusion::HatchEgg(egg, fusion::MedicinePlanFromTexts(HatchPlan));
+        auto data = window.file.current();
+        auto prediction = fusion::PredictFusedPet(*data, window.random, query.main, query.sub);
+        if (prediction.succeeded()) {
+            data->ListPetsOfSeries(data->ReadPetValue(*prediction.name, 12), fusedNames);
+            benchmark::DoNotOptimize(showPet(*data, *prediction.name));
+        }
+        benchmark::DoNotOptimize(hatched);
+    }
+}
+
+// Moves the file's modification time on, so its next read must parse it again.
+class Toucher
+{
+public:
+    explicit Toucher(std::filesystem::path path)
+        : m_path(std::move(path))
+        , m_original(std::filesystem::last_write_time(m_path))
+    {
+    }
+    ~Toucher() { std::filesystem::last_write_time(m_path, m_original); }
+    void touch() { std::filesystem::last_write_time(m_path, m_original + ++m_steps * Step); }
+
+private:
+    static constexpr std::chrono::milliseconds Step {1};
+    std::filesystem::path m_path;
+    std::filesystem::file_time_type m_original;
+    int m_steps = 0;
+};
+
+void Reparse(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    Toucher toucher(window.set.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        toucher.touch();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(window.file.current()->ReadPetValue(window.set.query.main, 12));
+    }
+}
+
+// What parsing is measured against: reading the file and decoding it, no more.
+void ReadAndDecode(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(petdata::decodeToUtf8(bench::readWholeFile(set.path)));
+}
+
+void NaiveOpenAndListSeries(benchmark::State &state, int pets)
+{
+    bench::NaivePetData data(dataSet(pets).path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(data.keys(petdata::SeriesSection));
+        benchmark::DoNotOptimize(data.keys(petdata::FusedSeriesSection));
+    }
+}
+
+void NaiveListPetsOfSeries(benchmark::State &state, int pets)
+{
+    bench::NaivePetData data(dataSet(pets).path);
+    std::vector<std::string> list;
+    for (auto _ : state) {
+        bench::naive::ListPetsOfSeries(data, ListedSeries, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+void NaiveNameChange(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    std::size_t next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(showPet(data, set.panelPets[next++ % set.panelPets.size()]));
+}
+
+void NaivePredictFusedPet(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    fusion::Random random(RandomState);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bench::naive::PredictFusedPet(data, random, set.query.main, set.query.sub));
+    }
+}
+
+void NaiveFindMain(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    fusion::Random random(RandomState);
+    for (auto _ : state) {
+        auto found = bench::naive::FindMainPet(data, random, set.query.sub, set.query.fused,
+            set.query.fusedSeriesIndex, set.seriesNames);
+        benchmark::DoNotOptimize(fusion::CandidateText(found));
+    }
+}
+
+void NaiveFindSub(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    fusion::Random random(RandomState);
+    for (auto _ : state) {
+        auto found = bench::naive::FindSubPet(data, random, set.query.main, set.query.fused,
+            set.query.fusedSeriesIndex, set.seriesNames);
+        benchmark::DoNotOptimize(fusion::CandidateText(found));
+    }
+}
+
+void NaiveEgg(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fusion::ComputeEgg(eggParent(data, set.query.main),
+            eggParent(data, set.query.sub), eggParent(data, set.panelPets[1])));
+    }
+}
+
+void NaiveHatch(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    fusion::Random random(RandomState);
+    const fusion::Stats egg {30, 25, 20, 15};
+    std::vector<std::string> fusedNames;
+    for (auto _ : state) {
+        fusion::Stats hatched = fusion::HatchEgg(egg, fusion::MedicinePlanFromTexts(HatchPlan));
+        auto prediction
+            = bench::naive::PredictFusedPet(data, random, set.query.main, set.query.sub);
+        if (prediction.succeeded()) {
+            bench::naive::ListPetsOfSeries(
+                data, data.ReadPetValue(*prediction.name, 12), fusedNames);
+            benchmark::DoNotOptimize(showPet(data, *prediction.name));
+        }
+        benchmark::DoNotOptimize(hatched);
+    }
+}
+
+void NaiveReparse(benchmark::State &state, int pets)
+{
+    const DataSet &set = dataSet(pets);
+    bench::NaivePetData data(set.path);
+    Toucher toucher(set.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        toucher.touch();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(data.ReadPetValue(set.query.main, 12));
+    }
+}
+
+using Operation = void (*)(benchmark::State &, int);
+
+// A failure (a generated file that cannot be written, say) ends that benchmark with
+// its message instead of the whole run.
+void registerAt(const std::string &name, Operation operation, int pets)
+{
+    benchmark::RegisterBenchmark((name + "/" + std::to_string(pets)).c_str(),
+        [operation, pets](benchmark::State &state) {
+            try {
+                operation(state, pets);
+            } catch (const std::exception &error) {
+                state.SkipWithError(error.what());
+            }
+        })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// The old design re-parses the whole file once per read: only sizes at which one
+// iteration stays within seconds are run.
+void registerOperation(const std::string &name, Operation ours, Operation naive, int naiveUpTo)
+{
+    for (int pets : Sizes)
+        registerAt(name, ours, pets);
+    for (int pets : Sizes) {
+        if (pets <= naiveUpTo)
+            registerAt("Naive" + name, naive, pets);
+    }
+}
+
+void registerAll()
+{
+    registerOperation("OpenAndListSeries", OpenAndListSeries, NaiveOpenAndListSeries, 100000);
+    registerOperation("ListPetsOfSeries", ListPetsOfSeries, NaiveListPetsOfSeries, 1000);
+    registerOperation("NameChange", NameChange, NaiveNameChange, 100000);
+    registerOperation("PredictFusedPet", PredictFusedPet, NaivePredictFusedPet, 100000);
+    registerOperation("FindMain", FindMain, NaiveFindMain, 1000);
+    registerOperation("FindSub", FindSub, NaiveFindSub, 1000);
+    registerOperation("Egg", Egg, NaiveEgg, 100000);
+    registerOperation("Hatch", Hatch, NaiveHatch, 1000);
+    registerOperation("Reparse", Reparse, NaiveReparse, 100000);
+    for (int pets : Sizes)
+        registerAt("ReadAndDecode", ReadAndDecode, pets);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
