@@ -100,13 +100,16 @@ fusion::EggParent eggParent(const Data &data, const std::string &name)
 }
 
 // The window: the file is opened at start-up and each action reads its current version.
+// The first lookup and the first walk over a version build its indexes; that cost
+// belongs to the first read after a change (Reparse), so the window starts warm.
 struct Window
 {
     explicit Window(const DataSet &set)
         : set(set)
         , file(set.path)
     {
-        file.current();
+        std::vector<std::string> list;
+        file.current()->ListPetsOfSeries(ListedSeries, list);
     }
     const DataSet &set;
     petdata::PetDataFile file;

@@ -2,19 +2,20 @@
 
 #include "petdata/petrecord.h"
 
-#include <array>
 #include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace bench {
 
 std::string readWholeFile(const std::filesystem::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 std::shared_ptr<const petdata::PetData> NaivePetData::parse() const

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Measures the program on generated data files of 1,000, 10,000 and 100,000 pets: each
+# action against the naive design (one run of karvelin-bench), then the peak memory of a
+# reverse search. Prints the README's "Performance" tables; extra arguments go to
+# karvelin-bench (e.g. --benchmark_filter=FindMain).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-deps.sh
+build_dir="${KARVELIN_BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel 2 --target karvelin-bench karvelin-gendata >/dev/null
+cmake --build "$build_dir" --parallel 2 --target karvelin-cli >/dev/null 2>&1 || true
+
+results="$build_dir/bench-results"
+export KARVELIN_BENCH_DATA_DIR="$results/data"
+mkdir -p "$KARVELIN_BENCH_DATA_DIR"
+"$build_dir/bin/karvelin-bench" --benchmark_out="$results/benchmarks.csv" \
+    --benchmark_out_format=csv "$@" >&2
+
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1);" \
+    "CPU time per action, $(date -u +%Y-%m-%d)."
+echo
+awk -f bench/report.awk "$results/benchmarks.csv"
+echo
+bash bench/memory.sh "$build_dir/bin" "$KARVELIN_BENCH_DATA_DIR"
