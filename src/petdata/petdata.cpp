@@ -40,7 +40,7 @@ PetData::PetData(std::string utf8Text)
     : m_ini(std::move(utf8Text))
 {
     if (const IniSection *pets = m_ini.findSection(PetSection))
-        m_records.resize(pets->entries.size());
+        m_recordSlots.resize(pets->entries.size());
 }
 
 PetData::~PetData() = default;
@@ -57,12 +57,14 @@ std::vector<std::string> PetData::ListFusedSeries() const
 
 const PetRecord *PetData::recordAt(std::size_t entryIndex) const
 {
-    std::optional<PetRecord> &slot = m_records[entryIndex];
-    if (!slot) {
+    std::uint32_t &slot = m_recordSlots[entryIndex];
+    if (slot == 0) {
         const IniSection *pets = m_ini.findSection(PetSection);
-        slot = PetRecord::parse(IniDocument::readerValue(*pets->entries[entryIndex].value));
+        m_convertedRecords.push_back(
+            PetRecord::parse(IniDocument::readerValue(*pets->entries[entryIndex].value)));
+        slot = static_cast<std::uint32_t>(m_convertedRecords.size());
     }
-    return &*slot;
+    return &m_convertedRecords[slot - 1];
 }
 
 std::size_t PetData::recordEntryOf(std::string_view name) const
