@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -399,10 +401,21 @@ void registerAll()
         registerAt("ReadAndDecode", ReadAndDecode, pets);
 }
 
+// Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes
+// freed so far, and whether a parse reuses pages it touched before, or faults in fresh
+// ones, depends on which benchmarks ran earlier. First touches are not free; on some
+// virtual machines a page fault costs microseconds, more than parsing the page.
+void keepFreedMemory()
+{
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepFreedMemory();
     registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
