@@ -76,7 +76,11 @@ struct EggOption
 class Command
 {
 public:
-    Command(std::ostream &out, std::ostream &err) : m_out(out), m_err(err) { }
+    Command(std::ostream &out, std::ostream &err)
+        : m_out(out)
+        , m_err(err)
+    {
+    }
 
     int run(std::vector<std::string> args);
 
@@ -112,7 +116,7 @@ private:
     void reportError(const std::string &message)
     {
         if (m_json)
-            m_out << json{{"error", message}}.dump(2, ' ', false, json::error_handler_t::replace)
+            m_out << json {{"error", message}}.dump(2, ' ', false, json::error_handler_t::replace)
                   << '\n';
         else
             m_err << message << '\n';
@@ -183,7 +187,8 @@ void Command::defineOptions(CLI::App &app)
     app.require_subcommand(1);
     app.add_option("--data", m_dataPath, "数据文件；默认为程序所在文件夹中的 karvelin.dat");
     app.add_option("--seed", m_seed, "随机数发生器的初始状态（32位无符号整数）；默认取自时钟")
-            ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{std::numeric_limits<std::uint32_t>::max()}));
+        ->check(CLI::Range(
+            std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()}));
     app.add_flag("--json", m_json, "在标准输出上打印一个 JSON 文档");
 
     auto simple = [&](const char *name, const char *description, std::function<int()> body) {
@@ -201,42 +206,45 @@ void Command::defineOptions(CLI::App &app)
     simple("series", "列出“系”的键", done([this] { listSeries(false); }));
     simple("fused-series", "列出“融合系”的键", done([this] { listSeries(true); }));
     simple("pets", "列出字段12等于 VALUE 的宠物", done([this] { listPets(); }))
-            ->add_option("VALUE", m_value, "系序号，融合宠物为30加融合系序号")
-            ->required();
+        ->add_option("VALUE", m_value, "系序号，融合宠物为30加融合系序号")
+        ->required();
 
     CLI::App *record = simple("record", "宠物的13个字段", done([this] { showRecord(); }));
     record->add_option("NAME", m_first, "宠物名")->required();
 
     for (auto [name, description, body] :
-         {std::tuple{"fuse", "预测主体与客体1融合出的宠物（抽取一次元素）",
-                     std::function<void()>([this] { fuse(); })},
-          std::tuple{"odds", "主体与客体1可能融合出的每种宠物及其确切概率",
-                     std::function<void()>([this] { showOdds(); })}}) {
+        {std::tuple {"fuse", "预测主体与客体1融合出的宠物（抽取一次元素）",
+             std::function<void()>([this] { fuse(); })},
+            std::tuple {"odds", "主体与客体1可能融合出的每种宠物及其确切概率",
+                std::function<void()>([this] { showOdds(); })}}) {
         CLI::App *command = simple(name, description, done(body));
         command->add_option("MAIN", m_first, "主体")->required();
         command->add_option("SUB", m_second, "客体1")->required();
     }
 
-    CLI::App *findMain =
-            simple("find-main", "反查能与客体1融合出 FUSED 的主体", done([this] { findParent(true); }));
+    CLI::App *findMain = simple(
+        "find-main", "反查能与客体1融合出 FUSED 的主体", done([this] { findParent(true); }));
     findMain->add_option("SUB", m_first, "客体1")->required();
     findMain->add_option("FUSED", m_second, "融宠")->required();
-    CLI::App *findSub =
-            simple("find-sub", "反查能与主体融合出 FUSED 的客体1", done([this] { findParent(false); }));
+    CLI::App *findSub = simple(
+        "find-sub", "反查能与主体融合出 FUSED 的客体1", done([this] { findParent(false); }));
     findSub->add_option("MAIN", m_first, "主体")->required();
     findSub->add_option("FUSED", m_second, "融宠")->required();
 
-    CLI::App *egg = simple("egg", "由主体和客体算出宠物蛋的四项属性", done([this] { computeEgg(); }));
-    for (auto [name, parent] : {std::pair{"main", &m_main}, std::pair{"sub1", &m_sub1},
-                                std::pair{"sub2", &m_sub2}}) {
-        parent->option = egg->add_option(std::string("--") + name, parent->stats,
-                                         "体,攻,防,敏（0到255）；给出即算作已选");
+    CLI::App *egg
+        = simple("egg", "由主体和客体算出宠物蛋的四项属性", done([this] { computeEgg(); }));
+    for (auto [name, parent] :
+        {std::pair {"main", &m_main}, std::pair {"sub1", &m_sub1}, std::pair {"sub2", &m_sub2}}) {
+        parent->option = egg->add_option(
+            std::string("--") + name, parent->stats, "体,攻,防,敏（0到255）；给出即算作已选");
         egg->add_flag(std::string("--") + name + "-low", parent->belowLevel80, "勾选“80级以下”");
     }
 
-    CLI::App *hatch = simple("hatch", "宠物蛋喂药后孵化出的四项属性", done([this] { hatch(); }));
-    hatch->add_option("--egg", m_egg, "蛋的体,攻,防,敏")->required();
-    hatch->add_option("--plan", m_plan, "20个药数：体力1级到5级，然后腕力、耐力、速度")->required();
+    CLI::App *hatchCommand
+        = simple("hatch", "宠物蛋喂药后孵化出的四项属性", done([this] { hatch(); }));
+    hatchCommand->add_option("--egg", m_egg, "蛋的体,攻,防,敏")->required();
+    hatchCommand->add_option("--plan", m_plan, "20个药数：体力1级到5级，然后腕力、耐力、速度")
+        ->required();
 
     simple("check", "检查数据文件，列出每个问题", [this] { return check(); });
 }
@@ -267,8 +275,8 @@ void Command::listPets()
 
 void Command::showRecord()
 {
-    static const char *const labels[] = {"融合代码", "字段1", "字段2", "体", "攻", "防", "敏",
-                                         "地", "水", "火", "风", "图片", "系"};
+    static const char *const labels[] = {
+        "融合代码", "字段1", "字段2", "体", "攻", "防", "敏", "地", "水", "火", "风", "图片", "系"};
     const auto snapshot = data();
     std::vector<std::int32_t> fields;
     for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
@@ -305,9 +313,9 @@ void Command::showOdds()
     const auto outcomes = fusion::PredictionOdds(*data(), m_first, m_second);
     json list = json::array();
     for (const auto &outcome : outcomes) {
-        list.push_back({{"code", outcome.code},
-                        {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-                        {"probability", outcome.probability}});
+        list.push_back(
+            {{"code", outcome.code}, {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
+                {"probability", outcome.probability}});
     }
     emit({{"outcomes", list}}, [&] {
         TextTable table;
@@ -316,8 +324,8 @@ void Command::showOdds()
             std::ostringstream percent;
             percent << std::fixed << std::setprecision(2) << outcome.probability * 100 << '%';
             table.addRow({std::to_string(outcome.code),
-                          outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
-                          percent.str()});
+                outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
+                percent.str()});
         }
         table.print(m_out);
     });
@@ -328,8 +336,8 @@ void Command::findParent(bool mainMissing)
     const std::string &present = m_first;
     const std::string &fused = m_second;
     const auto direction = mainMissing
-            ? fusion::ChooseQueryDirection(false, !present.empty(), !fused.empty())
-            : fusion::ChooseQueryDirection(!present.empty(), false, !fused.empty());
+        ? fusion::ChooseQueryDirection(false, !present.empty(), !fused.empty())
+        : fusion::ChooseQueryDirection(!present.empty(), false, !fused.empty());
     if (direction == fusion::QueryDirection::NeedTwoPets)
         throw Failure(std::string(fusion::NeedTwoPetsMessage));
 
@@ -337,12 +345,12 @@ void Command::findParent(bool mainMissing)
     auto generator = random();
     // The fused series list holds the picked fused pet's series; a pet without one
     // leaves the list without a selection.
-    const std::int64_t fusedSeries = std::int64_t{snapshot->ReadPetValue(fused, 12)} - 30;
+    const std::int64_t fusedSeries = std::int64_t {snapshot->ReadPetValue(fused, 12)} - 30;
     const auto fusedSeriesIndex = fusedSeries < 0 ? -1 : static_cast<std::int32_t>(fusedSeries);
     const auto seriesNames = snapshot->ListSeries();
     const auto candidates = mainMissing
-            ? fusion::FindMainPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames)
-            : fusion::FindSubPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames);
+        ? fusion::FindMainPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames)
+        : fusion::FindSubPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames);
 
     json list = json::array();
     for (const auto &candidate : candidates)
@@ -373,7 +381,8 @@ fusion::EggParent eggParent(const EggOption &option, const std::string &name)
     for (std::size_t stat = 0; stat < pieces.size(); ++stat) {
         std::int32_t value = 0;
         if (!petdata::tryToInt32(pieces[stat], value) || value < 0 || value > 255)
-            throw UsageError("--" + name + ": 属性值须为0到255的整数，而不是 '" + pieces[stat] + "'");
+            throw UsageError(
+                "--" + name + ": 属性值须为0到255的整数，而不是 '" + pieces[stat] + "'");
         parent.stats[stat] = value;
     }
     return parent;
@@ -384,14 +393,14 @@ void printStats(std::ostream &out, const fusion::Stats &stats)
     TextTable table;
     table.addRow({StatNames[0], StatNames[1], StatNames[2], StatNames[3]});
     table.addRow({std::to_string(stats[0]), std::to_string(stats[1]), std::to_string(stats[2]),
-                  std::to_string(stats[3])});
+        std::to_string(stats[3])});
     table.print(out);
 }
 
 void Command::computeEgg()
 {
-    const auto egg = fusion::ComputeEgg(eggParent(m_main, "main"), eggParent(m_sub1, "sub1"),
-                                        eggParent(m_sub2, "sub2"));
+    const auto egg = fusion::ComputeEgg(
+        eggParent(m_main, "main"), eggParent(m_sub1, "sub1"), eggParent(m_sub2, "sub2"));
     emit({{"egg", egg}}, [&] {
         m_out << "宠物蛋\n";
         printStats(m_out, egg);
@@ -401,7 +410,7 @@ void Command::computeEgg()
 void Command::hatch()
 {
     const auto eggPieces = splitList(m_egg);
-    fusion::Stats egg{};
+    fusion::Stats egg {};
     if (eggPieces.size() != egg.size())
         throw UsageError("--egg: 需要4个属性值 体,攻,防,敏");
     const auto planPieces = splitList(m_plan);
@@ -432,13 +441,10 @@ int Command::check()
 
     json list = json::array();
     for (const auto &problem : problems) {
-        list.push_back({{"section", problem.section},
-                        {"key", problem.key},
-                        {"line", problem.line},
-                        {"severity",
-                         problem.severity == fusion::DataProblem::Severity::Error ? "error"
-                                                                                  : "warning"},
-                        {"message", problem.message}});
+        list.push_back({{"section", problem.section}, {"key", problem.key}, {"line", problem.line},
+            {"severity",
+                problem.severity == fusion::DataProblem::Severity::Error ? "error" : "warning"},
+            {"message", problem.message}});
     }
     emit({{"problems", list}}, [&] {
         if (problems.empty()) {
@@ -449,8 +455,8 @@ int Command::check()
         table.addRow({"行", "级别", "节", "键", "问题"});
         for (const auto &problem : problems) {
             table.addRow({std::to_string(problem.line),
-                          problem.severity == fusion::DataProblem::Severity::Error ? "错误" : "警告",
-                          problem.section, problem.key, problem.message});
+                problem.severity == fusion::DataProblem::Severity::Error ? "错误" : "警告",
+                problem.section, problem.key, problem.message});
         }
         table.print(m_out);
     });

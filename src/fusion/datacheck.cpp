@@ -46,7 +46,8 @@ class Checker
 {
 public:
     Checker(const petdata::PetData &data, const std::string &pictureFolder)
-        : m_data(data), m_pictureFolder(pictureFolder)
+        : m_data(data)
+        , m_pictureFolder(pictureFolder)
     {
     }
 
@@ -59,7 +60,7 @@ public:
             checkFusion(*fusion);
         checkUnmappedCodes();
         std::stable_sort(m_problems.begin(), m_problems.end(),
-                         [](const DataProblem &a, const DataProblem &b) { return a.line < b.line; });
+            [](const DataProblem &a, const DataProblem &b) { return a.line < b.line; });
         return std::move(m_problems);
     }
 
@@ -70,16 +71,16 @@ private:
     }
 
     void add(std::string_view sectionName, std::string_view key, int line, Severity severity,
-             std::string message)
+        std::string message)
     {
-        m_problems.push_back({std::string(sectionName), std::string(key), line, severity,
-                              std::move(message)});
+        m_problems.push_back(
+            {std::string(sectionName), std::string(key), line, severity, std::move(message)});
     }
 
     void checkSections()
     {
         for (std::string_view name : {petdata::SeriesSection, petdata::FusedSeriesSection,
-                                      petdata::PetSection, petdata::FusionSection}) {
+                 petdata::PetSection, petdata::FusionSection}) {
             if (!section(name))
                 add(name, "", 0, Severity::Error, "缺少这一节");
         }
@@ -114,8 +115,7 @@ private:
 
     void checkPets(const IniSection &pets)
     {
-        const auto fusedSeriesCount =
-                static_cast<std::int32_t>(m_data.ListFusedSeries().size());
+        const auto fusedSeriesCount = static_cast<std::int32_t>(m_data.ListFusedSeries().size());
         for (const IniEntry *entry : firstOccurrences(pets)) {
             const PetRecord record = PetRecord::parse(IniDocument::readerValue(*entry->value));
             if (!record.isValid()) {
@@ -124,17 +124,16 @@ private:
             }
             if (record.pieceCount() != PetRecord::FieldCount) {
                 addPetError(pets, *entry,
-                            "记录有" + std::to_string(record.pieceCount()) + "个数，应为13个");
+                    "记录有" + std::to_string(record.pieceCount()) + "个数，应为13个");
                 continue;
             }
             const std::int32_t series = record.field(12);
             if (series < 30 && (series < 0 || series >= FusionClassColumns)) {
-                addPetError(pets, *entry,
-                            "系序号" + std::to_string(series) + "不在0到28之间");
+                addPetError(pets, *entry, "系序号" + std::to_string(series) + "不在0到28之间");
             } else if (series >= 30 && series - 30 >= fusedSeriesCount) {
                 addPetError(pets, *entry,
-                            "融合系序号" + std::to_string(series - 30) + "超出“融合系”的"
-                                    + std::to_string(fusedSeriesCount) + "个键");
+                    "融合系序号" + std::to_string(series - 30) + "超出“融合系”的"
+                        + std::to_string(fusedSeriesCount) + "个键");
             }
             checkPicture(pets, *entry, record.field(11));
         }
@@ -151,8 +150,8 @@ private:
             return;
         const std::string fileName = std::to_string(picture) + ".gif";
         std::error_code error;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(m_pictureFolder) / fileName,
-                                              error))
+        if (!std::filesystem::is_regular_file(
+                std::filesystem::path(m_pictureFolder) / fileName, error))
             add(pets.name, entry.key, entry.line, Severity::Warning, "缺少图片文件" + fileName);
     }
 
@@ -160,13 +159,14 @@ private:
     {
         const auto classes = classOfEachCode();
         for (const IniEntry *entry : firstOccurrences(fusion)) {
+            const std::string key(entry->key);
             const std::string_view name = IniDocument::readerValue(*entry->value);
             if (name == petdata::AbsentValue)
                 continue;
             std::int32_t code = 0;
             // The rule looks codes up by their plain decimal text; any other spelling
             // of a number is never found.
-            if (!petdata::tryToInt32(entry->key, code) || std::to_string(code) != entry->key) {
+            if (!petdata::tryToInt32(entry->key, code) || std::to_string(code) != key) {
                 add(fusion.name, entry->key, entry->line, Severity::Warning,
                     "键不是十进制写法的融合代码，不会被读取");
                 continue;
@@ -174,7 +174,7 @@ private:
             const auto owner = classes.find(code);
             if (owner == classes.end())
                 add(fusion.name, entry->key, entry->line, Severity::Warning,
-                    "融合规则不会得出代码" + entry->key);
+                    "融合规则不会得出代码" + key);
 
             const PetRecord *record = m_data.recordOf(name);
             if (!record) {
@@ -188,26 +188,27 @@ private:
             if (record->field(0) != code)
                 add(fusion.name, entry->key, entry->line, Severity::Error,
                     "宠物“" + std::string(name) + "”的字段0是" + std::to_string(record->field(0))
-                            + "，不是" + entry->key);
+                        + "，不是" + key);
             if (owner != classes.end()) {
                 const std::int32_t expected = FusedSeriesIndexOf(owner->second);
                 const std::int32_t actual = record->field(12) - 30;
                 if (actual != expected)
                     add(fusion.name, entry->key, entry->line, Severity::Error,
                         "宠物“" + std::string(name) + "”在融合系序号" + std::to_string(actual)
-                                + "，代码" + entry->key + "应在融合系序号"
-                                + std::to_string(expected));
+                            + "，代码" + key + "应在融合系序号" + std::to_string(expected));
             }
         }
     }
 
     void checkUnmappedCodes()
     {
+        // A missing section is reported once, not once per code.
         const IniSection *fusion = section(petdata::FusionSection);
-        const int line = fusion ? fusion->line : 0;
+        if (!fusion)
+            return;
         for (std::int32_t code = FirstRuleCode; code <= LastRuleCode; ++code) {
             if (!m_data.FusedPetOfCode(code))
-                add(petdata::FusionSection, std::to_string(code), line, Severity::Warning,
+                add(fusion->name, std::to_string(code), fusion->line, Severity::Warning,
                     "没有宠物对应代码" + std::to_string(code));
         }
     }
@@ -219,7 +220,8 @@ private:
 
 } // namespace
 
-std::vector<DataProblem> CheckPetData(const petdata::PetData &data, const std::string &pictureFolder)
+std::vector<DataProblem> CheckPetData(
+    const petdata::PetData &data, const std::string &pictureFolder)
 {
     return Checker(data, pictureFolder).run();
 }

@@ -24,7 +24,7 @@ Stats ComputeEgg(const EggParent &main, const EggParent &sub1, const EggParent &
     for (const EggParent *sub : {&sub1, &sub2})
         subCount += sub->picked ? 1 : 0;
 
-    Stats egg{};
+    Stats egg {};
     for (std::size_t stat = 0; stat < egg.size(); ++stat) {
         std::int64_t value = 0;
         if (subCount > 0) {

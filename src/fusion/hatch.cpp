@@ -25,8 +25,8 @@ std::int64_t clamp64(std::int64_t value, std::int64_t low, std::int64_t high)
 
 std::int32_t saturate32(std::int64_t value)
 {
-    return static_cast<std::int32_t>(clamp64(value, std::numeric_limits<std::int32_t>::min(),
-                                             std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(clamp64(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 int bitLength(u128 value)
@@ -83,7 +83,7 @@ std::int64_t truncated(const Binary &number)
 
 MedicinePlan MedicinePlanFromTexts(const MedicineTexts &texts)
 {
-    MedicinePlan plan{};
+    MedicinePlan plan {};
     for (std::size_t stat = 0; stat < plan.size(); ++stat)
         for (std::size_t grade = 0; grade < plan[stat].size(); ++grade)
             plan[stat][grade] = petdata::toInt32(texts[stat][grade]);
@@ -110,12 +110,11 @@ std::int32_t SpreadAdd(std::int32_t egg, std::int32_t gain, std::int32_t t, std:
     const int scale = ExtendedBits + 2 - bitLength(x.significand) + bitLength(static_cast<u128>(t));
     const u128 numerator = x.significand << scale;
     const Binary quotient = roundToSignificand(numerator / static_cast<u128>(t),
-                                               numerator % static_cast<u128>(t) != 0,
-                                               x.exponent - scale, ExtendedBits);
+        numerator % static_cast<u128>(t) != 0, x.exponent - scale, ExtendedBits);
 
     // A 64-bit significand times a 31-bit factor is exact in 128 bits.
-    const Binary product = roundToSignificand(quotient.significand * gMagnitude, false,
-                                              quotient.exponent, ExtendedBits);
+    const Binary product = roundToSignificand(
+        quotient.significand * gMagnitude, false, quotient.exponent, ExtendedBits);
     const std::int64_t magnitude = truncated(product);
     return saturate32(negative ? -magnitude : magnitude);
 }
@@ -124,7 +123,7 @@ Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
 {
     // Counts and points in 64 bits: a plan typed past the grid can hold any 32-bit
     // count, and a wrapped sum would turn a huge plan into no gain at all.
-    std::array<std::int64_t, 4> gain{};
+    std::array<std::int64_t, 4> gain {};
     for (std::size_t r = 0; r < gain.size(); ++r) {
         std::int64_t points = 0;
         for (std::size_t grade = 0; grade < MedicineWeights.size(); ++grade)
@@ -133,7 +132,7 @@ Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
     }
     std::int64_t totalGain = gain[0] + gain[1] + gain[2] + gain[3];
 
-    std::array<std::int64_t, 4> hatched{};
+    std::array<std::int64_t, 4> hatched {};
     for (std::size_t r = 0; r < hatched.size(); ++r) {
         // An egg stat below zero counts as 5, not 0: that is how the game hatches it.
         hatched[r] = egg[r] < 0 ? 5 : std::min<std::int64_t>(egg[r], StatCap);
@@ -149,10 +148,9 @@ Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
     const std::int64_t spreadBase = eggTotal + totalGain / 2;
     if (spreadBase > 0) {
         for (std::size_t r = 0; r < hatched.size(); ++r) {
-            const std::int64_t add =
-                    SpreadAdd(static_cast<std::int32_t>(hatched[r]), static_cast<std::int32_t>(gain[r]),
-                              static_cast<std::int32_t>(spreadBase),
-                              static_cast<std::int32_t>(totalGain));
+            const std::int64_t add = SpreadAdd(static_cast<std::int32_t>(hatched[r]),
+                static_cast<std::int32_t>(gain[r]), static_cast<std::int32_t>(spreadBase),
+                static_cast<std::int32_t>(totalGain));
             hatched[r] = clamp64(hatched[r] + add, 1, StatCap);
         }
     }
@@ -163,7 +161,7 @@ Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
             value = clamp64(value * HatchedTotalCap / hatchedTotal, 1, StatCap);
     }
 
-    Stats result{};
+    Stats result {};
     for (std::size_t r = 0; r < result.size(); ++r)
         result[r] = static_cast<std::int32_t>(hatched[r]);
     return result;

@@ -14,9 +14,8 @@ enum class Missing { Main, Sub };
 // when its class with the present parent yields the fused pet's series; the pets of
 // such a series are then tried one by one, each with a fresh draw of elements.
 std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, Missing missing,
-                                  std::string_view presentName, std::string_view fusedName,
-                                  std::int32_t fusedSeriesIndex,
-                                  const std::vector<std::string> &seriesNames)
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
 {
     const std::int32_t presentSeries = data.ReadPetValue(presentName, 12);
     const std::int32_t wanted = data.ReadPetValue(fusedName, 0);
@@ -25,21 +24,22 @@ std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, 
     std::vector<Candidate> candidates;
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
         const std::int32_t fusionClass = missing == Missing::Main
-                ? FusionClassOf(series, presentSeries)
-                : FusionClassOf(presentSeries, series);
+            ? FusionClassOf(series, presentSeries)
+            : FusionClassOf(presentSeries, series);
         if (fusionClass == -1 || FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
             continue;
-        data.forEachPetOfSeries(series, [&](std::string_view pet, const petdata::PetRecord &record) {
-            // The main pet's element is always drawn first, as in the forward rule.
-            const std::int32_t pair = missing == Missing::Main
-                    ? PickElementPair(&record, present, random)
-                    : PickElementPair(present, &record, random);
-            if (FusionCodeOf(fusionClass, pair) != wanted)
-                return;
-            const auto index = static_cast<std::size_t>(series);
-            candidates.push_back({series, index < seriesNames.size() ? seriesNames[index] : "",
-                                  std::string(pet)});
-        });
+        data.forEachPetOfSeries(
+            series, [&](std::string_view pet, const petdata::PetRecord *record) {
+                // The main pet's element is always drawn first, as in the forward rule.
+                const std::int32_t pair = missing == Missing::Main
+                    ? PickElementPair(record, present, random)
+                    : PickElementPair(present, record, random);
+                if (FusionCodeOf(fusionClass, pair) != wanted)
+                    return;
+                const auto index = static_cast<std::size_t>(series);
+                candidates.push_back({series, index < seriesNames.size() ? seriesNames[index] : "",
+                    std::string(pet)});
+            });
     }
     return candidates;
 }
@@ -56,21 +56,19 @@ QueryDirection ChooseQueryDirection(bool mainPicked, bool subPicked, bool fusedP
 }
 
 std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
-                                   std::string_view subName, std::string_view fusedName,
-                                   std::int32_t fusedSeriesIndex,
-                                   const std::vector<std::string> &seriesNames)
+    std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
 {
-    return findParent(data, random, Missing::Main, subName, fusedName, fusedSeriesIndex,
-                      seriesNames);
+    return findParent(
+        data, random, Missing::Main, subName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
 std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
-                                  std::string_view mainName, std::string_view fusedName,
-                                  std::int32_t fusedSeriesIndex,
-                                  const std::vector<std::string> &seriesNames)
+    std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
 {
-    return findParent(data, random, Missing::Sub, mainName, fusedName, fusedSeriesIndex,
-                      seriesNames);
+    return findParent(
+        data, random, Missing::Sub, mainName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
 std::string CandidateText(const std::vector<Candidate> &candidates)
