@@ -23,7 +23,6 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
 
 namespace cli {
 
@@ -86,7 +85,6 @@ public:
 
 private:
     void defineOptions(CLI::App &app);
-    void runChosen(const CLI::App &app);
 
     // One snapshot of the data file per command, so every read sees the same file.
     std::shared_ptr<const petdata::PetData> data() const
@@ -212,12 +210,10 @@ void Command::defineOptions(CLI::App &app)
     CLI::App *record = simple("record", "宠物的13个字段", done([this] { showRecord(); }));
     record->add_option("NAME", m_first, "宠物名")->required();
 
-    for (auto [name, description, body] :
-        {std::tuple {"fuse", "预测主体与客体1融合出的宠物（抽取一次元素）",
-             std::function<void()>([this] { fuse(); })},
-            std::tuple {"odds", "主体与客体1可能融合出的每种宠物及其确切概率",
-                std::function<void()>([this] { showOdds(); })}}) {
-        CLI::App *command = simple(name, description, done(body));
+    for (CLI::App *command :
+        {simple("fuse", "预测主体与客体1融合出的宠物（抽取一次元素）", done([this] { fuse(); })),
+            simple("odds", "主体与客体1可能融合出的每种宠物及其确切概率",
+                done([this] { showOdds(); }))}) {
         command->add_option("MAIN", m_first, "主体")->required();
         command->add_option("SUB", m_second, "客体1")->required();
     }

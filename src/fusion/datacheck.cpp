@@ -191,11 +191,14 @@ private:
                         + "，不是" + key);
             if (owner != classes.end()) {
                 const std::int32_t expected = FusedSeriesIndexOf(owner->second);
-                const std::int32_t actual = record->field(12) - 30;
-                if (actual != expected)
+                const std::int32_t series = record->field(12);
+                const std::string where = series < 30
+                    ? "不是融合宠物（系序号" + std::to_string(series) + "）"
+                    : "在融合系序号" + std::to_string(series - 30);
+                if (series < 30 || series - 30 != expected)
                     add(fusion.name, entry->key, entry->line, Severity::Error,
-                        "宠物“" + std::string(name) + "”在融合系序号" + std::to_string(actual)
-                            + "，代码" + key + "应在融合系序号" + std::to_string(expected));
+                        "宠物“" + std::string(name) + "”" + where + "，代码" + key
+                            + "应在融合系序号" + std::to_string(expected));
             }
         }
     }
