@@ -1,5 +1,7 @@
 #include "petdata/inidocument.h"
 
+#include <algorithm>
+
 namespace petdata {
 namespace {
 
@@ -67,7 +69,11 @@ IniDocument::IniDocument(std::string text)
     : m_text(std::move(text))
 {
     const std::string_view all(m_text);
-    IniSection *current = nullptr;
+    // Sized once: growing a vector of a hundred thousand entries line by line costs
+    // more than counting the lines.
+    m_entries.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    std::vector<std::size_t> firstEntry; // per section, its first index in m_entries
+    bool inSection = false;
     int lineNumber = 0;
     std::size_t position = 0;
     while (position < all.size()) {
@@ -87,12 +93,13 @@ IniDocument::IniDocument(std::string text)
             const std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 m_sections.push_back({trimmed(line.substr(1, close - 1)), lineNumber, {}});
-                current = &m_sections.back();
+                firstEntry.push_back(m_entries.size());
+                inSection = true;
                 continue;
             }
         }
         // Lines before the first section belong to no section the reader can name.
-        if (!current || line.front() == ';')
+        if (!inSection || line.front() == ';')
             continue;
         IniEntry entry;
         entry.line = lineNumber;
@@ -103,7 +110,12 @@ IniDocument::IniDocument(std::string text)
             entry.key = trimmed(line.substr(0, equals));
             entry.value = trimmed(line.substr(equals + 1));
         }
-        current->entries.push_back(entry);
+        m_entries.push_back(entry);
+    }
+    firstEntry.push_back(m_entries.size());
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        m_sections[i].entries = std::span<const IniEntry>(m_entries).subspan(
+            firstEntry[i], firstEntry[i + 1] - firstEntry[i]);
     }
     m_indexes.resize(m_sections.size());
 }

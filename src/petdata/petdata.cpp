@@ -24,9 +24,9 @@ struct PetData::PetIndex
     std::size_t firstBad = NoRecord; // position in listed
 };
 
-std::shared_ptr<const PetData> PetData::fromBytes(std::string_view bytes)
+std::shared_ptr<const PetData> PetData::fromBytes(std::string bytes)
 {
-    return std::make_shared<const PetData>(decodeToUtf8(bytes));
+    return std::make_shared<const PetData>(decodeToUtf8(std::move(bytes)));
 }
 
 std::shared_ptr<const PetData> PetData::empty()

@@ -31,7 +31,7 @@ class PetData
 {
 public:
     // Decodes (see decodeToUtf8) and parses the file's bytes.
-    static std::shared_ptr<const PetData> fromBytes(std::string_view bytes);
+    static std::shared_ptr<const PetData> fromBytes(std::string bytes);
     // What a missing file reads as: no sections at all.
     static std::shared_ptr<const PetData> empty();
 

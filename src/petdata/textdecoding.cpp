@@ -101,15 +101,15 @@ TextEncoding detectEncoding(std::string_view bytes)
     return TextEncoding::Gb18030;
 }
 
-std::string decodeToUtf8(std::string_view bytes)
+std::string decodeToUtf8(std::string bytes)
 {
     switch (detectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
-        return convertToUtf8(bytes.substr(Utf16LeBom.size()), "UTF-16LE", 2);
+        return convertToUtf8(std::string_view(bytes).substr(Utf16LeBom.size()), "UTF-16LE", 2);
     case TextEncoding::Utf8:
         if (bytes.starts_with(Utf8Bom))
-            bytes.remove_prefix(Utf8Bom.size());
-        return std::string(bytes);
+            bytes.erase(0, Utf8Bom.size());
+        return bytes;
     case TextEncoding::Gb18030:
         return convertToUtf8(bytes, "GB18030", 1);
     }
