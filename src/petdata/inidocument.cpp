@@ -1,6 +1,6 @@
 #include "petdata/inidocument.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace petdata {
 namespace {
@@ -47,6 +47,8 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (foldCase(a[i]) != foldCase(b[i]))
             return false;
@@ -71,21 +73,32 @@ IniDocument::IniDocument(std::string text)
     const std::string_view all(m_text);
     // Sized once: growing a vector of a hundred thousand entries line by line costs
     // more than counting the lines.
-    m_entries.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    std::size_t lineCount = 1;
+    for (const char *p = all.data(), *end = p + all.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p)
+        ++lineCount;
+    m_entries.reserve(lineCount);
     std::vector<std::size_t> firstEntry; // per section, its first index in m_entries
     bool inSection = false;
     int lineNumber = 0;
     std::size_t position = 0;
     while (position < all.size()) {
         // A line ends at CR, LF or CRLF; a lone CR counts as a line end of its own.
-        std::size_t end = position;
-        while (end < all.size() && all[end] != '\r' && all[end] != '\n')
-            ++end;
+        const char *begin = all.data() + position;
+        const std::size_t rest = all.size() - position;
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', rest));
+        std::size_t length = newline ? static_cast<std::size_t>(newline - begin) : rest;
+        std::size_t next = position + length + 1;
+        if (const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', length))) {
+            length = static_cast<std::size_t>(cr - begin);
+            next = position + length + 1;
+            if (next < all.size() && all[next] == '\n' && cr + 1 == newline)
+                ++next;
+        }
         ++lineNumber;
-        const std::string_view line = trimmed(all.substr(position, end - position));
-        if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
-            ++end;
-        position = end + 1;
+        const std::string_view line = trimmed(all.substr(position, length));
+        position = next;
 
         if (line.empty())
             continue;
@@ -167,11 +180,12 @@ std::vector<std::string> IniDocument::keys(std::string_view sectionName) const
 
 std::string_view IniDocument::readerValue(std::string_view stored)
 {
+    // Nothing to cut when even the byte count is within the limit.
     if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'')
         && stored.back() == stored.front()) {
         stored = stored.substr(1, stored.size() - 2);
     }
-    return cutCharacters(stored, MaxValueCharacters);
+    return stored.size() <= MaxValueCharacters ? stored : cutCharacters(stored, MaxValueCharacters);
 }
 
 std::optional<std::string_view> IniDocument::value(

@@ -78,6 +78,7 @@ private:
     const PetRecord *recordAt(std::size_t entryIndex) const;
 
     IniDocument m_ini;
+    const IniSection *m_pets; // the section "data" the reader sees, or null
     // Records of the entries of "data", converted on first read.
     mutable std::vector<std::optional<PetRecord>> m_records;
     mutable std::unique_ptr<PetIndex> m_petIndex;
