@@ -1,7 +1,7 @@
 karvelin_add_gtest(calculations_test
     SOURCES
-        datachecktest.cpp
-        eggtest.cpp
-        hatchtest.cpp
-        querytest.cpp
+        datacheck_test.cpp
+        egg_test.cpp
+        hatch_test.cpp
+        query_test.cpp
     LIBRARIES fusion)
