@@ -19,12 +19,12 @@ inline constexpr int FusionCodeColumns = 16; // element pairs
 
 // [sub series][main series] -> fusion class 0..10
 extern const std::array<std::array<std::int32_t, FusionClassColumns>, FusionClassRows>
-        FusionClassTable;
+    FusionClassTable;
 // [first pet's element][second pet's element] -> element pair 0..15
 extern const std::array<std::array<std::int32_t, 4>, 4> ElementPairTable;
 // [fusion class][element pair] -> fusion code
 extern const std::array<std::array<std::int32_t, FusionCodeColumns>, FusionCodeRows>
-        FusionCodeTable;
+    FusionCodeTable;
 // fusion class -> fused series index (position among the keys of "融合系")
 extern const std::array<std::int32_t, FusionCodeRows> FusedSeriesOfClass;
 
@@ -44,10 +44,19 @@ std::int32_t FusedSeriesIndexOf(std::int32_t fusionClass);
 // returns their pair; -1 when a name is empty or a pet has no element.
 // Throws ConversionError for a bad record.
 std::int32_t PickElementPair(const petdata::PetData &data, Random &random,
-                             std::string_view firstName, std::string_view secondName);
+    std::string_view firstName, std::string_view secondName);
 // The same on records already looked up (null: the pet has no record).
-std::int32_t PickElementPair(const petdata::PetRecord *first, const petdata::PetRecord *second,
-                             Random &random);
+std::int32_t PickElementPair(
+    const petdata::PetRecord *first, const petdata::PetRecord *second, Random &random);
+
+// The elements (0 earth .. 3 wind) whose value is above 0, ascending, of two records
+// (null: no record, no elements). Throws ConversionError for a bad record.
+struct ElementLists
+{
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> second;
+};
+ElementLists elementListsOf(const petdata::PetRecord *first, const petdata::PetRecord *second);
 
 struct Prediction
 {
@@ -58,7 +67,7 @@ struct Prediction
 
 // The fused pet a main pet and a first sub pet give, with one draw of elements.
 Prediction PredictFusedPet(const petdata::PetData &data, Random &random, std::string_view mainName,
-                           std::string_view subName);
+    std::string_view subName);
 
 struct Outcome
 {
@@ -69,7 +78,7 @@ struct Outcome
 
 // Every result PredictFusedPet can give for the two pets, with its exact
 // probability over all generator states, sorted by code. Draws nothing.
-std::vector<Outcome> PredictionOdds(const petdata::PetData &data, std::string_view mainName,
-                                    std::string_view subName);
+std::vector<Outcome> PredictionOdds(
+    const petdata::PetData &data, std::string_view mainName, std::string_view subName);
 
 } // namespace fusion

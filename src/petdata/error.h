@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace petdata {
@@ -19,7 +20,9 @@ public:
     using Error::Error;
 };
 
-// Throws ConversionError("'PIECE' is not a valid integer value").
+// "'PIECE' is not a valid integer value"
+std::string conversionErrorMessage(std::string_view piece);
+// Throws ConversionError with that message.
 [[noreturn]] void throwConversionError(std::string_view piece);
 
 } // namespace petdata

@@ -1,1 +1,23 @@
+#include "petdata/petdata.h"
 
+#include <system_error>
+
+namespace petdata {
+
+std::filesystem::path executableDir()
+{
+    // /proc/self/exe already names the real file behind any symbolic link, so a link
+    // on the PATH still finds the data installed beside the program.
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        executable = std::filesystem::current_path(error) / "karvelin";
+    return std::filesystem::weakly_canonical(executable, error).parent_path();
+}
+
+PetDataFile OpenPetData()
+{
+    return PetDataFile(executableDir() / DataFileName);
+}
+
+} // namespace petdata

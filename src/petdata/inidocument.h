@@ -61,8 +61,8 @@ public:
     // missing or the line has no "=".
     std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string readString(
+        std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
     // Every section, in file order, duplicates included (the reader only sees the first).
     const std::vector<IniSection> &sections() const { return m_sections; }

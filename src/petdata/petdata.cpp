@@ -1,1 +1,155 @@
+#include "petdata/petdata.h"
 
+#include "petdata/error.h"
+#include "petdata/textdecoding.h"
+
+#include <limits>
+#include <unordered_map>
+
+namespace petdata {
+
+// What a walk over the keys of "data" needs, built once per file version: for every
+// listed key the entry holding its record (the key's first occurrence), and the keys
+// of each series value up to the first bad record, where every walk stops.
+struct PetData::PetIndex
+{
+    static constexpr std::size_t NoRecord = std::numeric_limits<std::size_t>::max();
+    struct Listed
+    {
+        std::string_view key;
+        std::size_t recordEntry = NoRecord;
+    };
+    std::vector<Listed> listed;
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> positionsBySeries;
+    std::size_t firstBad = NoRecord; // position in listed
+};
+
+std::shared_ptr<const PetData> PetData::fromBytes(std::string_view bytes)
+{
+    return std::make_shared<const PetData>(decodeToUtf8(bytes));
+}
+
+std::shared_ptr<const PetData> PetData::empty()
+{
+    static const std::shared_ptr<const PetData> nothing
+        = std::make_shared<const PetData>(std::string());
+    return nothing;
+}
+
+PetData::PetData(std::string utf8Text)
+    : m_ini(std::move(utf8Text))
+{
+    if (const IniSection *pets = m_ini.findSection(PetSection))
+        m_records.resize(pets->entries.size());
+}
+
+PetData::~PetData() = default;
+
+std::vector<std::string> PetData::ListSeries() const
+{
+    return m_ini.keys(SeriesSection);
+}
+
+std::vector<std::string> PetData::ListFusedSeries() const
+{
+    return m_ini.keys(FusedSeriesSection);
+}
+
+const PetRecord *PetData::recordAt(std::size_t entryIndex) const
+{
+    std::optional<PetRecord> &slot = m_records[entryIndex];
+    if (!slot) {
+        const IniSection *pets = m_ini.findSection(PetSection);
+        slot = PetRecord::parse(IniDocument::readerValue(*pets->entries[entryIndex].value));
+    }
+    return &*slot;
+}
+
+std::size_t PetData::recordEntryOf(std::string_view name) const
+{
+    const IniSection *pets = m_ini.findSection(PetSection);
+    if (name.empty() || !pets)
+        return PetIndex::NoRecord;
+    const std::ptrdiff_t entry = m_ini.findEntry(*pets, name);
+    // A stored "%" is indistinguishable from the default the reader is asked with.
+    if (entry < 0 || !pets->entries[entry].value
+        || IniDocument::readerValue(*pets->entries[entry].value) == AbsentValue)
+        return PetIndex::NoRecord;
+    return static_cast<std::size_t>(entry);
+}
+
+const PetRecord *PetData::recordOf(std::string_view name) const
+{
+    const std::size_t entry = recordEntryOf(name);
+    return entry == PetIndex::NoRecord ? nullptr : recordAt(entry);
+}
+
+std::int32_t PetData::ReadPetValue(std::string_view name, int index) const
+{
+    if (name.empty() || index < 0 || index >= PetRecord::FieldCount)
+        return -1;
+    const PetRecord *record = recordOf(name);
+    return record ? record->field(index) : -1;
+}
+
+const PetData::PetIndex &PetData::petIndex() const
+{
+    if (m_petIndex)
+        return *m_petIndex;
+    auto index = std::make_unique<PetIndex>();
+    if (const IniSection *pets = m_ini.findSection(PetSection)) {
+        index->listed.reserve(pets->entries.size());
+        for (const IniEntry &entry : pets->entries) {
+            if (entry.value)
+                index->listed.push_back({entry.key, recordEntryOf(entry.key)});
+        }
+        for (std::size_t position = 0; position < index->listed.size(); ++position) {
+            const std::size_t entry = index->listed[position].recordEntry;
+            std::int32_t series = -1;
+            if (entry != PetIndex::NoRecord) {
+                const PetRecord *record = recordAt(entry);
+                if (!record->isValid()) {
+                    index->firstBad = position;
+                    break;
+                }
+                series = record->field(12);
+            }
+            index->positionsBySeries[series].push_back(position);
+        }
+    }
+    m_petIndex = std::move(index);
+    return *m_petIndex;
+}
+
+void PetData::forEachPetOfSeries(std::int32_t seriesValue,
+    const std::function<void(std::string_view, const PetRecord *)> &visit) const
+{
+    const PetIndex &index = petIndex();
+    const auto found = index.positionsBySeries.find(seriesValue);
+    if (found != index.positionsBySeries.end()) {
+        for (std::size_t position : found->second) {
+            const PetIndex::Listed &listed = index.listed[position];
+            visit(listed.key,
+                listed.recordEntry == PetIndex::NoRecord ? nullptr : recordAt(listed.recordEntry));
+        }
+    }
+    if (index.firstBad != PetIndex::NoRecord)
+        throw ConversionError(recordAt(index.listed[index.firstBad].recordEntry)->error());
+}
+
+void PetData::ListPetsOfSeries(std::int32_t seriesValue, std::vector<std::string> &list) const
+{
+    list.clear();
+    forEachPetOfSeries(
+        seriesValue, [&list](std::string_view key, const PetRecord *) { list.emplace_back(key); });
+}
+
+std::optional<std::string> PetData::FusedPetOfCode(std::int32_t code) const
+{
+    const auto name = m_ini.value(FusionSection, std::to_string(code));
+    if (!name || *name == AbsentValue)
+        return std::nullopt;
+    return std::string(*name);
+}
+
+} // namespace petdata

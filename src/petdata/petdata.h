@@ -36,6 +36,9 @@ public:
     static std::shared_ptr<const PetData> empty();
 
     explicit PetData(std::string utf8Text);
+    ~PetData();
+    PetData(const PetData &) = delete;
+    PetData &operator=(const PetData &) = delete;
 
     const IniDocument &ini() const { return m_ini; }
 
@@ -63,15 +66,20 @@ public:
     // Calls visit(key, record) for each key of "data" whose field 12 equals
     // seriesValue, in file order, exactly as walking the whole key list and reading
     // each key's field 12 would: reaching a bad record throws its ConversionError.
+    // record is null for a key without a record (only seriesValue -1 lists those).
     // Costs the pets of that series, not the whole list.
     void forEachPetOfSeries(std::int32_t seriesValue,
-                            const std::function<void(std::string_view, const PetRecord &)> &visit) const;
+        const std::function<void(std::string_view, const PetRecord *)> &visit) const;
 
 private:
     struct PetIndex;
     const PetIndex &petIndex() const;
+    std::size_t recordEntryOf(std::string_view name) const;
+    const PetRecord *recordAt(std::size_t entryIndex) const;
 
     IniDocument m_ini;
+    // Records of the entries of "data", converted on first read.
+    mutable std::vector<std::optional<PetRecord>> m_records;
     mutable std::unique_ptr<PetIndex> m_petIndex;
 };
 
@@ -92,8 +100,8 @@ public:
 
     // The INI reader's two primitives, on the current version.
     std::vector<std::string> readSection(std::string_view section) const;
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string readString(
+        std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
 private:
     struct Version
@@ -122,8 +130,8 @@ PetDataFile OpenPetData();
 // The reads of the rest of the program, each on the file's current version.
 std::vector<std::string> ListSeries(const PetDataFile &file);
 std::vector<std::string> ListFusedSeries(const PetDataFile &file);
-void ListPetsOfSeries(const PetDataFile &file, std::int32_t seriesValue,
-                      std::vector<std::string> &list);
+void ListPetsOfSeries(
+    const PetDataFile &file, std::int32_t seriesValue, std::vector<std::string> &list);
 std::int32_t ReadPetValue(const PetDataFile &file, std::string_view name, int index);
 std::optional<std::string> FusedPetOfCode(const PetDataFile &file, std::int32_t code);
 

@@ -1,1 +1,113 @@
+#include "petdata/petdata.h"
 
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace petdata {
+namespace {
+
+// Reads the whole file; nullopt when it cannot be opened (gone between stat and open).
+std::optional<std::string> readFileBytes(const std::filesystem::path &path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::string bytes;
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        stream.seekg(0, std::ios::beg);
+        stream.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    }
+    return bytes;
+}
+
+} // namespace
+
+PetDataFile::PetDataFile(std::filesystem::path path)
+    : m_path(std::move(path))
+{
+}
+
+PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    Version version;
+    version.present = true;
+    version.size = static_cast<std::uintmax_t>(info.st_size);
+    version.modifiedNs
+        = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    version.inode = info.st_ino;
+    version.device = info.st_dev;
+    return version;
+}
+
+bool PetDataFile::exists() const
+{
+    return versionOf(m_path).present;
+}
+
+std::shared_ptr<const PetData> PetDataFile::current() const
+{
+    const Version version = versionOf(m_path);
+    if (m_data && version == m_version)
+        return m_data;
+    m_version = version;
+    m_data = nullptr;
+    if (version.present) {
+        if (const auto bytes = readFileBytes(m_path))
+            m_data = PetData::fromBytes(*bytes);
+    }
+    if (!m_data) {
+        // Remember "missing" only as long as the file really is missing.
+        m_version = {};
+        m_data = PetData::empty();
+    }
+    return m_data;
+}
+
+std::vector<std::string> PetDataFile::readSection(std::string_view section) const
+{
+    return current()->ini().keys(section);
+}
+
+std::string PetDataFile::readString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    return current()->ini().readString(section, key, defaultValue);
+}
+
+std::vector<std::string> ListSeries(const PetDataFile &file)
+{
+    return file.current()->ListSeries();
+}
+
+std::vector<std::string> ListFusedSeries(const PetDataFile &file)
+{
+    return file.current()->ListFusedSeries();
+}
+
+void ListPetsOfSeries(
+    const PetDataFile &file, std::int32_t seriesValue, std::vector<std::string> &list)
+{
+    file.current()->ListPetsOfSeries(seriesValue, list);
+}
+
+std::int32_t ReadPetValue(const PetDataFile &file, std::string_view name, int index)
+{
+    return file.current()->ReadPetValue(name, index);
+}
+
+std::optional<std::string> FusedPetOfCode(const PetDataFile &file, std::int32_t code)
+{
+    return file.current()->FusedPetOfCode(code);
+}
+
+} // namespace petdata

@@ -35,7 +35,7 @@ public:
     std::int32_t field(int index) const;
 
 private:
-    std::array<std::int32_t, FieldCount> m_fields{};
+    std::array<std::int32_t, FieldCount> m_fields {};
     int m_pieceCount = 0;
     std::string m_error;
 };

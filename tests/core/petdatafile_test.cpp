@@ -1,0 +1,94 @@
+#include "petdata/petdata.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PetDataFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("karvelin-file-test-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        m_path = m_dir / "karvelin.dat";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void write(const fs::path &path, const std::string &text)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    // Rewrites in place (same inode) and moves the modification time on by a step, so
+    // the test does not depend on the file system's timestamp resolution.
+    void rewriteInPlace(const std::string &text)
+    {
+        const auto before = fs::last_write_time(m_path);
+        write(m_path, text);
+        fs::last_write_time(m_path, before + std::chrono::milliseconds(1));
+    }
+
+    fs::path m_dir;
+    fs::path m_path;
+};
+
+TEST_F(PetDataFileTest, ReusesTheParsedFileWhileItIsUnchanged)
+{
+    write(m_path, "[系]\na=1\n");
+    const petdata::PetDataFile file(m_path);
+    const auto first = file.current();
+    EXPECT_EQ(file.current(), first);
+    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"a"});
+}
+
+TEST_F(PetDataFileTest, SeesEveryChangeOfTheFile)
+{
+    write(m_path, "[系]\na=1\n");
+    const petdata::PetDataFile file(m_path);
+    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"a"});
+
+    rewriteInPlace("[系]\nb=1\n"); // same size, same inode
+    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"b"});
+
+    const fs::path replacement = m_dir / "new.dat";
+    write(replacement, "[系]\nc=1\n");
+    fs::rename(replacement, m_path); // replaced: another inode
+    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"c"});
+
+    fs::remove(m_path);
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(petdata::ListSeries(file).empty());
+    EXPECT_EQ(petdata::ReadPetValue(file, "x", 0), -1);
+
+    write(m_path, "[系]\nd=1\n[data]\nx=7,0,0,0,0,0,0,0,0,0,0,0,0\n");
+    EXPECT_TRUE(file.exists());
+    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"d"});
+    EXPECT_EQ(petdata::ReadPetValue(file, "x", 0), 7);
+}
+
+TEST_F(PetDataFileTest, MissingFileReadsAsEmpty)
+{
+    const petdata::PetDataFile file(m_dir / "absent.dat");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(file.readSection("系").empty());
+    EXPECT_EQ(file.readString("data", "x", "%"), "%");
+    std::vector<std::string> list {"stale"};
+    petdata::ListPetsOfSeries(file, 0, list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(petdata::FusedPetOfCode(file, -1), std::nullopt);
+}
+
+TEST(ExecutableDir, IsTheFolderOfTheRunningTest)
+{
+    EXPECT_TRUE(fs::exists(petdata::executableDir() / "petdata_test"));
+    EXPECT_EQ(petdata::OpenPetData().path(), petdata::executableDir() / "karvelin.dat");
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+karvelin_add_gtest(rule_test
+    SOURCES
+        rule_test.cpp
+        odds_test.cpp
+    LIBRARIES fusion)
