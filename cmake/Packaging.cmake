@@ -6,9 +6,12 @@
 # default `cmake --install` installs into the running system; stage it elsewhere
 # with `--prefix <folder>` or DESTDIR.
 
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+# A build tree configured before this layout existed holds CMake's /usr/local.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT
+   OR (NOT KARVELIN_INSTALL_ROOT_SET AND CMAKE_INSTALL_PREFIX STREQUAL "/usr/local"))
     set(CMAKE_INSTALL_PREFIX "/" CACHE PATH "Root of the installed tree" FORCE)
 endif()
+set(KARVELIN_INSTALL_ROOT_SET ON CACHE INTERNAL "The install prefix has been defaulted once")
 
 set(KARVELIN_INSTALL_DIR "opt/karvelin")
 set(KARVELIN_APP_ID "org.karvelin.karvelin")
