@@ -62,17 +62,17 @@ set(CPACK_PACKAGE_VENDOR "Karvelin developers")
 set(CPACK_PACKAGE_CONTACT "Karvelin developers <karvelin@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pet-fusion calculator for an online role-playing game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Pick a main pet and one or two sub pets: the calculator predicts the fused
- pet, lists the pets that could be the missing parent of a wanted fused pet,
- and computes the stats of the pet egg and of the pet that hatches from it
- after a plan of medicines. The window is in Simplified Chinese.
- .
- Includes karvelin-cli, the same calculations on the command line, and a demo
- data set with pictures.")
+set(CPACK_PACKAGE_DESCRIPTION "Pick a main pet and one or two sub pets: the calculator predicts the fused
+pet, lists the pets that could be the missing parent of a wanted fused pet,
+and computes the stats of the pet egg and of the pet that hatches from it
+after a plan of medicines. The window is in Simplified Chinese.
+
+Includes karvelin-cli, the same calculations on the command line, and a demo
+data set with pictures.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+set(CPACK_STRIP_FILES ON)
 # The Qt libraries and the rest come from the programs' own links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET karvelin)
