@@ -2,6 +2,7 @@
 // tests and benchmarks calculate on. Its encoded copies must read as the original,
 // and it must hold a fused pet wherever the fusion rule can arrive.
 
+#include "fusion/datacheck.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
@@ -142,6 +143,17 @@ TEST(DemoData, EveryPetHasItsOwnPicture)
         EXPECT_TRUE(isGif(DataDir / "data" / (std::to_string(number) + ".gif"))) << pet;
     }
     EXPECT_TRUE(isGif(DataDir / "data/101489.gif")) << "the egg picture";
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoData, PassesTheDataCheck)
+{
+    const auto problems = fusion::CheckPetData(*demoData(), (DataDir / "data").string());
+    for (const fusion::DataProblem &problem : problems)
+        ADD_FAILURE() << problem.section << " " << problem.key << ": " << problem.message;
 }
 
 } // namespace
