@@ -47,6 +47,8 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (foldCase(a[i]) != foldCase(b[i]))
             return false;
@@ -54,68 +56,49 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-std::uint32_t IniDocument::foldHash(std::string_view text)
+std::size_t IniDocument::FoldHash::operator()(std::string_view text) const
 {
     // FNV-1a over the case-folded bytes.
-    std::uint32_t hash = 2166136261u;
+    std::size_t hash = 14695981039346656037ull;
     for (char c : text) {
         hash ^= static_cast<unsigned char>(foldCase(c));
-        hash *= 16777619u;
+        hash *= 1099511628211ull;
     }
     return hash;
 }
-
-namespace {
-
-// Where the line starting at position ends: at the first CR or LF, or at the end.
-std::size_t lineEnd(std::string_view all, std::size_t position)
-{
-    const char *begin = all.data() + position;
-    const std::size_t rest = all.size() - position;
-    const void *lf = std::memchr(begin, '\n', rest);
-    const std::size_t limit
-        = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - begin) : rest;
-    const void *cr = std::memchr(begin, '\r', limit);
-    return position
-        + (cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - begin) : limit);
-}
-
-// How many lines each section header opens, counted ahead so that a section of a
-// hundred thousand pets is stored once instead of being copied at every growth step.
-std::vector<std::size_t> linesPerSection(std::string_view all)
-{
-    std::vector<std::size_t> counts;
-    std::size_t position = 0;
-    while (position < all.size()) {
-        const std::size_t end = lineEnd(all, position);
-        const std::string_view line = trimmed(all.substr(position, end - position));
-        if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos)
-            counts.push_back(0);
-        else if (!counts.empty())
-            ++counts.back();
-        position = end + 1;
-    }
-    return counts;
-}
-
-} // namespace
 
 IniDocument::IniDocument(std::string text)
     : m_text(std::move(text))
 {
     const std::string_view all(m_text);
-    const std::vector<std::size_t> sectionLines = linesPerSection(all);
-    IniSection *current = nullptr;
+    // Sized once: growing a vector of a hundred thousand entries line by line costs
+    // more than counting the lines.
+    std::size_t lineCount = 1;
+    for (const char *p = all.data(), *end = p + all.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p)
+        ++lineCount;
+    m_entries.reserve(lineCount);
+    std::vector<std::size_t> firstEntry; // per section, its first index in m_entries
+    bool inSection = false;
     int lineNumber = 0;
     std::size_t position = 0;
     while (position < all.size()) {
         // A line ends at CR, LF or CRLF; a lone CR counts as a line end of its own.
-        std::size_t end = lineEnd(all, position);
+        const char *begin = all.data() + position;
+        const std::size_t rest = all.size() - position;
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', rest));
+        std::size_t length = newline ? static_cast<std::size_t>(newline - begin) : rest;
+        std::size_t next = position + length + 1;
+        if (const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', length))) {
+            length = static_cast<std::size_t>(cr - begin);
+            next = position + length + 1;
+            if (next < all.size() && all[next] == '\n' && cr + 1 == newline)
+                ++next;
+        }
         ++lineNumber;
-        const std::string_view line = trimmed(all.substr(position, end - position));
-        if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
-            ++end;
-        position = end + 1;
+        const std::string_view line = trimmed(all.substr(position, length));
+        position = next;
 
         if (line.empty())
             continue;
@@ -123,14 +106,13 @@ IniDocument::IniDocument(std::string text)
             const std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 m_sections.push_back({trimmed(line.substr(1, close - 1)), lineNumber, {}});
-                current = &m_sections.back();
-                if (m_sections.size() <= sectionLines.size())
-                    current->entries.reserve(sectionLines[m_sections.size() - 1]);
+                firstEntry.push_back(m_entries.size());
+                inSection = true;
                 continue;
             }
         }
         // Lines before the first section belong to no section the reader can name.
-        if (!current || line.front() == ';')
+        if (!inSection || line.front() == ';')
             continue;
         IniEntry entry;
         entry.line = lineNumber;
@@ -141,7 +123,12 @@ IniDocument::IniDocument(std::string text)
             entry.key = trimmed(line.substr(0, equals));
             entry.value = trimmed(line.substr(equals + 1));
         }
-        current->entries.push_back(entry);
+        m_entries.push_back(entry);
+    }
+    firstEntry.push_back(m_entries.size());
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        m_sections[i].entries = std::span<const IniEntry>(m_entries).subspan(
+            firstEntry[i], firstEntry[i + 1] - firstEntry[i]);
     }
     m_indexes.resize(m_sections.size());
 }
@@ -162,33 +149,10 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
     std::unique_ptr<KeyIndex> &index = m_indexes[sectionIndex];
     if (!index) {
         index = std::make_unique<KeyIndex>();
-        std::size_t size = 2;
-        while (size < 2 * section.entries.size())
-            size *= 2;
-        index->slots.resize(size);
-        const std::size_t mask = size - 1;
-        // Hashing first lets the slots be fetched ahead: placing the keys is then bound
-        // by memory bandwidth rather than by one cache miss after another.
-        std::vector<std::uint32_t> hashes(section.entries.size());
-        for (std::size_t i = 0; i < hashes.size(); ++i)
-            hashes[i] = foldHash(section.entries[i].key);
-        constexpr std::size_t Ahead = 16;
-        for (std::size_t i = 0; i < hashes.size(); ++i) {
-            if (i + Ahead < hashes.size())
-                __builtin_prefetch(&index->slots[hashes[i + Ahead] & mask]);
-            const std::string_view key = section.entries[i].key;
-            const std::uint32_t hash = hashes[i];
-            for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-                KeyIndex::Slot &entry = index->slots[slot];
-                if (entry.entry == 0) {
-                    entry = {hash, static_cast<std::uint32_t>(i + 1)};
-                    break;
-                }
-                // A duplicate key keeps its first occurrence, as the reader does.
-                if (entry.hash == hash && namesEqual(section.entries[entry.entry - 1].key, key))
-                    break;
-            }
-        }
+        index->reserve(section.entries.size());
+        // emplace keeps the first occurrence of a duplicate key, as the reader does.
+        for (std::size_t i = 0; i < section.entries.size(); ++i)
+            index->emplace(section.entries[i].key, i);
     }
     return *index;
 }
@@ -196,16 +160,8 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
 std::ptrdiff_t IniDocument::findEntry(const IniSection &section, std::string_view key) const
 {
     const KeyIndex &index = indexOf(section);
-    key = trimmed(key);
-    const std::uint32_t hash = foldHash(key);
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const KeyIndex::Slot &entry = index.slots[slot];
-        if (entry.entry == 0)
-            return -1;
-        if (entry.hash == hash && namesEqual(section.entries[entry.entry - 1].key, key))
-            return static_cast<std::ptrdiff_t>(entry.entry - 1);
-    }
+    const auto found = index.find(trimmed(key));
+    return found == index.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 
 std::vector<std::string> IniDocument::keys(std::string_view sectionName) const
@@ -224,11 +180,12 @@ std::vector<std::string> IniDocument::keys(std::string_view sectionName) const
 
 std::string_view IniDocument::readerValue(std::string_view stored)
 {
+    // Nothing to cut when even the byte count is within the limit.
     if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'')
         && stored.back() == stored.front()) {
         stored = stored.substr(1, stored.size() - 2);
     }
-    return cutCharacters(stored, MaxValueCharacters);
+    return stored.size() <= MaxValueCharacters ? stored : cutCharacters(stored, MaxValueCharacters);
 }
 
 std::optional<std::string_view> IniDocument::value(

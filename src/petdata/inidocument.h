@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace petdata {
@@ -23,7 +24,7 @@ struct IniSection
 {
     std::string_view name;
     int line = 0;
-    std::vector<IniEntry> entries;
+    std::span<const IniEntry> entries;
 };
 
 // A parsed INI text, read the way the Windows private-profile reader reads it:
@@ -73,23 +74,20 @@ public:
     static bool namesEqual(std::string_view a, std::string_view b);
 
 private:
-    static std::uint32_t foldHash(std::string_view text);
-
-    // Open addressing over one section's entries, at most half full: a data file's
-    // hundred thousand pets index in a few milliseconds and without a node per key.
-    struct KeyIndex
+    struct FoldHash
     {
-        struct Slot
-        {
-            std::uint32_t hash = 0;
-            std::uint32_t entry = 0; // index in section.entries plus one; 0 marks a free slot
-        };
-        std::vector<Slot> slots; // size a power of two
+        std::size_t operator()(std::string_view text) const;
     };
+    struct FoldEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const { return namesEqual(a, b); }
+    };
+    using KeyIndex = std::unordered_map<std::string_view, std::size_t, FoldHash, FoldEqual>;
 
     const KeyIndex &indexOf(const IniSection &section) const;
 
     std::string m_text;
+    std::vector<IniEntry> m_entries; // all sections' entries, in file order
     std::vector<IniSection> m_sections;
     // Built on first lookup in a section, one per section of m_sections.
     mutable std::vector<std::unique_ptr<KeyIndex>> m_indexes;

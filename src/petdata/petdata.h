@@ -4,7 +4,6 @@
 #include "petdata/petrecord.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +31,7 @@ class PetData
 {
 public:
     // Decodes (see decodeToUtf8) and parses the file's bytes.
-    static std::shared_ptr<const PetData> fromBytes(std::string_view bytes);
+    static std::shared_ptr<const PetData> fromBytes(std::string bytes);
     // What a missing file reads as: no sections at all.
     static std::shared_ptr<const PetData> empty();
 
@@ -79,11 +78,9 @@ private:
     const PetRecord *recordAt(std::size_t entryIndex) const;
 
     IniDocument m_ini;
-    // Records of the entries of "data", converted on first read: a slot holds one plus
-    // the position of its entry's record in m_convertedRecords, 0 until converted. A
-    // version read for one name then costs four bytes per pet, not a whole record.
-    mutable std::vector<std::uint32_t> m_recordSlots;
-    mutable std::deque<PetRecord> m_convertedRecords;
+    const IniSection *m_pets; // the section "data" the reader sees, or null
+    // Records of the entries of "data", converted on first read.
+    mutable std::vector<std::optional<PetRecord>> m_records;
     mutable std::unique_ptr<PetIndex> m_petIndex;
 };
 

@@ -1,7 +1,5 @@
 #include "petdata/petdata.h"
 
-#include "petdata/textdecoding.h"
-
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -25,18 +23,6 @@ std::optional<std::string> readFileBytes(const std::filesystem::path &path)
         bytes.resize(static_cast<std::size_t>(stream.gcount()));
     }
     return bytes;
-}
-
-// A UTF-8 file, the usual case, is parsed in the buffer it was read into; copying a
-// large file once more costs as much as reading it.
-std::shared_ptr<const PetData> parseBytes(std::string bytes)
-{
-    constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-    if (detectEncoding(bytes) != TextEncoding::Utf8)
-        return PetData::fromBytes(bytes);
-    if (bytes.starts_with(Utf8Bom))
-        bytes.erase(0, Utf8Bom.size());
-    return std::make_shared<const PetData>(std::move(bytes));
 }
 
 } // namespace
@@ -77,7 +63,7 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     m_data = nullptr;
     if (version.present) {
         if (auto bytes = readFileBytes(m_path))
-            m_data = parseBytes(std::move(*bytes));
+            m_data = PetData::fromBytes(std::move(*bytes));
     }
     if (!m_data) {
         // Remember "missing" only as long as the file really is missing.
