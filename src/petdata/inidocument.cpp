@@ -56,13 +56,13 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-std::size_t IniDocument::FoldHash::operator()(std::string_view text) const
+std::uint32_t IniDocument::foldHash(std::string_view text)
 {
     // FNV-1a over the case-folded bytes.
-    std::size_t hash = 14695981039346656037ull;
+    std::uint32_t hash = 2166136261u;
     for (char c : text) {
         hash ^= static_cast<unsigned char>(foldCase(c));
-        hash *= 1099511628211ull;
+        hash *= 16777619u;
     }
     return hash;
 }
@@ -149,10 +149,33 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
     std::unique_ptr<KeyIndex> &index = m_indexes[sectionIndex];
     if (!index) {
         index = std::make_unique<KeyIndex>();
-        index->reserve(section.entries.size());
-        // emplace keeps the first occurrence of a duplicate key, as the reader does.
-        for (std::size_t i = 0; i < section.entries.size(); ++i)
-            index->emplace(section.entries[i].key, i);
+        std::size_t size = 2;
+        while (size < 2 * section.entries.size())
+            size *= 2;
+        index->slots.resize(size);
+        const std::size_t mask = size - 1;
+        // Hashing first lets the slots be fetched ahead: placing the keys is then bound
+        // by memory bandwidth rather than by one cache miss after another.
+        std::vector<std::uint32_t> hashes(section.entries.size());
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            hashes[i] = foldHash(section.entries[i].key);
+        constexpr std::size_t Ahead = 16;
+        for (std::size_t i = 0; i < hashes.size(); ++i) {
+            if (i + Ahead < hashes.size())
+                __builtin_prefetch(&index->slots[hashes[i + Ahead] & mask]);
+            const std::string_view key = section.entries[i].key;
+            const std::uint32_t hash = hashes[i];
+            for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                KeyIndex::Slot &entry = index->slots[slot];
+                if (entry.entry == 0) {
+                    entry = {hash, static_cast<std::uint32_t>(i + 1)};
+                    break;
+                }
+                // A duplicate key keeps its first occurrence, as the reader does.
+                if (entry.hash == hash && namesEqual(section.entries[entry.entry - 1].key, key))
+                    break;
+            }
+        }
     }
     return *index;
 }
@@ -160,8 +183,16 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
 std::ptrdiff_t IniDocument::findEntry(const IniSection &section, std::string_view key) const
 {
     const KeyIndex &index = indexOf(section);
-    const auto found = index.find(trimmed(key));
-    return found == index.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    key = trimmed(key);
+    const std::uint32_t hash = foldHash(key);
+    const std::size_t mask = index.slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const KeyIndex::Slot &entry = index.slots[slot];
+        if (entry.entry == 0)
+            return -1;
+        if (entry.hash == hash && namesEqual(section.entries[entry.entry - 1].key, key))
+            return static_cast<std::ptrdiff_t>(entry.entry - 1);
+    }
 }
 
 std::vector<std::string> IniDocument::keys(std::string_view sectionName) const

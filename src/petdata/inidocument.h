@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace petdata {
@@ -74,15 +74,19 @@ public:
     static bool namesEqual(std::string_view a, std::string_view b);
 
 private:
-    struct FoldHash
+    static std::uint32_t foldHash(std::string_view text);
+
+    // Open addressing over one section's entries, at most half full: a data file's
+    // hundred thousand pets index in a few milliseconds and without a node per key.
+    struct KeyIndex
     {
-        std::size_t operator()(std::string_view text) const;
+        struct Slot
+        {
+            std::uint32_t hash = 0;
+            std::uint32_t entry = 0; // index in section.entries plus one; 0 marks a free slot
+        };
+        std::vector<Slot> slots; // size a power of two
     };
-    struct FoldEqual
-    {
-        bool operator()(std::string_view a, std::string_view b) const { return namesEqual(a, b); }
-    };
-    using KeyIndex = std::unordered_map<std::string_view, std::size_t, FoldHash, FoldEqual>;
 
     const KeyIndex &indexOf(const IniSection &section) const;
 

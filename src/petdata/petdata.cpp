@@ -41,7 +41,7 @@ PetData::PetData(std::string utf8Text)
     , m_pets(m_ini.findSection(PetSection))
 {
     if (m_pets)
-        m_records.resize(m_pets->entries.size());
+        m_recordSlots.resize(m_pets->entries.size());
 }
 
 PetData::~PetData() = default;
@@ -58,11 +58,13 @@ std::vector<std::string> PetData::ListFusedSeries() const
 
 const PetRecord *PetData::recordAt(std::size_t entryIndex) const
 {
-    std::optional<PetRecord> &slot = m_records[entryIndex];
-    if (!slot) {
-        slot = PetRecord::parse(IniDocument::readerValue(*m_pets->entries[entryIndex].value));
+    std::uint32_t &slot = m_recordSlots[entryIndex];
+    if (slot == 0) {
+        m_convertedRecords.push_back(
+            PetRecord::parse(IniDocument::readerValue(*m_pets->entries[entryIndex].value)));
+        slot = static_cast<std::uint32_t>(m_convertedRecords.size());
     }
-    return &*slot;
+    return &m_convertedRecords[slot - 1];
 }
 
 std::size_t PetData::recordEntryOf(std::string_view name) const

@@ -4,6 +4,7 @@
 #include "petdata/petrecord.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -79,8 +80,11 @@ private:
 
     IniDocument m_ini;
     const IniSection *m_pets; // the section "data" the reader sees, or null
-    // Records of the entries of "data", converted on first read.
-    mutable std::vector<std::optional<PetRecord>> m_records;
+    // Records of the entries of "data", converted on first read: a slot holds one plus
+    // the position of its entry's record in m_convertedRecords, 0 until converted. A
+    // version read for one name then costs four bytes per pet, not a whole record.
+    mutable std::vector<std::uint32_t> m_recordSlots;
+    mutable std::deque<PetRecord> m_convertedRecords;
     mutable std::unique_ptr<PetIndex> m_petIndex;
 };
 
