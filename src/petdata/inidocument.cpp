@@ -58,13 +58,32 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
 
 std::uint32_t IniDocument::foldHash(std::string_view text)
 {
-    // FNV-1a over the case-folded bytes.
-    std::uint32_t hash = 2166136261u;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(foldCase(c));
-        hash *= 16777619u;
+    // Eight bytes at a time, with ASCII capitals folded to small letters across the
+    // whole word at once; a byte-by-byte hash costs a multiplication per byte, and
+    // hashing every key of a large file is most of the work of indexing it.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        const std::uint64_t low7 = word & (0x7F * Ones);
+        const std::uint64_t fromA = low7 + (0x80 - 'A') * Ones; // top bit: at least 'A'
+        const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * Ones; // top bit: beyond 'Z'
+        word |= (fromA & ~pastZ & ~word & (0x80 * Ones)) >> 2;
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        return hash ^ (hash >> 32);
+    };
+    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t offset = 0;
+    for (; offset + 8 <= text.size(); offset += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + offset, sizeof word);
+        hash = mix(hash, word);
     }
-    return hash;
+    if (offset < text.size()) {
+        std::uint64_t word = 0;
+        for (std::size_t i = offset; i < text.size(); ++i)
+            word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i - offset));
+        hash = mix(hash, word);
+    }
+    return static_cast<std::uint32_t>((hash * 0xC4CEB9FE1A85EC53ull) >> 32);
 }
 
 IniDocument::IniDocument(std::string text)
