@@ -8,8 +8,8 @@ data_dir="$2"
 mkdir -p "$data_dir"
 
 if [ ! -x "$bin_dir/karvelin-cli" ]; then
-    echo "karvelin-cli is not built; no memory figures." >&2
-    exit 0
+    echo "karvelin-cli is not built in $bin_dir." >&2
+    exit 1
 fi
 
 echo "| Pets | File | Peak resident memory | Limit (4 × file + 30 MiB) | |"

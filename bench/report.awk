@@ -1,6 +1,7 @@
 # Turns karvelin-bench's CSV output (--benchmark_out_format=csv) into Markdown: per
 # operation and size our CPU time, the naive design's and how many times faster we
-# are, then the performance targets with the figures they are judged by.
+# are, then the performance targets with the figures they are judged by. With
+# --benchmark_repetitions, the medians are used.
 BEGIN {
     FS = ","
     split("OpenAndListSeries ListPetsOfSeries NameChange PredictFusedPet FindMain FindSub Egg Hatch Reparse", operations, " ")
@@ -24,7 +25,7 @@ function grouped(n,    text) {
 function ratio(slow, fast) {
     if (fast <= 0) return "—"
     if (slow / fast >= 100) return grouped(slow / fast) " ×"
-    return sprintf("%.2g ×", slow / fast)
+    return sprintf("%.3g ×", slow / fast)
 }
 
 function verdict(ok) { return ok ? "met" : "**missed**" }
@@ -32,6 +33,9 @@ function verdict(ok) { return ok ? "met" : "**missed**" }
 NR == 1 || !/^"/ { next }
 {
     name = $1; gsub(/"/, "", name)
+    # With repetitions, only the median of each benchmark counts.
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name)
     if ($9 == "true") { failed[name] = 1; next }
     cpu[name] = $4 * scale[$5]
 }

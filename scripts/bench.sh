@@ -8,14 +8,16 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 build_dir="${KARVELIN_BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --parallel 2 --target karvelin-bench karvelin-gendata >/dev/null
-cmake --build "$build_dir" --parallel 2 --target karvelin-cli >/dev/null 2>&1 || true
+cmake --build "$build_dir" --parallel 2 --target karvelin-bench karvelin-gendata karvelin-cli \
+    >/dev/null
 
 results="$build_dir/bench-results"
 export KARVELIN_BENCH_DATA_DIR="$results/data"
 mkdir -p "$KARVELIN_BENCH_DATA_DIR"
+# Three runs of each benchmark, reported by their median: the machine may be shared.
 "$build_dir/bin/karvelin-bench" --benchmark_out="$results/benchmarks.csv" \
-    --benchmark_out_format=csv "$@" >&2
+    --benchmark_out_format=csv --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true "$@" >&2
 
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1);" \
     "CPU time per action, $(date -u +%Y-%m-%d)."
