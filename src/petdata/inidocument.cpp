@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace petdata {
 namespace {
 
@@ -39,6 +43,46 @@ std::string_view cutCharacters(std::string_view text, std::size_t max)
         }
     }
     return text;
+}
+
+// The first CR or LF from p on, or end. Sixteen bytes at a time where the processor
+// allows: a large file is a hundred thousand short lines, and looking for the two
+// characters separately reads every line twice.
+const char *findLineBreak(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int found
+            = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        if (found != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(found));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+std::size_t countLineFeeds(std::string_view text)
+{
+    std::size_t count = 0;
+    const char *p = text.data();
+    const char *end = p + text.size();
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        count += static_cast<std::size_t>(__builtin_popcount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return count;
 }
 
 } // namespace
@@ -92,12 +136,7 @@ IniDocument::IniDocument(std::string text)
     const std::string_view all(m_text);
     // Sized once: growing a vector of a hundred thousand entries line by line costs
     // more than counting the lines.
-    std::size_t lineCount = 1;
-    for (const char *p = all.data(), *end = p + all.size();
-         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
-         ++p)
-        ++lineCount;
-    m_entries.reserve(lineCount);
+    m_entries.reserve(countLineFeeds(all) + 1);
     std::vector<std::size_t> firstEntry; // per section, its first index in m_entries
     bool inSection = false;
     int lineNumber = 0;
@@ -105,16 +144,11 @@ IniDocument::IniDocument(std::string text)
     while (position < all.size()) {
         // A line ends at CR, LF or CRLF; a lone CR counts as a line end of its own.
         const char *begin = all.data() + position;
-        const std::size_t rest = all.size() - position;
-        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', rest));
-        std::size_t length = newline ? static_cast<std::size_t>(newline - begin) : rest;
+        const char *lineBreak = findLineBreak(begin, all.data() + all.size());
+        const auto length = static_cast<std::size_t>(lineBreak - begin);
         std::size_t next = position + length + 1;
-        if (const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', length))) {
-            length = static_cast<std::size_t>(cr - begin);
-            next = position + length + 1;
-            if (next < all.size() && all[next] == '\n' && cr + 1 == newline)
-                ++next;
-        }
+        if (*lineBreak == '\r' && next < all.size() && all[next] == '\n')
+            ++next;
         ++lineNumber;
         const std::string_view line = trimmed(all.substr(position, length));
         position = next;
