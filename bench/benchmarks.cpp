@@ -360,7 +360,9 @@ void NaiveReparse(benchmark::State &state, int pets)
 using Operation = void (*)(benchmark::State &, int);
 
 // A failure (a generated file that cannot be written, say) ends that benchmark with
-// its message instead of the whole run.
+// its message instead of the whole run, and the run's exit status tells of it.
+bool anyFailed = false;
+
 void registerAt(const std::string &name, Operation operation, int pets)
 {
     benchmark::RegisterBenchmark((name + "/" + std::to_string(pets)).c_str(),
@@ -369,6 +371,7 @@ void registerAt(const std::string &name, Operation operation, int pets)
                 operation(state, pets);
             } catch (const std::exception &error) {
                 state.SkipWithError(error.what());
+                anyFailed = true;
             }
         })
         ->Unit(benchmark::kMicrosecond);
@@ -422,5 +425,5 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return anyFailed ? 1 : 0;
 }
