@@ -1,5 +1,7 @@
 #include "petdata/inidocument.h"
 
+#include <cstring>
+
 namespace petdata {
 namespace {
 
@@ -45,6 +47,8 @@ bool IniDocument::namesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (foldCase(a[i]) != foldCase(b[i]))
             return false;
@@ -67,19 +71,34 @@ IniDocument::IniDocument(std::string text)
     : m_text(std::move(text))
 {
     const std::string_view all(m_text);
-    IniSection *current = nullptr;
+    // Sized once: growing a vector of a hundred thousand entries line by line costs
+    // more than counting the lines.
+    std::size_t lineCount = 1;
+    for (const char *p = all.data(), *end = p + all.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p)
+        ++lineCount;
+    m_entries.reserve(lineCount);
+    std::vector<std::size_t> firstEntry; // per section, its first index in m_entries
+    bool inSection = false;
     int lineNumber = 0;
     std::size_t position = 0;
     while (position < all.size()) {
         // A line ends at CR, LF or CRLF; a lone CR counts as a line end of its own.
-        std::size_t end = position;
-        while (end < all.size() && all[end] != '\r' && all[end] != '\n')
-            ++end;
+        const char *begin = all.data() + position;
+        const std::size_t rest = all.size() - position;
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', rest));
+        std::size_t length = newline ? static_cast<std::size_t>(newline - begin) : rest;
+        std::size_t next = position + length + 1;
+        if (const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', length))) {
+            length = static_cast<std::size_t>(cr - begin);
+            next = position + length + 1;
+            if (next < all.size() && all[next] == '\n' && cr + 1 == newline)
+                ++next;
+        }
         ++lineNumber;
-        const std::string_view line = trimmed(all.substr(position, end - position));
-        if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
-            ++end;
-        position = end + 1;
+        const std::string_view line = trimmed(all.substr(position, length));
+        position = next;
 
         if (line.empty())
             continue;
@@ -87,12 +106,13 @@ IniDocument::IniDocument(std::string text)
             const std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 m_sections.push_back({trimmed(line.substr(1, close - 1)), lineNumber, {}});
-                current = &m_sections.back();
+                firstEntry.push_back(m_entries.size());
+                inSection = true;
                 continue;
             }
         }
         // Lines before the first section belong to no section the reader can name.
-        if (!current || line.front() == ';')
+        if (!inSection || line.front() == ';')
             continue;
         IniEntry entry;
         entry.line = lineNumber;
@@ -103,7 +123,12 @@ IniDocument::IniDocument(std::string text)
             entry.key = trimmed(line.substr(0, equals));
             entry.value = trimmed(line.substr(equals + 1));
         }
-        current->entries.push_back(entry);
+        m_entries.push_back(entry);
+    }
+    firstEntry.push_back(m_entries.size());
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        m_sections[i].entries = std::span<const IniEntry>(m_entries).subspan(
+            firstEntry[i], firstEntry[i + 1] - firstEntry[i]);
     }
     m_indexes.resize(m_sections.size());
 }
@@ -155,11 +180,12 @@ std::vector<std::string> IniDocument::keys(std::string_view sectionName) const
 
 std::string_view IniDocument::readerValue(std::string_view stored)
 {
+    // Nothing to cut when even the byte count is within the limit.
     if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'')
         && stored.back() == stored.front()) {
         stored = stored.substr(1, stored.size() - 2);
     }
-    return cutCharacters(stored, MaxValueCharacters);
+    return stored.size() <= MaxValueCharacters ? stored : cutCharacters(stored, MaxValueCharacters);
 }
 
 std::optional<std::string_view> IniDocument::value(

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +24,7 @@ struct IniSection
 {
     std::string_view name;
     int line = 0;
-    std::vector<IniEntry> entries;
+    std::span<const IniEntry> entries;
 };
 
 // A parsed INI text, read the way the Windows private-profile reader reads it:
@@ -86,6 +87,7 @@ private:
     const KeyIndex &indexOf(const IniSection &section) const;
 
     std::string m_text;
+    std::vector<IniEntry> m_entries; // all sections' entries, in file order
     std::vector<IniSection> m_sections;
     // Built on first lookup in a section, one per section of m_sections.
     mutable std::vector<std::unique_ptr<KeyIndex>> m_indexes;

@@ -24,9 +24,9 @@ struct PetData::PetIndex
     std::size_t firstBad = NoRecord; // position in listed
 };
 
-std::shared_ptr<const PetData> PetData::fromBytes(std::string_view bytes)
+std::shared_ptr<const PetData> PetData::fromBytes(std::string bytes)
 {
-    return std::make_shared<const PetData>(decodeToUtf8(bytes));
+    return std::make_shared<const PetData>(decodeToUtf8(std::move(bytes)));
 }
 
 std::shared_ptr<const PetData> PetData::empty()
@@ -38,9 +38,10 @@ std::shared_ptr<const PetData> PetData::empty()
 
 PetData::PetData(std::string utf8Text)
     : m_ini(std::move(utf8Text))
+    , m_pets(m_ini.findSection(PetSection))
 {
-    if (const IniSection *pets = m_ini.findSection(PetSection))
-        m_records.resize(pets->entries.size());
+    if (m_pets)
+        m_records.resize(m_pets->entries.size());
 }
 
 PetData::~PetData() = default;
@@ -59,21 +60,19 @@ const PetRecord *PetData::recordAt(std::size_t entryIndex) const
 {
     std::optional<PetRecord> &slot = m_records[entryIndex];
     if (!slot) {
-        const IniSection *pets = m_ini.findSection(PetSection);
-        slot = PetRecord::parse(IniDocument::readerValue(*pets->entries[entryIndex].value));
+        slot = PetRecord::parse(IniDocument::readerValue(*m_pets->entries[entryIndex].value));
     }
     return &*slot;
 }
 
 std::size_t PetData::recordEntryOf(std::string_view name) const
 {
-    const IniSection *pets = m_ini.findSection(PetSection);
-    if (name.empty() || !pets)
+    if (name.empty() || !m_pets)
         return PetIndex::NoRecord;
-    const std::ptrdiff_t entry = m_ini.findEntry(*pets, name);
+    const std::ptrdiff_t entry = m_ini.findEntry(*m_pets, name);
     // A stored "%" is indistinguishable from the default the reader is asked with.
-    if (entry < 0 || !pets->entries[entry].value
-        || IniDocument::readerValue(*pets->entries[entry].value) == AbsentValue)
+    if (entry < 0 || !m_pets->entries[entry].value
+        || IniDocument::readerValue(*m_pets->entries[entry].value) == AbsentValue)
         return PetIndex::NoRecord;
     return static_cast<std::size_t>(entry);
 }
@@ -97,7 +96,7 @@ const PetData::PetIndex &PetData::petIndex() const
     if (m_petIndex)
         return *m_petIndex;
     auto index = std::make_unique<PetIndex>();
-    if (const IniSection *pets = m_ini.findSection(PetSection)) {
+    if (const IniSection *pets = m_pets) {
         index->listed.reserve(pets->entries.size());
         for (const IniEntry &entry : pets->entries) {
             if (entry.value)

@@ -31,7 +31,7 @@ class PetData
 {
 public:
     // Decodes (see decodeToUtf8) and parses the file's bytes.
-    static std::shared_ptr<const PetData> fromBytes(std::string_view bytes);
+    static std::shared_ptr<const PetData> fromBytes(std::string bytes);
     // What a missing file reads as: no sections at all.
     static std::shared_ptr<const PetData> empty();
 
@@ -78,6 +78,7 @@ private:
     const PetRecord *recordAt(std::size_t entryIndex) const;
 
     IniDocument m_ini;
+    const IniSection *m_pets; // the section "data" the reader sees, or null
     // Records of the entries of "data", converted on first read.
     mutable std::vector<std::optional<PetRecord>> m_records;
     mutable std::unique_ptr<PetIndex> m_petIndex;

@@ -62,8 +62,8 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     m_version = version;
     m_data = nullptr;
     if (version.present) {
-        if (const auto bytes = readFileBytes(m_path))
-            m_data = PetData::fromBytes(*bytes);
+        if (auto bytes = readFileBytes(m_path))
+            m_data = PetData::fromBytes(std::move(*bytes));
     }
     if (!m_data) {
         // Remember "missing" only as long as the file really is missing.

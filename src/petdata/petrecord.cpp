@@ -15,7 +15,8 @@ PetRecord PetRecord::parse(std::string_view text)
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         std::int32_t value = 0;
         if (!tryToInt32(piece, value)) {
-            record.m_error = conversionErrorMessage(piece);
+            record.m_bad = true;
+            record.m_badPiece = piece;
             return record;
         }
         // Pieces past the thirteenth are still converted, so a bad one still fails the
@@ -29,10 +30,15 @@ PetRecord PetRecord::parse(std::string_view text)
     }
 }
 
+std::string PetRecord::error() const
+{
+    return m_bad ? conversionErrorMessage(m_badPiece) : std::string();
+}
+
 std::int32_t PetRecord::field(int index) const
 {
-    if (!m_error.empty())
-        throw ConversionError(m_error);
+    if (m_bad)
+        throwConversionError(m_badPiece);
     if (index < 0 || index >= FieldCount || index >= m_pieceCount)
         return -1;
     return m_fields[index];

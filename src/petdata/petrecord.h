@@ -21,12 +21,13 @@ public:
 
     // Splits at every "," and converts each piece, left to right. A record with a
     // piece that is not a whole number is kept as a bad record: every field read
-    // from it throws the conversion error of its first bad piece.
+    // from it throws the conversion error of its first bad piece. A bad record refers
+    // to text for its message, so text must outlive it.
     static PetRecord parse(std::string_view text);
 
-    bool isValid() const { return m_error.empty(); }
+    bool isValid() const { return !m_bad; }
     // The conversion error's message of a bad record; empty for a good one.
-    const std::string &error() const { return m_error; }
+    std::string error() const;
     // How many pieces the text had (13 in a sound file).
     int pieceCount() const { return m_pieceCount; }
 
@@ -37,7 +38,8 @@ public:
 private:
     std::array<std::int32_t, FieldCount> m_fields {};
     int m_pieceCount = 0;
-    std::string m_error;
+    bool m_bad = false;
+    std::string_view m_badPiece;
 };
 
 } // namespace petdata

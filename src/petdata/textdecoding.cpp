@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -18,6 +19,15 @@ bool isValidUtf8(std::string_view text)
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
     while (p < end) {
+        // Most of a data file is ASCII digits and commas: take it eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, p, sizeof block);
+            if ((block & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         if (*p < 0x80) {
             ++p;
             continue;
@@ -101,15 +111,15 @@ TextEncoding detectEncoding(std::string_view bytes)
     return TextEncoding::Gb18030;
 }
 
-std::string decodeToUtf8(std::string_view bytes)
+std::string decodeToUtf8(std::string bytes)
 {
     switch (detectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
-        return convertToUtf8(bytes.substr(Utf16LeBom.size()), "UTF-16LE", 2);
+        return convertToUtf8(std::string_view(bytes).substr(Utf16LeBom.size()), "UTF-16LE", 2);
     case TextEncoding::Utf8:
         if (bytes.starts_with(Utf8Bom))
-            bytes.remove_prefix(Utf8Bom.size());
-        return std::string(bytes);
+            bytes.erase(0, Utf8Bom.size());
+        return bytes;
     case TextEncoding::Gb18030:
         return convertToUtf8(bytes, "GB18030", 1);
     }

@@ -13,7 +13,8 @@ enum class TextEncoding { Utf8, Utf16Le, Gb18030 };
 TextEncoding detectEncoding(std::string_view bytes);
 
 // The bytes as UTF-8, without a byte-order mark. Sequences that cannot be
-// decoded become U+FFFD rather than failing the whole file.
-std::string decodeToUtf8(std::string_view bytes);
+// decoded become U+FFFD rather than failing the whole file. UTF-8 input is
+// returned as it is, without a copy.
+std::string decodeToUtf8(std::string bytes);
 
 } // namespace petdata
