@@ -1,8 +1,10 @@
 #include "ui/medicinegrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -180,7 +182,38 @@ void MedicineGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A character typed on a count cell opens its editor and replaces the text with it.
+    const QModelIndex cell = currentIndex();
+    if (typedCharacter(event) >= 32 && state() != EditingState && cell.isValid()
+        && cell.flags().testFlag(Qt::ItemIsEditable)) {
+        edit(cell);
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(cell))) {
+            editor->selectAll();
+            QCoreApplication::sendEvent(editor, event);
+            return;
+        }
+    }
     QTableWidget::keyPressEvent(event);
+}
+
+void MedicineGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedOnCurrent = indexAt(event->position().toPoint()) == currentIndex();
+    QTableWidget::mousePressEvent(event);
+}
+
+void MedicineGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    const bool clickedCurrent = m_pressedOnCurrent && cell == currentIndex();
+    m_pressedOnCurrent = false;
+    if (clickedCurrent && event->button() == Qt::LeftButton && state() != EditingState
+        && cell.flags().testFlag(Qt::ItemIsEditable)) {
+        setState(NoState);
+        edit(cell);
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(event);
 }
 
 void MedicineGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -45,10 +45,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     Handlers m_handlers;
+    bool m_pressedOnCurrent = false;
 };
 
 } // namespace ui
