@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,10 +134,18 @@ QLabel *addPicture(QWidget *parent, int number, QPoint position)
     return picture;
 }
 
-QString donationNote()
+// The account goes on a line of its own; a long one is set smaller rather than cut.
+QString donationNote(const QFont &font, int width)
 {
-    return QStringLiteral("作者业余制作，若觉得好用，请点上图支持，谢谢！\n")
-        + QString::fromUtf8(KARVELIN_DONATION_ACCOUNT);
+    const QString account = QString::fromUtf8(KARVELIN_DONATION_ACCOUNT);
+    QFont accountFont = font;
+    while (
+        accountFont.pixelSize() > 8 && QFontMetrics(accountFont).horizontalAdvance(account) > width)
+        accountFont.setPixelSize(accountFont.pixelSize() - 1);
+    return QStringLiteral("作者业余制作，若觉得好用，请点上图支持，谢谢！<br>")
+        + QStringLiteral("<span style=\"font-size:%1px\">%2</span>")
+              .arg(accountFont.pixelSize())
+              .arg(account.toHtmlEscaped());
 }
 
 } // namespace
@@ -285,9 +294,11 @@ void TForm2::createMedicinePanel()
     m_paymentPicture->setPixmap(drawPaymentPicture());
     m_paymentPicture->setCursor(Qt::PointingHandCursor);
 
-    m_donationNote = new QLabel(donationNote(), m_medicineBox);
+    m_donationNote = new QLabel(m_medicineBox);
     m_donationNote->setObjectName(QStringLiteral("Label31"));
     m_donationNote->setGeometry(16, 183, 146, 52);
+    m_donationNote->setTextFormat(Qt::RichText);
+    m_donationNote->setText(donationNote(m_donationNote->font(), m_donationNote->width()));
     m_donationNote->setWordWrap(true);
     m_donationNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = m_donationNote->palette();

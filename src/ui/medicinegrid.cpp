@@ -84,8 +84,10 @@ public:
             caption        ? palette.button()
                 : selected ? palette.highlight()
                            : palette.base());
+        // Caption cells are disabled items, but their text reads as normal text.
         painter->setPen(selected ? palette.color(QPalette::HighlightedText)
-                                 : palette.color(caption ? QPalette::ButtonText : QPalette::Text));
+                : caption        ? palette.color(QPalette::Active, QPalette::ButtonText)
+                                 : palette.color(QPalette::Text));
         painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
             index.data(Qt::DisplayRole).toString());
     }

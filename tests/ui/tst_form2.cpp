@@ -697,7 +697,7 @@ void Form2Test::paymentPictureOpensPaymentPage()
     QCOMPARE(browser.opened[0].path(), QStringLiteral("/send/payment/submit.htm"));
     QVERIFY(m_sink.boxes.empty());
     QCOMPARE(browser.opened[0], QUrl(QStringLiteral(KARVELIN_PAYMENT_PAGE_ADDRESS)));
-    QVERIFY(label("Label31")->text().endsWith(QStringLiteral(KARVELIN_DONATION_ACCOUNT)));
+    QVERIFY(label("Label31")->text().contains(QStringLiteral(KARVELIN_DONATION_ACCOUNT)));
 }
 
 QTEST_MAIN(Form2Test)
