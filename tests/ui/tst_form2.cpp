@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,7 @@ private slots:
 
     void startUpShowsListsGridAndEgg();
     void everyControlCarriesItsName();
+    void tabVisitsPanelsInOrder();
     void eggPictureIsShownAtItsOwnSize();
     void undecodableEggPictureIsReportedAndStartUpGoesOn();
     void missingDataFileEndsTheProgram();
@@ -252,6 +254,62 @@ void Form2Test::everyControlCarriesItsName()
     QVERIFY(grid()->viewport()->rect().contains(lastCell));
     QCOMPARE(lastCell.size(), QSize(27, 16));
     QVERIFY(!grid()->horizontalScrollBar()->isVisible());
+}
+
+void Form2Test::tabVisitsPanelsInOrder()
+{
+    createForm();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    list(1)->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 35; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // A stat box stands for its edit.
+        auto *statBox = qobject_cast<QSpinBox *>(focus);
+        visited << (statBox ? statBox->findChild<QLineEdit *>()->objectName()
+                            : focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const QStringList expected = {
+        "ComboBox1",
+        "ComboBox2",
+        "Edit1",
+        "Edit2",
+        "Edit3",
+        "Edit4",
+        "CheckBox1",
+        "ComboBox3",
+        "ComboBox4",
+        "Edit5",
+        "Edit6",
+        "Edit7",
+        "Edit8",
+        "CheckBox2",
+        "ComboBox5",
+        "ComboBox6",
+        "Edit9",
+        "Edit10",
+        "Edit11",
+        "Edit12",
+        "CheckBox3",
+        "Edit13",
+        "Edit14",
+        "Edit15",
+        "Edit16",
+        "Edit17",
+        "Edit18",
+        "Edit19",
+        "Edit20",
+        "ComboBox7",
+        "ComboBox8",
+        "Button1",
+        "StringGrid1",
+        "Button2",
+        "Button3",
+    };
+    QCOMPARE(visited, expected);
 }
 
 void Form2Test::eggPictureIsShownAtItsOwnSize()
