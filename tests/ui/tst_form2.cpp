@@ -272,43 +272,16 @@ void Form2Test::tabVisitsPanelsInOrder()
                             : focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
+    // clang-format off
     const QStringList expected = {
-        "ComboBox1",
-        "ComboBox2",
-        "Edit1",
-        "Edit2",
-        "Edit3",
-        "Edit4",
-        "CheckBox1",
-        "ComboBox3",
-        "ComboBox4",
-        "Edit5",
-        "Edit6",
-        "Edit7",
-        "Edit8",
-        "CheckBox2",
-        "ComboBox5",
-        "ComboBox6",
-        "Edit9",
-        "Edit10",
-        "Edit11",
-        "Edit12",
-        "CheckBox3",
-        "Edit13",
-        "Edit14",
-        "Edit15",
-        "Edit16",
-        "Edit17",
-        "Edit18",
-        "Edit19",
-        "Edit20",
-        "ComboBox7",
-        "ComboBox8",
-        "Button1",
-        "StringGrid1",
-        "Button2",
-        "Button3",
+        "ComboBox1", "ComboBox2", "Edit1", "Edit2", "Edit3", "Edit4", "CheckBox1",
+        "ComboBox3", "ComboBox4", "Edit5", "Edit6", "Edit7", "Edit8", "CheckBox2",
+        "ComboBox5", "ComboBox6", "Edit9", "Edit10", "Edit11", "Edit12", "CheckBox3",
+        "Edit13", "Edit14", "Edit15", "Edit16",
+        "Edit17", "Edit18", "Edit19", "Edit20", "ComboBox7", "ComboBox8",
+        "Button1", "StringGrid1", "Button2", "Button3",
     };
+    // clang-format on
     QCOMPARE(visited, expected);
 }
 
