@@ -7,7 +7,8 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libgif-dev
+    libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev
+    dpkg-dev file
     fonts-noto-cjk xvfb xauth x11-apps netpbm
 )
 

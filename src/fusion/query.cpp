@@ -1,1 +1,85 @@
+#include "fusion/query.h"
 
+#include "fusion/rule.h"
+
+namespace fusion {
+
+namespace {
+
+constexpr std::int32_t CandidateSeriesCount = FusionClassColumns;
+
+enum class Missing { Main, Sub };
+
+// Both searches walk the candidate series in ascending order and keep a series only
+// when its class with the present parent yields the fused pet's series; the pets of
+// such a series are then tried one by one, each with a fresh draw of elements.
+std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, Missing missing,
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
+{
+    const std::int32_t presentSeries = data.ReadPetValue(presentName, 12);
+    const std::int32_t wanted = data.ReadPetValue(fusedName, 0);
+    const petdata::PetRecord *present = data.recordOf(presentName);
+
+    std::vector<Candidate> candidates;
+    for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
+        const std::int32_t fusionClass = missing == Missing::Main
+            ? FusionClassOf(series, presentSeries)
+            : FusionClassOf(presentSeries, series);
+        if (fusionClass == -1 || FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
+            continue;
+        data.forEachPetOfSeries(
+            series, [&](std::string_view pet, const petdata::PetRecord *record) {
+                // The main pet's element is always drawn first, as in the forward rule.
+                const std::int32_t pair = missing == Missing::Main
+                    ? PickElementPair(record, present, random)
+                    : PickElementPair(present, record, random);
+                if (FusionCodeOf(fusionClass, pair) != wanted)
+                    return;
+                const auto index = static_cast<std::size_t>(series);
+                candidates.push_back({series, index < seriesNames.size() ? seriesNames[index] : "",
+                    std::string(pet)});
+            });
+    }
+    return candidates;
+}
+
+} // namespace
+
+QueryDirection ChooseQueryDirection(bool mainPicked, bool subPicked, bool fusedPicked)
+{
+    if (mainPicked && subPicked)
+        return QueryDirection::Forward;
+    if (!fusedPicked)
+        return QueryDirection::NeedTwoPets;
+    return QueryDirection::Reverse;
+}
+
+std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
+    std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
+{
+    return findParent(
+        data, random, Missing::Main, subName, fusedName, fusedSeriesIndex, seriesNames);
+}
+
+std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
+    std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames)
+{
+    return findParent(
+        data, random, Missing::Sub, mainName, fusedName, fusedSeriesIndex, seriesNames);
+}
+
+std::string CandidateText(const std::vector<Candidate> &candidates)
+{
+    std::string text;
+    for (const Candidate &candidate : candidates) {
+        text += candidate.seriesName;
+        text += candidate.pet;
+        text += '\r';
+    }
+    return text;
+}
+
+} // namespace fusion

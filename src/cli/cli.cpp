@@ -1,0 +1,469 @@
+#include "cli/cli.h"
+
+#include "cli/texttable.h"
+#include "fusion/datacheck.h"
+#include "fusion/egg.h"
+#include "fusion/hatch.h"
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "petdata/conversion.h"
+#include "petdata/error.h"
+#include "petdata/petdata.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+using nlohmann::json;
+
+// A mistake in the command line found after parsing: exit 2, the message on stderr.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The system's own failure message, as the window shows it: exit 1.
+class Failure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int ExitFailure = 1;
+constexpr int ExitBadInput = 2;
+
+const char *const StatNames[] = {"体", "攻", "防", "敏"};
+
+std::vector<std::string> splitList(const std::string &text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (c == ',') {
+            pieces.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+struct EggOption
+{
+    std::string stats;
+    bool belowLevel80 = false;
+    CLI::Option *option = nullptr;
+};
+
+class Command
+{
+public:
+    Command(std::ostream &out, std::ostream &err)
+        : m_out(out)
+        , m_err(err)
+    {
+    }
+
+    int run(std::vector<std::string> args);
+
+private:
+    void defineOptions(CLI::App &app);
+
+    // One snapshot of the data file per command, so every read sees the same file.
+    std::shared_ptr<const petdata::PetData> data() const
+    {
+        const petdata::PetDataFile file(dataPath());
+        if (!file.exists())
+            throw Failure(std::string(petdata::MissingDataFileMessage));
+        return file.current();
+    }
+    std::filesystem::path dataPath() const
+    {
+        return m_dataPath.empty() ? petdata::executableDir() / petdata::DataFileName
+                                  : std::filesystem::path(m_dataPath);
+    }
+    fusion::Random random() const
+    {
+        return m_seed ? fusion::Random(*m_seed) : fusion::Random::fromClock();
+    }
+
+    void emit(const json &document, const std::function<void()> &forPeople)
+    {
+        if (m_json)
+            m_out << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+        else
+            forPeople();
+    }
+    void reportError(const std::string &message)
+    {
+        if (m_json)
+            m_out << json {{"error", message}}.dump(2, ' ', false, json::error_handler_t::replace)
+                  << '\n';
+        else
+            m_err << message << '\n';
+    }
+
+    void listSeries(bool fused);
+    void listPets();
+    void showRecord();
+    void fuse();
+    void showOdds();
+    void findParent(bool mainMissing);
+    void computeEgg();
+    void hatch();
+    int check();
+
+    std::ostream &m_out;
+    std::ostream &m_err;
+
+    std::string m_dataPath;
+    std::optional<std::uint32_t> m_seed;
+    bool m_json = false;
+
+    std::map<const CLI::App *, std::function<int()>> m_commands;
+    std::string m_first;
+    std::string m_second;
+    std::int32_t m_value = 0;
+    EggOption m_main;
+    EggOption m_sub1;
+    EggOption m_sub2;
+    std::string m_egg;
+    std::string m_plan;
+};
+
+int Command::run(std::vector<std::string> args)
+{
+    CLI::App app("宠物融合计算器的命令行工具", "karvelin-cli");
+    defineOptions(app);
+    std::reverse(args.begin(), args.end());
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError &error) {
+        const int status = app.exit(error, m_out, m_err);
+        return status == 0 ? 0 : ExitBadInput;
+    }
+
+    try {
+        for (const CLI::App *subcommand : app.get_subcommands())
+            return m_commands.at(subcommand)();
+        return 0;
+    } catch (const UsageError &error) {
+        m_err << error.what() << '\n';
+        return ExitBadInput;
+    } catch (const Failure &error) {
+        reportError(error.what());
+        return ExitFailure;
+    } catch (const petdata::ConversionError &error) {
+        reportError(error.what());
+        return ExitBadInput;
+    } catch (const std::exception &error) {
+        reportError(error.what());
+        return ExitFailure;
+    }
+}
+
+void Command::defineOptions(CLI::App &app)
+{
+    app.fallthrough();
+    app.require_subcommand(1);
+    app.add_option("--data", m_dataPath, "数据文件；默认为程序所在文件夹中的 karvelin.dat");
+    app.add_option("--seed", m_seed, "随机数发生器的初始状态（32位无符号整数）；默认取自时钟")
+        ->check(CLI::Range(
+            std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()}));
+    app.add_flag("--json", m_json, "在标准输出上打印一个 JSON 文档");
+
+    auto simple = [&](const char *name, const char *description, std::function<int()> body) {
+        CLI::App *command = app.add_subcommand(name, description);
+        m_commands[command] = std::move(body);
+        return command;
+    };
+    auto done = [](auto body) {
+        return [body]() {
+            body();
+            return 0;
+        };
+    };
+
+    simple("series", "列出“系”的键", done([this] { listSeries(false); }));
+    simple("fused-series", "列出“融合系”的键", done([this] { listSeries(true); }));
+    simple("pets", "列出字段12等于 VALUE 的宠物", done([this] { listPets(); }))
+        ->add_option("VALUE", m_value, "系序号，融合宠物为30加融合系序号")
+        ->required();
+
+    CLI::App *record = simple("record", "宠物的13个字段", done([this] { showRecord(); }));
+    record->add_option("NAME", m_first, "宠物名")->required();
+
+    for (CLI::App *command :
+        {simple("fuse", "预测主体与客体1融合出的宠物（抽取一次元素）", done([this] { fuse(); })),
+            simple("odds", "主体与客体1可能融合出的每种宠物及其确切概率",
+                done([this] { showOdds(); }))}) {
+        command->add_option("MAIN", m_first, "主体")->required();
+        command->add_option("SUB", m_second, "客体1")->required();
+    }
+
+    CLI::App *findMain = simple(
+        "find-main", "反查能与客体1融合出 FUSED 的主体", done([this] { findParent(true); }));
+    findMain->add_option("SUB", m_first, "客体1")->required();
+    findMain->add_option("FUSED", m_second, "融宠")->required();
+    CLI::App *findSub = simple(
+        "find-sub", "反查能与主体融合出 FUSED 的客体1", done([this] { findParent(false); }));
+    findSub->add_option("MAIN", m_first, "主体")->required();
+    findSub->add_option("FUSED", m_second, "融宠")->required();
+
+    CLI::App *egg
+        = simple("egg", "由主体和客体算出宠物蛋的四项属性", done([this] { computeEgg(); }));
+    for (auto [name, parent] :
+        {std::pair {"main", &m_main}, std::pair {"sub1", &m_sub1}, std::pair {"sub2", &m_sub2}}) {
+        parent->option = egg->add_option(
+            std::string("--") + name, parent->stats, "体,攻,防,敏（0到255）；给出即算作已选");
+        egg->add_flag(std::string("--") + name + "-low", parent->belowLevel80, "勾选“80级以下”");
+    }
+
+    CLI::App *hatchCommand
+        = simple("hatch", "宠物蛋喂药后孵化出的四项属性", done([this] { hatch(); }));
+    hatchCommand->add_option("--egg", m_egg, "蛋的体,攻,防,敏")->required();
+    hatchCommand->add_option("--plan", m_plan, "20个药数：体力1级到5级，然后腕力、耐力、速度")
+        ->required();
+
+    simple("check", "检查数据文件，列出每个问题", [this] { return check(); });
+}
+
+void Command::listSeries(bool fused)
+{
+    const auto names = fused ? data()->ListFusedSeries() : data()->ListSeries();
+    emit({{fused ? "fused_series" : "series", names}}, [&] {
+        TextTable table;
+        table.addRow({"序号", fused ? "融合系" : "系"});
+        for (std::size_t i = 0; i < names.size(); ++i)
+            table.addRow({std::to_string(i), names[i]});
+        table.print(m_out);
+    });
+}
+
+void Command::listPets()
+{
+    std::vector<std::string> pets;
+    data()->ListPetsOfSeries(m_value, pets);
+    emit({{"pets", pets}}, [&] {
+        if (pets.empty())
+            m_out << "没有字段12为" << m_value << "的宠物\n";
+        for (const auto &pet : pets)
+            m_out << pet << '\n';
+    });
+}
+
+void Command::showRecord()
+{
+    static const char *const labels[] = {
+        "融合代码", "字段1", "字段2", "体", "攻", "防", "敏", "地", "水", "火", "风", "图片", "系"};
+    const auto snapshot = data();
+    std::vector<std::int32_t> fields;
+    for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
+        fields.push_back(snapshot->ReadPetValue(m_first, index));
+    emit({{"name", m_first}, {"fields", fields}}, [&] {
+        m_out << "宠物：" << m_first << '\n';
+        TextTable table;
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            table.addRow({std::to_string(index), labels[index], std::to_string(fields[index])});
+        table.print(m_out);
+    });
+}
+
+void Command::fuse()
+{
+    // The same choice the query button makes: without both parents there is nothing to predict.
+    if (fusion::ChooseQueryDirection(!m_first.empty(), !m_second.empty(), false)
+        != fusion::QueryDirection::Forward)
+        throw Failure(std::string(fusion::NeedTwoPetsMessage));
+    auto generator = random();
+    const auto prediction = fusion::PredictFusedPet(*data(), generator, m_first, m_second);
+    if (!prediction.succeeded())
+        throw Failure(std::string(fusion::FusionFailedMessage));
+    emit({{"code", prediction.code}, {"name", *prediction.name}}, [&] {
+        TextTable table;
+        table.addRow({"融合代码", std::to_string(prediction.code)});
+        table.addRow({"融宠", *prediction.name});
+        table.print(m_out);
+    });
+}
+
+void Command::showOdds()
+{
+    const auto outcomes = fusion::PredictionOdds(*data(), m_first, m_second);
+    json list = json::array();
+    for (const auto &outcome : outcomes) {
+        list.push_back(
+            {{"code", outcome.code}, {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
+                {"probability", outcome.probability}});
+    }
+    emit({{"outcomes", list}}, [&] {
+        TextTable table;
+        table.addRow({"融合代码", "融宠", "概率"});
+        for (const auto &outcome : outcomes) {
+            std::ostringstream percent;
+            percent << std::fixed << std::setprecision(2) << outcome.probability * 100 << '%';
+            table.addRow({std::to_string(outcome.code),
+                outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
+                percent.str()});
+        }
+        table.print(m_out);
+    });
+}
+
+void Command::findParent(bool mainMissing)
+{
+    const std::string &present = m_first;
+    const std::string &fused = m_second;
+    const auto direction = mainMissing
+        ? fusion::ChooseQueryDirection(false, !present.empty(), !fused.empty())
+        : fusion::ChooseQueryDirection(!present.empty(), false, !fused.empty());
+    if (direction == fusion::QueryDirection::NeedTwoPets)
+        throw Failure(std::string(fusion::NeedTwoPetsMessage));
+
+    const auto snapshot = data();
+    auto generator = random();
+    // The fused series list holds the picked fused pet's series; a pet without one
+    // leaves the list without a selection.
+    const std::int64_t fusedSeries = std::int64_t {snapshot->ReadPetValue(fused, 12)} - 30;
+    const auto fusedSeriesIndex = fusedSeries < 0 ? -1 : static_cast<std::int32_t>(fusedSeries);
+    const auto seriesNames = snapshot->ListSeries();
+    const auto candidates = mainMissing
+        ? fusion::FindMainPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames)
+        : fusion::FindSubPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames);
+
+    json list = json::array();
+    for (const auto &candidate : candidates)
+        list.push_back({{"series", candidate.seriesName}, {"pet", candidate.pet}});
+    emit({{"candidates", list}}, [&] {
+        if (candidates.empty()) {
+            m_out << "没有找到能作" << (mainMissing ? "主体" : "客体1") << "的宠物\n";
+            return;
+        }
+        TextTable table;
+        table.addRow({"系", mainMissing ? "主体" : "客体1"});
+        for (const auto &candidate : candidates)
+            table.addRow({candidate.seriesName, candidate.pet});
+        table.print(m_out);
+    });
+}
+
+fusion::EggParent eggParent(const EggOption &option, const std::string &name)
+{
+    fusion::EggParent parent;
+    parent.picked = option.option->count() > 0;
+    parent.belowLevel80 = option.belowLevel80;
+    if (!parent.picked)
+        return parent;
+    const auto pieces = splitList(option.stats);
+    if (pieces.size() != parent.stats.size())
+        throw UsageError("--" + name + ": 需要4个属性值 体,攻,防,敏");
+    for (std::size_t stat = 0; stat < pieces.size(); ++stat) {
+        std::int32_t value = 0;
+        if (!petdata::tryToInt32(pieces[stat], value) || value < 0 || value > 255)
+            throw UsageError(
+                "--" + name + ": 属性值须为0到255的整数，而不是 '" + pieces[stat] + "'");
+        parent.stats[stat] = value;
+    }
+    return parent;
+}
+
+void printStats(std::ostream &out, const fusion::Stats &stats)
+{
+    TextTable table;
+    table.addRow({StatNames[0], StatNames[1], StatNames[2], StatNames[3]});
+    table.addRow({std::to_string(stats[0]), std::to_string(stats[1]), std::to_string(stats[2]),
+        std::to_string(stats[3])});
+    table.print(out);
+}
+
+void Command::computeEgg()
+{
+    const auto egg = fusion::ComputeEgg(
+        eggParent(m_main, "main"), eggParent(m_sub1, "sub1"), eggParent(m_sub2, "sub2"));
+    emit({{"egg", egg}}, [&] {
+        m_out << "宠物蛋\n";
+        printStats(m_out, egg);
+    });
+}
+
+void Command::hatch()
+{
+    const auto eggPieces = splitList(m_egg);
+    fusion::Stats egg {};
+    if (eggPieces.size() != egg.size())
+        throw UsageError("--egg: 需要4个属性值 体,攻,防,敏");
+    const auto planPieces = splitList(m_plan);
+    fusion::MedicineTexts texts;
+    if (planPieces.size() != texts.size() * fusion::MedicineGrades)
+        throw UsageError("--plan: 需要20个药数，而不是" + std::to_string(planPieces.size()) + "个");
+
+    for (std::size_t stat = 0; stat < egg.size(); ++stat)
+        egg[stat] = petdata::toInt32(eggPieces[stat]);
+    for (std::size_t stat = 0; stat < texts.size(); ++stat)
+        for (std::size_t grade = 0; grade < fusion::MedicineGrades; ++grade)
+            texts[stat][grade] = planPieces[stat * fusion::MedicineGrades + grade];
+    const auto hatched = fusion::HatchEgg(egg, fusion::MedicinePlanFromTexts(texts));
+    emit({{"hatched", hatched}}, [&] {
+        m_out << "孵化结果\n";
+        printStats(m_out, hatched);
+    });
+}
+
+int Command::check()
+{
+    // Pictures sit in the folder "data" beside the data file, as beside the program.
+    const auto pictureFolder = dataPath().parent_path() / "data";
+    const auto problems = fusion::CheckPetData(*data(), pictureFolder.string());
+    const bool anyError = std::any_of(problems.begin(), problems.end(), [](const auto &problem) {
+        return problem.severity == fusion::DataProblem::Severity::Error;
+    });
+
+    json list = json::array();
+    for (const auto &problem : problems) {
+        list.push_back({{"section", problem.section}, {"key", problem.key}, {"line", problem.line},
+            {"severity",
+                problem.severity == fusion::DataProblem::Severity::Error ? "error" : "warning"},
+            {"message", problem.message}});
+    }
+    emit({{"problems", list}}, [&] {
+        if (problems.empty()) {
+            m_out << "没有发现问题\n";
+            return;
+        }
+        TextTable table;
+        table.addRow({"行", "级别", "节", "键", "问题"});
+        for (const auto &problem : problems) {
+            table.addRow({std::to_string(problem.line),
+                problem.severity == fusion::DataProblem::Severity::Error ? "错误" : "警告",
+                problem.section, problem.key, problem.message});
+        }
+        table.print(m_out);
+    });
+    return anyError ? ExitFailure : 0;
+}
+
+} // namespace
+
+int runCli(std::vector<std::string> args, std::ostream &out, std::ostream &err)
+{
+    return Command(out, err).run(std::move(args));
+}
+
+} // namespace cli

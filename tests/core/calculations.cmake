@@ -1,0 +1,7 @@
+karvelin_add_gtest(calculations_test
+    SOURCES
+        datacheck_test.cpp
+        egg_test.cpp
+        hatch_test.cpp
+        query_test.cpp
+    LIBRARIES fusion)
