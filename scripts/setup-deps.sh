@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev
     dpkg-dev file
-    fonts-noto-cjk xvfb xauth time
+    fonts-noto-cjk xvfb xauth x11-apps netpbm time
 )
 
 missing=()

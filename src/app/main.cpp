@@ -1,0 +1,29 @@
+#include "fusion/random.h"
+#include "petdata/petdata.h"
+#include "ui/application.h"
+#include "ui/form2.h"
+#include "ui/messagesink.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char *argv[])
+{
+    if (!ui::displayAvailable()) {
+        std::cerr << "karvelin: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "start it from a desktop session.\n";
+        return 1;
+    }
+    fusion::Random random = fusion::Random::fromClock();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ui::applicationTitle());
+    QApplication::setApplicationDisplayName(ui::applicationTitle());
+
+    ui::QMessageBoxSink sink;
+    const auto folder = petdata::executableDir();
+    ui::TForm2 form(folder / petdata::DataFileName, folder / "data", random, sink);
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace ui {
+
+// The window's caption, the application's title and the title of every message box.
+QString applicationTitle();
+
+// Whether a window can be shown at all: an X or Wayland display, or a platform
+// chosen by hand (QT_QPA_PLATFORM, e.g. "offscreen").
+bool displayAvailable();
+
+// Tahoma at 11 pixels where it is installed, else a CJK sans serif at the same size.
+QFont windowFont(int pixelSize = 11);
+
+} // namespace ui

@@ -1,0 +1,628 @@
+#include "ui/form2.h"
+
+#include "fusion/egg.h"
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "ui/application.h"
+#include "ui/medicinegrid.h"
+#include "ui/messagesink.h"
+#include "ui/paymentpicture.h"
+#include "ui/petpicture.h"
+#include "ui/wrappingcheckbox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr int StatMaximum = 255;
+constexpr int BoxWidth = 188;
+constexpr int BoxHeight = 264;
+
+const QColor Earth(0, 255, 0);
+const QColor Water(0, 255, 255);
+const QColor Fire(255, 0, 0);
+const QColor Wind(228, 237, 97);
+
+const QStringList GridCaptions = {
+    "等级",
+    "体力",
+    "腕力",
+    "耐力",
+    "速度", // column 0
+    "1级",
+    "0",
+    "0",
+    "0",
+    "0",
+    "2级",
+    "0",
+    "0",
+    "0",
+    "0",
+    "3级",
+    "0",
+    "0",
+    "0",
+    "0",
+    "4级",
+    "0",
+    "0",
+    "0",
+    "0",
+    "5级",
+    "0",
+    "0",
+    "0",
+    "0",
+};
+
+QString name(const char *kind, int number)
+{
+    return QString::fromLatin1(kind) + QString::number(number);
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Element values count in tenths; values beyond the usual 0..100 show the nearer
+// end of the bar.
+QString elementBar(std::int32_t value)
+{
+    const std::int32_t squares = std::clamp<std::int32_t>(value / 10, 0, 10);
+    return QString(squares, QChar(0x25A0));
+}
+
+QLabel *addLabel(QWidget *parent, int number, const QString &caption, int top)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name("Label", number));
+    label->setGeometry(8, top, 24, 21);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QSpinBox *addStatBox(QWidget *parent, int number, int top, int value)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(name("UpDown", number));
+    // The spin box plays both the edit and its up-down; its own line edit carries the edit's name.
+    box->findChild<QLineEdit *>()->setObjectName(name("Edit", number));
+    box->setRange(0, StatMaximum);
+    box->setValue(value);
+    box->setWrapping(false);
+    box->setGeometry(32, top, 42, 21);
+    return box;
+}
+
+QLabel *addBar(QWidget *parent, int number, int top, const QColor &colour)
+{
+    auto *bar = new QLabel(parent);
+    bar->setObjectName(name("Panel", number));
+    bar->setGeometry(32, top, 100, 21);
+    bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->setFont(windowFont(9));
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    bar->setPalette(palette);
+    return bar;
+}
+
+QLabel *addPicture(QWidget *parent, int number, QPoint position)
+{
+    auto *picture = new QLabel(parent);
+    picture->setObjectName(name("Image", number));
+    picture->setGeometry(QRect(position, QSize(100, 100)));
+    picture->setAlignment(Qt::AlignCenter);
+    return picture;
+}
+
+// The account goes on a line of its own; a long one is set smaller rather than cut.
+QString donationNote(const QFont &font, int width)
+{
+    const QString account = QString::fromUtf8(KARVELIN_DONATION_ACCOUNT);
+    QFont accountFont = font;
+    while (
+        accountFont.pixelSize() > 8 && QFontMetrics(accountFont).horizontalAdvance(account) > width)
+        accountFont.setPixelSize(accountFont.pixelSize() - 1);
+    return QStringLiteral("作者业余制作，若觉得好用，请点上图支持，谢谢！<br>")
+        + QStringLiteral("<span style=\"font-size:%1px\">%2</span>")
+              .arg(accountFont.pixelSize())
+              .arg(account.toHtmlEscaped());
+}
+
+} // namespace
+
+TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
+    fusion::Random &random, MessageSink &sink, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_file(std::move(dataFile))
+    , m_pictureDir(std::move(pictureDir))
+    , m_random(random)
+    , m_sink(sink)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(applicationTitle());
+    setFont(windowFont());
+    setFixedSize(566, 528);
+
+    createPetPanel(MainPet, 1, {0, 0}, QStringLiteral("主体"));
+    createPetPanel(SubPet1, 2, {189, 0}, QStringLiteral("客体1"));
+    createPetPanel(SubPet2, 3, {378, 0}, QStringLiteral("客体2"));
+    createEggPanel();
+    createPetPanel(FusedPet, 5, {378, 264}, QStringLiteral("融宠"));
+    createMedicinePanel();
+    setTabOrder();
+
+    connect(m_pets[MainPet].series, &QComboBox::activated, this, &TForm2::ComboBox1Change);
+    connect(m_pets[MainPet].names, &QComboBox::activated, this, &TForm2::ComboBox2Change);
+    connect(m_pets[SubPet1].series, &QComboBox::activated, this, &TForm2::ComboBox3Change);
+    connect(m_pets[SubPet1].names, &QComboBox::activated, this, &TForm2::ComboBox4Change);
+    connect(m_pets[SubPet2].series, &QComboBox::activated, this, &TForm2::ComboBox5Change);
+    connect(m_pets[SubPet2].names, &QComboBox::activated, this, &TForm2::ComboBox6Change);
+    connect(m_pets[FusedPet].series, &QComboBox::activated, this, &TForm2::ComboBox7Change);
+    connect(m_pets[FusedPet].names, &QComboBox::activated, this, &TForm2::ComboBox8Change);
+    connect(m_queryButton, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(m_eggButton, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(m_hatchButton, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(m_paymentPicture, &ClickablePicture::clicked, this, &TForm2::Image6Click);
+    m_grid->setHandlers({
+        [this](char16_t &key) { StringGrid1KeyPress(key); },
+        [this](int column, int row) { StringGrid1SelectCell(column, row); },
+        [this](int column, int row, const QString &value) {
+            StringGrid1SetEditText(column, row, value);
+        },
+    });
+
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+// ---- Layout ----
+
+void TForm2::createPetPanel(Pet pet, int boxNumber, QPoint position, const QString &caption)
+{
+    // Controls are numbered panel by panel: the main pet and the two sub pets take the
+    // first numbers, the fused pet continues after the egg.
+    const int comboBase = pet == FusedPet ? 7 : 1 + 2 * pet;
+    const int statBase = pet == FusedPet ? 17 : 1 + 4 * pet;
+    const int labelBase = pet == FusedPet ? 41 : 1 + 10 * pet;
+    const int imageNumber = pet == FusedPet ? 5 : 1 + pet;
+
+    PetPanel &panel = m_pets[pet];
+    panel.seriesOffset = pet == FusedPet ? 30 : 0;
+    panel.box = new QGroupBox(caption, this);
+    panel.box->setObjectName(name("GroupBox", boxNumber));
+    panel.box->setGeometry(QRect(position, QSize(BoxWidth, BoxHeight)));
+
+    const QStringList captions
+        = {"系：", "名：", "体：", "攻：", "防：", "敏：", "地：", "水：", "火：", "风："};
+    const int labelTops[] = {16, 42, 68, 92, 116, 140, 164, 188, 212, 236};
+    for (int i = 0; i < captions.size(); ++i)
+        addLabel(panel.box, labelBase + i, captions[i], labelTops[i]);
+
+    panel.series = new QComboBox(panel.box);
+    panel.series->setObjectName(name("ComboBox", comboBase));
+    panel.series->setGeometry(32, 16, 100, 21);
+    panel.names = new QComboBox(panel.box);
+    panel.names->setObjectName(name("ComboBox", comboBase + 1));
+    panel.names->setGeometry(32, 42, 100, 21);
+
+    const int statTops[] = {69, 92, 116, 140};
+    for (int s = 0; s < 4; ++s)
+        panel.stats[s] = addStatBox(panel.box, statBase + s, statTops[s], 0);
+    const QColor colours[] = {Earth, Water, Fire, Wind};
+    for (int e = 0; e < 4; ++e)
+        panel.bars[e] = addBar(panel.box, statBase + e, 164 + 24 * e, colours[e]);
+    panel.picture = addPicture(panel.box, imageNumber, {80, 69});
+
+    if (pet != FusedPet) {
+        panel.belowLevel80 = new WrappingCheckBox(QStringLiteral("80级以下"), panel.box);
+        panel.belowLevel80->setObjectName(name("CheckBox", 1 + pet));
+        panel.belowLevel80->setGeometry(138, 16, 44, 47);
+    }
+}
+
+void TForm2::createEggPanel()
+{
+    m_egg.box = new QGroupBox(QStringLiteral("宠物蛋"), this);
+    m_egg.box->setObjectName(QStringLiteral("GroupBox4"));
+    m_egg.box->setGeometry(0, 264, BoxWidth, BoxHeight);
+
+    const QStringList captions = {"体：", "攻：", "防：", "敏：", "地：", "水：", "火：", "风："};
+    for (int i = 0; i < captions.size(); ++i)
+        addLabel(m_egg.box, 33 + i, captions[i], 16 + 24 * i);
+
+    const int statTops[] = {17, 40, 64, 88};
+    const int startStats[] = {20, 10, 10, 10};
+    for (int s = 0; s < 4; ++s)
+        m_egg.stats[s] = addStatBox(m_egg.box, 13 + s, statTops[s], startStats[s]);
+    const QColor colours[] = {Earth, Water, Fire, Wind};
+    for (int e = 0; e < 4; ++e)
+        m_egg.bars[e] = addBar(m_egg.box, 13 + e, 112 + 24 * e, colours[e]);
+    // An egg is all earth, whatever pets it comes from.
+    m_egg.bars[0]->setText(elementBar(100));
+    m_egg.picture = addPicture(m_egg.box, 4, {80, 17});
+}
+
+void TForm2::createMedicinePanel()
+{
+    m_medicineBox = new QGroupBox(QStringLiteral("喂药"), this);
+    m_medicineBox->setObjectName(QStringLiteral("GroupBox6"));
+    m_medicineBox->setGeometry(189, 264, BoxWidth, BoxHeight);
+
+    m_grid = new MedicineGrid(m_medicineBox);
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setGeometry(8, 16, 172, 89);
+
+    auto addButton = [this](int number, const QString &caption, QRect geometry) {
+        auto *button = new QPushButton(caption, m_medicineBox);
+        button->setObjectName(name("Button", number));
+        button->setGeometry(geometry);
+        return button;
+    };
+    m_eggButton = addButton(2, QStringLiteral("融合宠物蛋"), {13, 110, 75, 21});
+    m_hatchButton = addButton(3, QStringLiteral("孵化宠物蛋"), {94, 110, 75, 21});
+    m_queryButton = addButton(1, QStringLiteral("查询融合"), {13, 137, 75, 21});
+
+    m_paymentPicture = new ClickablePicture(m_medicineBox);
+    m_paymentPicture->setObjectName(QStringLiteral("Image6"));
+    m_paymentPicture->setGeometry(94, 137, 68, 42);
+    m_paymentPicture->setScaledContents(true);
+    m_paymentPicture->setPixmap(drawPaymentPicture());
+    m_paymentPicture->setCursor(Qt::PointingHandCursor);
+
+    m_donationNote = new QLabel(m_medicineBox);
+    m_donationNote->setObjectName(QStringLiteral("Label31"));
+    m_donationNote->setGeometry(16, 183, 146, 52);
+    m_donationNote->setTextFormat(Qt::RichText);
+    m_donationNote->setText(donationNote(m_donationNote->font(), m_donationNote->width()));
+    m_donationNote->setWordWrap(true);
+    m_donationNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = m_donationNote->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_donationNote->setPalette(palette);
+}
+
+void TForm2::setTabOrder()
+{
+    QList<QWidget *> order;
+    for (Pet pet : {MainPet, SubPet1, SubPet2}) {
+        const PetPanel &panel = m_pets[pet];
+        order << panel.series << panel.names;
+        order.append(QList<QWidget *>(panel.stats.begin(), panel.stats.end()));
+        order << panel.belowLevel80;
+    }
+    order.append(QList<QWidget *>(m_egg.stats.begin(), m_egg.stats.end()));
+    const PetPanel &fused = m_pets[FusedPet];
+    order.append(QList<QWidget *>(fused.stats.begin(), fused.stats.end()));
+    order << fused.series << fused.names;
+    order << m_queryButton << m_grid << m_eggButton << m_hatchButton;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// ---- Handlers ----
+
+template <typename Body>
+void TForm2::guard(Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        m_sink.critical(applicationTitle(), QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm2::FormCreate()
+{
+    guard([this] {
+        if (!m_file.exists()) {
+            showInformation(petdata::MissingDataFileMessage);
+            // The window cannot work without pets: end as soon as the event loop runs.
+            m_terminationRequested = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+
+        const auto data = m_file.current();
+        for (Pet pet : {MainPet, SubPet1, SubPet2, FusedPet}) {
+            const auto series = pet == FusedPet ? data->ListFusedSeries() : data->ListSeries();
+            QComboBox *list = m_pets[pet].series;
+            list->clear();
+            for (const std::string &entry : series)
+                list->addItem(toQString(entry));
+            list->setCurrentIndex(-1);
+        }
+
+        for (int column = 0; column < MedicineGrid::Columns; ++column) {
+            for (int row = 0; row < MedicineGrid::Rows; ++row)
+                m_grid->setCellText(column, row, GridCaptions[column * MedicineGrid::Rows + row]);
+        }
+
+        const auto eggPicture = m_pictureDir / "101489.gif";
+        if (std::filesystem::exists(eggPicture))
+            showAnimatedGif(m_egg.picture, eggPicture);
+    });
+}
+
+void TForm2::ComboBox1Change()
+{
+    guard([this] { seriesChanged(*m_file.current(), MainPet); });
+}
+
+void TForm2::ComboBox2Change()
+{
+    guard([this] { nameChanged(*m_file.current(), MainPet); });
+}
+
+void TForm2::ComboBox3Change()
+{
+    guard([this] { seriesChanged(*m_file.current(), SubPet1); });
+}
+
+void TForm2::ComboBox4Change()
+{
+    guard([this] { nameChanged(*m_file.current(), SubPet1); });
+}
+
+void TForm2::ComboBox5Change()
+{
+    guard([this] { seriesChanged(*m_file.current(), SubPet2); });
+}
+
+void TForm2::ComboBox6Change()
+{
+    guard([this] { nameChanged(*m_file.current(), SubPet2); });
+}
+
+void TForm2::ComboBox7Change()
+{
+    guard([this] { seriesChanged(*m_file.current(), FusedPet); });
+}
+
+void TForm2::ComboBox8Change()
+{
+    guard([this] { nameChanged(*m_file.current(), FusedPet); });
+}
+
+void TForm2::SelectFusedPet(const QString &name)
+{
+    guard([this, &name] { selectFusedPet(*m_file.current(), name.toStdString()); });
+}
+
+void TForm2::Button1Click()
+{
+    guard([this] { queryFusion(*m_file.current()); });
+}
+
+void TForm2::Button2Click()
+{
+    guard([this] {
+        auto parent = [this](Pet pet) {
+            const PetPanel &panel = m_pets[pet];
+            return fusion::EggParent {
+                !pickedName(pet).empty(), readStats(panel.stats), panel.belowLevel80->isChecked()};
+        };
+        writeStats(
+            m_egg.stats, fusion::ComputeEgg(parent(MainPet), parent(SubPet1), parent(SubPet2)));
+    });
+}
+
+void TForm2::Button3Click()
+{
+    guard([this] {
+        const auto data = m_file.current();
+        const fusion::MedicinePlan plan = fusion::MedicinePlanFromTexts(readMedicineTexts());
+        const fusion::Stats hatched = fusion::HatchEgg(readStats(m_egg.stats), plan);
+        // The query shows which pet hatches; its base stats then give way to the hatched ones.
+        queryFusion(*data);
+        writeStats(m_pets[FusedPet].stats, hatched);
+    });
+}
+
+void TForm2::StringGrid1KeyPress(char16_t &key)
+{
+    const bool allowed = key == 8 || key == 12 || (key >= u'0' && key <= u'9');
+    if (!allowed)
+        key = 0;
+}
+
+void TForm2::StringGrid1SelectCell(int, int)
+{
+    guard([this] {
+        for (int column = 1; column < MedicineGrid::Columns; ++column) {
+            for (int row = 1; row < MedicineGrid::Rows; ++row) {
+                if (m_grid->cellText(column, row).isEmpty())
+                    m_grid->setCellText(column, row, QStringLiteral("0"));
+            }
+        }
+    });
+}
+
+void TForm2::StringGrid1SetEditText(int column, int row, const QString &value)
+{
+    guard([&] {
+        const auto capped = fusion::CappedMedicineCount(readMedicineTexts(), value.toStdString());
+        if (capped)
+            m_grid->setCellText(column, row, QString::number(*capped));
+    });
+}
+
+void TForm2::Image6Click()
+{
+    // Whether a browser opens is the desktop's business; nothing is reported.
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(KARVELIN_PAYMENT_PAGE_ADDRESS)));
+}
+
+// ---- Bodies ----
+
+void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
+{
+    const PetPanel &panel = m_pets[pet];
+    const std::int32_t seriesValue = panel.series->currentIndex() + panel.seriesOffset;
+    std::vector<std::string> pets;
+    // A bad record stops the listing; the pets found before it stay listed.
+    auto fillNames = [&] {
+        panel.names->clear();
+        for (const std::string &entry : pets)
+            panel.names->addItem(toQString(entry));
+        panel.names->setCurrentIndex(-1);
+    };
+    try {
+        data.ListPetsOfSeries(seriesValue, pets);
+    } catch (...) {
+        fillNames();
+        throw;
+    }
+    fillNames();
+}
+
+void TForm2::nameChanged(const petdata::PetData &data, Pet pet)
+{
+    const PetPanel &panel = m_pets[pet];
+    const std::string name = pickedName(pet);
+    fusion::Stats stats {};
+    for (int s = 0; s < 4; ++s)
+        stats[s] = data.ReadPetValue(name, 3 + s);
+    writeStats(panel.stats, stats);
+    ShowElementBars(data, name, pet);
+    showPetPicture(data, name, panel.picture);
+}
+
+void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &name, int group)
+{
+    for (int e = 0; e < 4; ++e)
+        m_pets[group].bars[e]->setText(elementBar(data.ReadPetValue(name, 7 + e)));
+}
+
+void TForm2::showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box)
+{
+    const auto path = m_pictureDir / (std::to_string(data.ReadPetValue(name, 11)) + ".gif");
+    if (!std::filesystem::exists(path)) {
+        clearPicture(box);
+        return;
+    }
+    const PictureFit fit = fitPetPicture(showAnimatedGif(box, path));
+    box->resize(fit.box);
+    box->setScaledContents(fit.stretched);
+}
+
+void TForm2::selectFusedPet(const petdata::PetData &data, const std::string &name)
+{
+    const PetPanel &fused = m_pets[FusedPet];
+    const std::int64_t position = std::int64_t {data.ReadPetValue(name, 12)} - fused.seriesOffset;
+    const bool listed = position >= 0 && position < fused.series->count();
+    fused.series->setCurrentIndex(listed ? static_cast<int>(position) : -1);
+    seriesChanged(data, FusedPet);
+
+    // A name listed twice ends up at its later entry.
+    int selected = -1;
+    const QString wanted = toQString(name);
+    for (int i = 0; i < fused.names->count(); ++i) {
+        if (fused.names->itemText(i) == wanted)
+            selected = i;
+    }
+    fused.names->setCurrentIndex(selected);
+    nameChanged(data, FusedPet);
+}
+
+void TForm2::queryFusion(const petdata::PetData &data)
+{
+    const std::string main = pickedName(MainPet);
+    const std::string sub = pickedName(SubPet1);
+    const std::string fusedPet = pickedName(FusedPet);
+    switch (fusion::ChooseQueryDirection(!main.empty(), !sub.empty(), !fusedPet.empty())) {
+    case fusion::QueryDirection::Forward: {
+        const fusion::Prediction prediction = fusion::PredictFusedPet(data, m_random, main, sub);
+        if (prediction.succeeded())
+            selectFusedPet(data, *prediction.name);
+        else
+            showInformation(fusion::FusionFailedMessage);
+        return;
+    }
+    case fusion::QueryDirection::NeedTwoPets:
+        showInformation(fusion::NeedTwoPetsMessage);
+        return;
+    case fusion::QueryDirection::Reverse: {
+        const int fusedSeries = m_pets[FusedPet].series->currentIndex();
+        auto seriesNames = [this](Pet pet) {
+            std::vector<std::string> names;
+            const QComboBox *list = m_pets[pet].series;
+            for (int i = 0; i < list->count(); ++i)
+                names.push_back(list->itemText(i).toStdString());
+            return names;
+        };
+        if (main.empty()) {
+            showInformation(fusion::CandidateText(fusion::FindMainPet(
+                data, m_random, sub, fusedPet, fusedSeries, seriesNames(SubPet1))));
+        }
+        if (sub.empty()) {
+            showInformation(fusion::CandidateText(fusion::FindSubPet(
+                data, m_random, main, fusedPet, fusedSeries, seriesNames(MainPet))));
+        }
+        return;
+    }
+    }
+}
+
+void TForm2::showInformation(std::string_view text)
+{
+    m_sink.information(applicationTitle(), toQString(text));
+}
+
+// ---- Controls ----
+
+std::string TForm2::pickedName(Pet pet) const
+{
+    return m_pets[pet].names->currentText().toStdString();
+}
+
+fusion::Stats TForm2::readStats(const std::array<QSpinBox *, 4> &boxes) const
+{
+    fusion::Stats stats {};
+    for (int s = 0; s < 4; ++s)
+        stats[s] = boxes[s]->value();
+    return stats;
+}
+
+void TForm2::writeStats(const std::array<QSpinBox *, 4> &boxes, const fusion::Stats &stats)
+{
+    // A stat box holds 0..255; anything outside shows the nearer bound.
+    for (int s = 0; s < 4; ++s)
+        boxes[s]->setValue(std::clamp<std::int32_t>(stats[s], 0, StatMaximum));
+}
+
+fusion::MedicineTexts TForm2::readMedicineTexts() const
+{
+    fusion::MedicineTexts texts;
+    for (int row = 1; row < MedicineGrid::Rows; ++row) {
+        for (int column = 1; column < MedicineGrid::Columns; ++column)
+            texts[row - 1][column - 1] = m_grid->cellText(column, row).toStdString();
+    }
+    return texts;
+}
+
+} // namespace ui

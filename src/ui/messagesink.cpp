@@ -1,0 +1,64 @@
+#include "ui/messagesink.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// More lines than this no longer fit a message box on a small screen.
+constexpr int LongTextLines = 20;
+
+QString displayText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void showLongText(const QString &title, const QString &text)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    auto *view = new QPlainTextEdit(text, &dialog);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(view);
+    layout->addWidget(buttons);
+    dialog.resize(320, 400);
+    dialog.exec();
+}
+
+} // namespace
+
+void QMessageBoxSink::information(const QString &title, const QString &text)
+{
+    const QString shown = displayText(text);
+    if (shown.count(QLatin1Char('\n')) > LongTextLines)
+        showLongText(title, shown);
+    else
+        showBox(QMessageBox::NoIcon, title, shown);
+}
+
+void QMessageBoxSink::critical(const QString &title, const QString &text)
+{
+    showBox(QMessageBox::Critical, title, displayText(text));
+}
+
+} // namespace ui

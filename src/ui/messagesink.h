@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Where the window's message boxes go: on screen in the program, into a list in tests.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    // The system's own messages: no icon, one OK button.
+    virtual void information(const QString &title, const QString &text) = 0;
+    // The standard error box: critical icon, one OK button.
+    virtual void critical(const QString &title, const QString &text) = 0;
+};
+
+// Modal boxes over the application's active window. Result lists come with "\r"
+// between lines; they are shown one per line, and a long one in a scrolling view.
+class QMessageBoxSink : public MessageSink
+{
+public:
+    void information(const QString &title, const QString &text) override;
+    void critical(const QString &title, const QString &text) override;
+};
+
+} // namespace ui
