@@ -205,7 +205,7 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
         std::size_t size = 2;
         while (size < 2 * section.entries.size())
             size *= 2;
-        index->slots.resize(size);
+        index->table.resize(size);
         const std::size_t mask = size - 1;
         // Hashing first lets the slots be fetched ahead: placing the keys is then bound
         // by memory bandwidth rather than by one cache miss after another.
@@ -215,11 +215,11 @@ const IniDocument::KeyIndex &IniDocument::indexOf(const IniSection &section) con
         constexpr std::size_t Ahead = 16;
         for (std::size_t i = 0; i < hashes.size(); ++i) {
             if (i + Ahead < hashes.size())
-                __builtin_prefetch(&index->slots[hashes[i + Ahead] & mask]);
+                __builtin_prefetch(&index->table[hashes[i + Ahead] & mask]);
             const std::string_view key = section.entries[i].key;
             const std::uint32_t hash = hashes[i];
             for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-                KeyIndex::Slot &entry = index->slots[slot];
+                KeyIndex::Slot &entry = index->table[slot];
                 if (entry.entry == 0) {
                     entry = {hash, static_cast<std::uint32_t>(i + 1)};
                     break;
@@ -238,9 +238,9 @@ std::ptrdiff_t IniDocument::findEntry(const IniSection &section, std::string_vie
     const KeyIndex &index = indexOf(section);
     key = trimmed(key);
     const std::uint32_t hash = foldHash(key);
-    const std::size_t mask = index.slots.size() - 1;
+    const std::size_t mask = index.table.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const KeyIndex::Slot &entry = index.slots[slot];
+        const KeyIndex::Slot &entry = index.table[slot];
         if (entry.entry == 0)
             return -1;
         if (entry.hash == hash && namesEqual(section.entries[entry.entry - 1].key, key))

@@ -85,7 +85,7 @@ private:
             std::uint32_t hash = 0;
             std::uint32_t entry = 0; // index in section.entries plus one; 0 marks a free slot
         };
-        std::vector<Slot> slots; // size a power of two
+        std::vector<Slot> table; // size a power of two (not "slots": Qt reserves that word)
     };
 
     const KeyIndex &indexOf(const IniSection &section) const;
