@@ -19,7 +19,7 @@ struct DataProblem
 
 // Everything wrong with a data file, in file order. pictureFolder is where the
 // pets' GIF files should be; empty skips the picture check.
-std::vector<DataProblem> CheckPetData(const petdata::PetData &data,
-                                      const std::string &pictureFolder);
+std::vector<DataProblem> CheckPetData(
+    const petdata::PetData &data, const std::string &pictureFolder);
 
 } // namespace fusion

@@ -7,7 +7,7 @@ namespace fusion {
 struct EggParent
 {
     bool picked = false;
-    Stats stats{};
+    Stats stats {};
     bool belowLevel80 = false; // the "80级以下" box: stats count 8/10
 };
 

@@ -34,15 +34,13 @@ struct Candidate
 // seriesNames are the entries of the series list the lines are labelled from.
 // Throws ConversionError for a bad record it reaches.
 std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
-                                   std::string_view subName, std::string_view fusedName,
-                                   std::int32_t fusedSeriesIndex,
-                                   const std::vector<std::string> &seriesNames);
+    std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames);
 
 // The same for the missing first sub pet, with mainName as the main pet.
 std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
-                                  std::string_view mainName, std::string_view fusedName,
-                                  std::int32_t fusedSeriesIndex,
-                                  const std::vector<std::string> &seriesNames);
+    std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames);
 
 // The message-box text of a search: per candidate its series name, its name and a
 // carriage return. Empty when nothing was found.

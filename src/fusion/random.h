@@ -10,7 +10,10 @@ namespace fusion {
 class Random
 {
 public:
-    explicit Random(std::uint32_t state = 0) : m_state(state) { }
+    explicit Random(std::uint32_t state = 0)
+        : m_state(state)
+    {
+    }
 
     // Seeded from a high-resolution clock, as at start-up.
     static Random fromClock();
