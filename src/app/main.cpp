@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <iostream>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     }
     fusion::Random random = fusion::Random::fromClock();
 
+    auto startupGuard = std::make_unique<ui::StartupGuard>();
     QApplication app(argc, argv);
+    startupGuard.reset();
     QApplication::setApplicationName(ui::applicationTitle());
     QApplication::setApplicationDisplayName(ui::applicationTitle());
 

@@ -3,9 +3,36 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace ui {
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "karvelin: the window cannot be shown: %s\n", qPrintable(text));
+    std::_Exit(1);
+}
+
+} // namespace
+
+StartupGuard::StartupGuard()
+{
+    previousHandler = qInstallMessageHandler(startupMessageHandler);
+}
+
+StartupGuard::~StartupGuard()
+{
+    qInstallMessageHandler(previousHandler);
+}
 
 QString applicationTitle()
 {

@@ -12,6 +12,18 @@ QString applicationTitle();
 // chosen by hand (QT_QPA_PLATFORM, e.g. "offscreen").
 bool displayAvailable();
 
+// While it lives, a fatal Qt message (a display that is set but does not answer, no
+// usable platform plugin) ends the program with that message and exit status 1
+// instead of an abort. Meant to guard the creation of the application object only.
+class StartupGuard
+{
+public:
+    StartupGuard();
+    ~StartupGuard();
+    StartupGuard(const StartupGuard &) = delete;
+    StartupGuard &operator=(const StartupGuard &) = delete;
+};
+
 // Tahoma at 11 pixels where it is installed, else a CJK sans serif at the same size.
 QFont windowFont(int pixelSize = 11);
 
