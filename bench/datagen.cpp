@@ -70,19 +70,6 @@ std::string fusedName(std::int32_t code)
         + std::string(Beasts[code % Beasts.size()]) + std::to_string(code);
 }
 
-// The fusion class whose row of the code table holds code; every code of the rule
-// belongs to exactly one class.
-std::int32_t classOwning(std::int32_t code)
-{
-    for (int fusionClass = 0; fusionClass < fusion::FusionCodeRows; ++fusionClass) {
-        for (std::int32_t entry : fusion::FusionCodeTable[fusionClass]) {
-            if (entry == code)
-                return fusionClass;
-        }
-    }
-    return -1;
-}
-
 using Elements = std::array<int, 4>;
 
 // count elements (1..4) out of earth, water, fire, wind, their values tens adding up
@@ -167,7 +154,7 @@ std::string generateDataFile(int pets)
         bool fused = nextCode <= LastFusionCode
             && (position - ParentSeriesCount) == (nextCode - FirstFusionCode) * stride;
         if (fused) {
-            std::int32_t fusionClass = classOwning(nextCode);
+            std::int32_t fusionClass = fusion::FusionClassOfCode(nextCode);
             Elements elements = randomElements(sequence, sequence.between(1, 2));
             fields = {nextCode, sequence.between(60, 99), sequence.below(10),
                 sequence.between(30, 60), sequence.between(30, 60), sequence.between(30, 60),
@@ -203,7 +190,7 @@ SampleQuery sampleQuery(int pets)
     checkSize(pets);
     std::int32_t code = sampleFusionCode();
     return {parentName(0, 0), parentName(1, 1), fusedName(code),
-        fusion::FusedSeriesIndexOf(classOwning(code))};
+        fusion::FusedSeriesIndexOf(fusion::FusionClassOfCode(code))};
 }
 
 void writeDataFile(int pets, const std::filesystem::path &path)

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <string_view>
 
 namespace fusion {
@@ -19,28 +17,9 @@ using petdata::IniSection;
 using petdata::PetRecord;
 using Severity = DataProblem::Severity;
 
-// The codes the rule can name a fused pet under; the class comes with them because
-// a code's fused pet must sit in that class's fused series.
+// The codes the rule can name a fused pet under.
 constexpr std::int32_t FirstRuleCode = 989;
 constexpr std::int32_t LastRuleCode = 1033;
-
-std::map<std::int32_t, std::int32_t> classOfEachCode()
-{
-    std::map<std::int32_t, std::int32_t> classes;
-    for (std::int32_t fusionClass = 0; fusionClass < FusionCodeRows; ++fusionClass)
-        for (std::int32_t code : FusionCodeTable[static_cast<std::size_t>(fusionClass)])
-            classes.emplace(code, fusionClass);
-    return classes;
-}
-
-std::string foldedName(std::string_view name)
-{
-    std::string folded(name);
-    for (char &c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
 
 class Checker
 {
@@ -84,9 +63,8 @@ private:
             if (!section(name))
                 add(name, "", 0, Severity::Error, "缺少这一节");
         }
-        std::set<std::string> seen;
         for (const IniSection &each : m_data.ini().sections()) {
-            if (!seen.insert(foldedName(each.name)).second)
+            if (m_data.ini().findSection(each.name) != &each)
                 add(each.name, "", each.line, Severity::Warning,
                     "这一节重复出现，只读取第一次出现的内容");
         }
@@ -100,11 +78,10 @@ private:
     std::vector<const IniEntry *> firstOccurrences(const IniSection &keys)
     {
         std::vector<const IniEntry *> entries;
-        std::set<std::string> seen;
         for (const IniEntry &entry : keys.entries) {
             if (!entry.value)
                 continue;
-            if (seen.insert(foldedName(entry.key)).second)
+            if (m_data.ini().findEntry(keys, entry.key) == &entry - keys.entries.data())
                 entries.push_back(&entry);
             else
                 add(keys.name, entry.key, entry.line, Severity::Error,
@@ -157,7 +134,6 @@ private:
 
     void checkFusion(const IniSection &fusion)
     {
-        const auto classes = classOfEachCode();
         for (const IniEntry *entry : firstOccurrences(fusion)) {
             const std::string key(entry->key);
             const std::string_view name = IniDocument::readerValue(*entry->value);
@@ -171,8 +147,8 @@ private:
                     "键不是十进制写法的融合代码，不会被读取");
                 continue;
             }
-            const auto owner = classes.find(code);
-            if (owner == classes.end())
+            const std::int32_t fusionClass = FusionClassOfCode(code);
+            if (fusionClass == -1)
                 add(fusion.name, entry->key, entry->line, Severity::Warning,
                     "融合规则不会得出代码" + key);
 
@@ -189,8 +165,8 @@ private:
                 add(fusion.name, entry->key, entry->line, Severity::Error,
                     "宠物“" + std::string(name) + "”的字段0是" + std::to_string(record->field(0))
                         + "，不是" + key);
-            if (owner != classes.end()) {
-                const std::int32_t expected = FusedSeriesIndexOf(owner->second);
+            if (fusionClass != -1) {
+                const std::int32_t expected = FusedSeriesIndexOf(fusionClass);
                 const std::int32_t series = record->field(12);
                 const std::string where = series < 30
                     ? "不是融合宠物（系序号" + std::to_string(series) + "）"

@@ -112,6 +112,17 @@ std::int32_t FusionCodeOf(std::int32_t fusionClass, std::int32_t pair)
     return FusionCodeTable[fusionClass][pair];
 }
 
+std::int32_t FusionClassOfCode(std::int32_t code)
+{
+    for (int fusionClass = 0; fusionClass < FusionCodeRows; ++fusionClass) {
+        for (std::int32_t entry : FusionCodeTable[fusionClass]) {
+            if (entry == code)
+                return fusionClass;
+        }
+    }
+    return -1;
+}
+
 std::int32_t FusedSeriesIndexOf(std::int32_t fusionClass)
 {
     if (fusionClass < 0 || fusionClass >= FusionCodeRows)

@@ -36,6 +36,10 @@ std::int32_t FusionClassOf(std::int32_t mainSeries, std::int32_t subSeries);
 // FusionCodeTable[fusionClass][pair], or -1 when out of range.
 std::int32_t FusionCodeOf(std::int32_t fusionClass, std::int32_t pair);
 
+// The fusion class whose row of FusionCodeTable holds code (each class owns one run
+// of codes), or -1 for a code the rule never gives.
+std::int32_t FusionClassOfCode(std::int32_t code);
+
 // FusedSeriesOfClass[fusionClass], or -1 when out of range.
 std::int32_t FusedSeriesIndexOf(std::int32_t fusionClass);
 

@@ -61,6 +61,9 @@ TEST(FusionRule, LooksUpTheTables)
         {"code pair 16", fusion::FusionCodeOf(0, 16), -1},
         {"code pair -1", fusion::FusionCodeOf(0, -1), -1},
         {"fused series of class 7", fusion::FusedSeriesIndexOf(7), 1},
+        {"class owning code 1025", fusion::FusionClassOfCode(1025), 3},
+        {"class owning code 993", fusion::FusionClassOfCode(993), 7},
+        {"class of a code the rule never gives", fusion::FusionClassOfCode(1034), -1},
         {"fused series of class 11", fusion::FusedSeriesIndexOf(11), -1},
     };
     for (const Row &row : rows) {
