@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs a libFuzzer target (or all three, one after the other) for a while.
+#
+#   bash scripts/fuzz.sh TARGET|all [SECONDS]     TARGET: inireader, record or cli
+#
+# Installs clang 14 and its fuzzing runtime when missing, builds the preset "fuzz" into
+# build-fuzz/, fuzzes a scratch copy of fuzz/corpus/TARGET (the committed corpus never
+# grows by itself) and prints the executions, coverage and findings. Findings land in
+# build-fuzz/findings/TARGET/; minimize one with the fuzzer's -minimize_crash=1 and commit
+# it under fuzz/regressions/TARGET/ with its fix.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+targets=(inireader record cli)
+
+usage()
+{
+    echo "usage: $0 {${targets[*]// /|}|all} [SECONDS]" >&2
+    exit 2
+}
+
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+if [ "$1" = all ]; then
+    selected=("${targets[@]}")
+else
+    [[ " ${targets[*]} " == *" $1 "* ]] || usage
+    selected=("$1")
+fi
+seconds="${2:-60}"
+[[ "$seconds" =~ ^[0-9]+$ ]] || usage
+
+bash "$root/scripts/setup-deps.sh"
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+missing=()
+for package in "${fuzz_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages: ${missing[*]}; run this script as root to install them." >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel 2
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+status=0
+for target in "${selected[@]}"; do
+    corpus="$scratch/$target"
+    findings="$root/build-fuzz/findings/$target"
+    log="$root/build-fuzz/findings/$target.log"
+    mkdir -p "$corpus" "$findings"
+    cp "fuzz/corpus/$target"/* "$corpus"/
+    [ -d "fuzz/regressions/$target" ] && cp "fuzz/regressions/$target"/* "$corpus"/
+    before="$(find "$findings" -type f | wc -l)"
+
+    echo "== $target: $seconds s (log: $log)"
+    # Timeouts, memory blow-ups and sanitizer reports all count as findings; nice keeps
+    # the machine usable for others.
+    nice -n 10 "build-fuzz/fuzz/${target}_fuzzer" "$corpus" \
+        -dict="fuzz/dictionaries/$target.dict" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+        -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
+        >"$log" 2>&1 || status=1
+
+    grep -E '^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
+    echo "corpus: $(find "$corpus" -type f | wc -l) inputs, $(du -sh "$corpus" | cut -f1)"
+    after="$(find "$findings" -type f | wc -l)"
+    if [ "$after" -gt "$before" ]; then
+        echo "FINDINGS:"
+        find "$findings" -type f -newer "$log" -o -type f -cnewer "$corpus" | sed 's/^/  /'
+        grep -E 'ERROR: |SUMMARY: |runtime error' "$log" | head -5 | sed 's/^/  /'
+        status=1
+    else
+        echo "findings: none"
+    fi
+done
+exit $status
