@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -41,11 +42,13 @@ bool isUtf8(std::string_view text)
     return true;
 }
 
-void check(bool condition)
+// An invariant that does not hold is a finding: name it, then crash for the fuzzer.
+[[noreturn]] void fail(const char *condition, int line)
 {
-    if (!condition)
-        std::abort();
+    std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, line, condition);
+    std::abort();
 }
+#define CHECK(condition) ((condition) ? void() : fail(#condition, __LINE__))
 
 void readPets(const petdata::PetData &data, const std::vector<std::string> &names)
 {
@@ -54,12 +57,12 @@ void readPets(const petdata::PetData &data, const std::vector<std::string> &name
             try {
                 const std::int32_t value = data.ReadPetValue(names[i], index);
                 if (index < 0 || index >= petdata::PetRecord::FieldCount)
-                    check(value == -1);
+                    CHECK(value == -1);
             } catch (const petdata::ConversionError &) {
             }
         }
         if (const petdata::PetRecord *record = data.recordOf(names[i]))
-            check(record->isValid() == record->error().empty());
+            CHECK(record->isValid() == record->error().empty());
     }
 }
 
@@ -93,15 +96,20 @@ void readSections(const petdata::IniDocument &ini)
     for (std::size_t s = 0; s < std::min(sections.size(), ReadLimit); ++s) {
         const petdata::IniSection &section = sections[s];
         const petdata::IniSection *first = ini.findSection(section.name);
-        check(first != nullptr && petdata::IniDocument::namesEqual(first->name, section.name));
+        CHECK(first != nullptr && petdata::IniDocument::namesEqual(first->name, section.name));
         const auto keys = ini.keys(section.name);
         for (std::size_t k = 0; k < std::min(keys.size(), ReadLimit); ++k) {
             const std::ptrdiff_t entry = ini.findEntry(*first, keys[k]);
-            check(entry >= 0 && static_cast<std::size_t>(entry) < first->entries.size());
-            check(petdata::IniDocument::namesEqual(first->entries[entry].key, keys[k]));
+            CHECK(entry >= 0 && static_cast<std::size_t>(entry) < first->entries.size());
+            CHECK(petdata::IniDocument::namesEqual(first->entries[entry].key, keys[k]));
+            // The first occurrence answers, even when it is a line without "=" and a
+            // later one with a value put the key in the list.
+            const auto &stored = first->entries[entry].value;
             const auto value = ini.value(section.name, keys[k]);
-            check(value.has_value());
-            check(ini.readString(section.name, keys[k], "%") == *value);
+            CHECK(value.has_value() == stored.has_value());
+            if (value)
+                CHECK(*value == petdata::IniDocument::readerValue(*stored));
+            CHECK(ini.readString(section.name, keys[k], "\x01") == value.value_or("\x01"));
         }
     }
 }
@@ -112,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 {
     std::string input(reinterpret_cast<const char *>(bytes), size);
     const std::string utf8 = petdata::decodeToUtf8(input);
-    check(isUtf8(utf8));
+    CHECK(isUtf8(utf8));
 
     const auto data = petdata::PetData::fromBytes(std::move(input));
-    check(data->ini().sections().size() <= utf8.size());
+    CHECK(data->ini().sections().size() <= utf8.size());
     readSections(data->ini());
     (void)data->ListSeries();
     (void)data->ListFusedSeries();
