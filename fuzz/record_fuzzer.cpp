@@ -29,7 +29,9 @@ void convert(std::string_view text)
         CHECK(petdata::toInt32(text) == value && converted);
     } catch (const petdata::ConversionError &error) {
         CHECK(!converted);
-        CHECK(error.what() == petdata::conversionErrorMessage(text));
+        // what() is a C string: a NUL in the piece ends the text there.
+        CHECK(std::string_view(error.what())
+            == std::string_view(petdata::conversionErrorMessage(text).c_str()));
     }
     if (!converted)
         return;
@@ -56,7 +58,7 @@ void parseRecord(std::string_view text)
                 (void)record.field(index);
                 CHECK(false);
             } catch (const petdata::ConversionError &error) {
-                CHECK(error.what() == record.error());
+                CHECK(std::string_view(error.what()) == std::string_view(record.error().c_str()));
             }
         }
         return;

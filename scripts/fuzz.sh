@@ -74,7 +74,8 @@ for target in "${selected[@]}"; do
         -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
         >"$log" 2>&1 || status=1
 
-    grep -E '^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
+    grep -E '^Done [0-9]+ runs|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
+    grep -E '^#[0-9]+.* cov: ' "$log" | tail -1 | sed 's/^/last: /' || true
     echo "corpus: $(find "$corpus" -type f | wc -l) inputs, $(du -sh "$corpus" | cut -f1)"
     after="$(find "$findings" -type f | wc -l)"
     if [ "$after" -gt "$before" ]; then
