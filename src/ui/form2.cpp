@@ -198,7 +198,12 @@ TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
     FormCreate();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    // An editor still open on the grid commits its text while the children are torn
+    // down, after this object has stopped being a TForm2: nothing may call back then.
+    m_grid->setHandlers({});
+}
 
 // ---- Layout ----
 
