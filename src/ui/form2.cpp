@@ -498,10 +498,14 @@ void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
     const std::int32_t seriesValue = panel.series->currentIndex() + panel.seriesOffset;
     std::vector<std::string> pets;
     // A bad record stops the listing; the pets found before it stay listed.
+    // One insertion for the whole list: a series may hold a great many pets.
     auto fillNames = [&] {
-        panel.names->clear();
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(pets.size()));
         for (const std::string &entry : pets)
-            panel.names->addItem(toQString(entry));
+            entries.append(toQString(entry));
+        panel.names->clear();
+        panel.names->addItems(entries);
         panel.names->setCurrentIndex(-1);
     };
     try {
