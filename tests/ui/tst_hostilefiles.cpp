@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +106,8 @@ private slots:
     void badPictureKeepsPreviousPicture_data();
     void badPictureKeepsPreviousPicture();
     void runningAnimationIgnoresChangesToItsFile();
+    void pictureThatIsNoFileIsReported_data();
+    void pictureThatIsNoFileIsReported();
 
     void dataFileChangesReachNextAction_data();
     void dataFileChangesReachNextAction();
@@ -268,6 +271,28 @@ void HostileFilesTest::runningAnimationIgnoresChangesToItsFile()
         QCOMPARE(movie->currentImage().size(), QSize(40, 40));
     }
     QVERIFY(m_sink.boxes.empty());
+}
+
+void HostileFilesTest::pictureThatIsNoFileIsReported_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("folder") << false;
+    QTest::newRow("named pipe") << true; // opening it would wait for a writer forever
+}
+
+void HostileFilesTest::pictureThatIsNoFileIsReported()
+{
+    QFETCH(bool, pipe);
+    const QString path = picturePath(4);
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(m_dir.mkpath(path));
+    createForm();
+    choose(list(1), "赤焰系");
+    choose(list(2), "五行兽");
+    QCOMPARE(boxes(), QStringList {critical("图片无法读取：" + path)});
+    QCOMPARE(stats(1), QList<int>({255, 0, 0, 255}));
 }
 
 // ---- Files changing under the running window ----
