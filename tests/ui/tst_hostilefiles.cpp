@@ -425,17 +425,14 @@ const std::map<std::string, WalkOutcome> &walkOutcomes()
         {"utf8_bom_alone", nothingRead},
         {"utf16_bom_alone", nothingRead},
         {"utf16_odd_length", {2, 1, plainPets, failed}},
-        // A file no encoding reads holds no sections.
-        {"neither_utf8_nor_gb18030", nothingRead},
-        // The message is cut at the NUL byte of the bad piece "1\0".
-        {"nul_bytes",
-            {2, 1, {"风鸟", QString::fromUtf8("小\0鹿", 7), ""},
-                {critical("'1"), critical("'1"), critical("'1"), critical("'1"), FusionFailed,
-                    FusionFailed}}},
+        // Bytes no encoding reads become U+FFFD.
+        {"neither_utf8_nor_gb18030", {2, 1, {"风鸟", "\uFFFD\uFFFD", ""}, badRecord("\uFFFD ")}},
+        {"nul_bytes", {2, 1, {"风鸟", QString::fromUtf8("小\0鹿", 7), ""}, badRecord("1\\x00")}},
         {"binary_garbage", nothingRead},
         {"hundred_megabytes", {2, 1, plainPets, failed}},
         {"million_keys", {2, 1, {"风鸟", "风鸟", "p0"}, failed}},
-        {"one_megabyte_line", {2, 1, plainPets, badRecord(QString(1024 * 1024, '7'))}},
+        {"one_megabyte_line",
+            {2, 1, plainPets, badRecord(QString(24, '7') + "…" + QString(24, '7'))}},
         {"keys_before_section", {2, 1, plainPets, failed}},
         {"percent_values", {2, 1, {"风鸟", "%s%n%d", ""}, badRecord("%s")}},
         {"only_equals", {3, 0, plainPets, failed}},
