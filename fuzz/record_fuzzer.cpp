@@ -29,9 +29,8 @@ void convert(std::string_view text)
         CHECK(petdata::toInt32(text) == value && converted);
     } catch (const petdata::ConversionError &error) {
         CHECK(!converted);
-        // what() is a C string: a NUL in the piece ends the text there.
-        CHECK(std::string_view(error.what())
-            == std::string_view(petdata::conversionErrorMessage(text).c_str()));
+        // The whole message survives being read as a C string: no NUL gets into it.
+        CHECK(error.what() == petdata::conversionErrorMessage(text));
     }
     if (!converted)
         return;
@@ -58,7 +57,7 @@ void parseRecord(std::string_view text)
                 (void)record.field(index);
                 CHECK(false);
             } catch (const petdata::ConversionError &error) {
-                CHECK(std::string_view(error.what()) == std::string_view(record.error().c_str()));
+                CHECK(error.what() == record.error());
             }
         }
         return;

@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, configures, builds, runs ctest.
+# Runs every test: installs what is missing, configures, builds, runs ctest; then
+# builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (CMake preset "sanitize", folder build-sanitize) and runs every test there too.
+# KARVELIN_SANITIZE=0 skips the second run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 build_dir="${KARVELIN_BUILD_DIR:-build}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+
+if [ "${KARVELIN_SANITIZE:-1}" != "0" ]; then
+    werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    echo "== The same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    cmake --preset sanitize -DKARVELIN_WERROR="$werror" >/dev/null
+    cmake --build --preset sanitize --parallel "$(nproc)" -- --no-print-directory >/dev/null \
+        || cmake --build --preset sanitize --parallel 1
+    ctest --preset sanitize --parallel "$(nproc)"
+fi

@@ -435,14 +435,32 @@ int Command::check()
         return problem.severity == fusion::DataProblem::Severity::Error;
     });
 
-    json list = json::array();
-    for (const auto &problem : problems) {
-        list.push_back({{"section", problem.section}, {"key", problem.key}, {"line", problem.line},
+    const auto problemJson = [](const fusion::DataProblem &problem) {
+        return json {{"section", problem.section}, {"key", problem.key}, {"line", problem.line},
             {"severity",
                 problem.severity == fusion::DataProblem::Severity::Error ? "error" : "warning"},
-            {"message", problem.message}});
+            {"message", problem.message}};
+    };
+    if (m_json && !problems.empty()) {
+        // A file of a million broken pets has millions of problems: written one by one,
+        // the document costs no more memory than the problems themselves.
+        m_out << "{\n  \"problems\": [";
+        const char *separator = "\n    ";
+        for (const auto &problem : problems) {
+            std::string text
+                = problemJson(problem).dump(2, ' ', false, json::error_handler_t::replace);
+            std::string::size_type at = 0;
+            while ((at = text.find('\n', at)) != std::string::npos) {
+                text.insert(at + 1, "    ");
+                at += 5;
+            }
+            m_out << separator << text;
+            separator = ",\n    ";
+        }
+        m_out << "\n  ]\n}\n";
+        return anyError ? ExitFailure : 0;
     }
-    emit({{"problems", list}}, [&] {
+    emit({{"problems", json::array()}}, [&] {
         if (problems.empty()) {
             m_out << "没有发现问题\n";
             return;

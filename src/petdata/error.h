@@ -20,7 +20,8 @@ public:
     using Error::Error;
 };
 
-// "'PIECE' is not a valid integer value"
+// "'PIECE' is not a valid integer value", with control bytes written as \xNN and a
+// piece of over 64 bytes shortened to its ends around "…".
 std::string conversionErrorMessage(std::string_view piece);
 // Throws ConversionError with that message.
 [[noreturn]] void throwConversionError(std::string_view piece);

@@ -72,6 +72,18 @@ const QStringList GridCaptions = {
     "0",
 };
 
+// Whatever the build sets, the payment picture can only open a web page.
+static_assert(std::string_view(KARVELIN_PAYMENT_PAGE_ADDRESS).starts_with("https://"),
+    "the payment page must be an HTTPS address");
+
+// A path that cannot be looked at (a folder without permission, a name too long)
+// counts as no file, like one that is not there.
+bool fileExists(const std::filesystem::path &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
 QString name(const char *kind, int number)
 {
     return QString::fromLatin1(kind) + QString::number(number);
@@ -159,6 +171,7 @@ TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
     , m_random(random)
     , m_sink(sink)
 {
+    limitImageMemory();
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(applicationTitle());
     setFont(windowFont());
@@ -198,7 +211,12 @@ TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
     FormCreate();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    // An editor still open on the grid commits its text while the children are torn
+    // down, after this object has stopped being a TForm2: nothing may call back then.
+    m_grid->setHandlers({});
+}
 
 // ---- Layout ----
 
@@ -363,7 +381,7 @@ void TForm2::FormCreate()
         }
 
         const auto eggPicture = m_pictureDir / "101489.gif";
-        if (std::filesystem::exists(eggPicture))
+        if (fileExists(eggPicture))
             showAnimatedGif(m_egg.picture, eggPicture);
     });
 }
@@ -485,10 +503,14 @@ void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
     const std::int32_t seriesValue = panel.series->currentIndex() + panel.seriesOffset;
     std::vector<std::string> pets;
     // A bad record stops the listing; the pets found before it stay listed.
+    // One insertion for the whole list: a series may hold a great many pets.
     auto fillNames = [&] {
-        panel.names->clear();
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(pets.size()));
         for (const std::string &entry : pets)
-            panel.names->addItem(toQString(entry));
+            entries.append(toQString(entry));
+        panel.names->clear();
+        panel.names->addItems(entries);
         panel.names->setCurrentIndex(-1);
     };
     try {
@@ -521,7 +543,7 @@ void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &na
 void TForm2::showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box)
 {
     const auto path = m_pictureDir / (std::to_string(data.ReadPetValue(name, 11)) + ".gif");
-    if (!std::filesystem::exists(path)) {
+    if (!fileExists(path)) {
         clearPicture(box);
         return;
     }

@@ -13,13 +13,32 @@ namespace {
 
 // More lines than this no longer fit a message box on a small screen.
 constexpr int LongTextLines = 20;
+// A line is cut to its first and last this many characters: a conversion error
+// quoting a megabyte-long record would otherwise take the box many seconds to lay
+// out, and no screen shows it whole. The end says what went wrong.
+constexpr qsizetype LineEndLength = 100;
+
+QString shortened(const QString &line)
+{
+    if (line.size() <= 2 * LineEndLength + 1)
+        return line;
+    // Never split a character outside the basic plane.
+    const qsizetype head
+        = line.at(LineEndLength - 1).isHighSurrogate() ? LineEndLength - 1 : LineEndLength;
+    const qsizetype tail
+        = line.at(line.size() - LineEndLength).isLowSurrogate() ? LineEndLength - 1 : LineEndLength;
+    return line.left(head) + QChar(0x2026) + line.right(tail);
+}
 
 QString displayText(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    QStringList lines = shown.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = shortened(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)

@@ -19,6 +19,7 @@ public:
 
 // Modal boxes over the application's active window. Result lists come with "\r"
 // between lines; they are shown one per line, and a long one in a scrolling view.
+// A line of more than 201 characters shows its first and last 100.
 class QMessageBoxSink : public MessageSink
 {
 public:

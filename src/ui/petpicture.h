@@ -19,8 +19,22 @@ struct PictureFit
 // at its own size in the middle of a 100 x 100 box.
 PictureFit fitPetPicture(QSize picture);
 
-// Shows the GIF at path in box as a running animation and returns its size.
-// Throws petdata::Error when the file is not a decodable GIF; box is left as it was.
+// Pet pictures are about 100 x 100; these bound what one picture file may cost.
+inline constexpr qint64 MaxPictureFileBytes = 16 * 1024 * 1024;
+// The most memory Qt may allocate for one decoded image, in megabytes.
+inline constexpr int ImageAllocationLimitMb = 64;
+// Frames times the picture's area: what one round of the animation decodes.
+inline constexpr qint64 MaxAnimationPixels = 64 * 1024 * 1024;
+
+// Caps the memory any image decoding in the program may take at ImageAllocationLimitMb;
+// a picture claiming more then fails to load instead of exhausting memory.
+void limitImageMemory();
+
+// Shows the GIF at path in box as a running animation and returns its size. The file
+// is read once: changing or deleting it later does not touch the running animation.
+// Throws petdata::Error, leaving box as it was, when the file cannot be read, is larger
+// than MaxPictureFileBytes, is not a whole decodable GIF (a cut-off one included), or
+// its frames exceed MaxAnimationPixels or the allocation limit.
 QSize showAnimatedGif(QLabel *box, const std::filesystem::path &path);
 
 // Empties box; its size and stretch mode stay.

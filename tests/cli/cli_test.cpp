@@ -188,7 +188,8 @@ TEST(KarvelinCli, ChecksTheDataFile)
     // Missing pictures and unmapped codes are warnings only.
     const CliRun warned = runJson({"check"});
     EXPECT_EQ(warned.status, 0);
-    for (const json &problem : json::parse(warned.out, nullptr, false)["problems"])
+    const json warnings = json::parse(warned.out, nullptr, false)["problems"];
+    for (const json &problem : warnings)
         EXPECT_EQ(problem["severity"], "warning") << problem.dump();
 }
 

@@ -1,6 +1,7 @@
 #include "hostiledatafiles.h"
 
 #include <cstdint>
+#include <iconv.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -53,6 +54,24 @@ std::string toUtf16le(const std::string &utf8)
     return out;
 }
 
+std::string toGb18030(const std::string &utf8)
+{
+    iconv_t converter = iconv_open("GB18030", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("no GB18030 converter");
+    std::string out(utf8.size() * 2 + 8, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char *outPointer = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1))
+        throw std::runtime_error("text not convertible to GB18030");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 // The same bytes every run, so a failure can be replayed.
 std::string garbage(std::size_t size)
 {
@@ -79,10 +98,11 @@ std::vector<HostileDataFile> makeFiles()
         [] { return std::string("\xFF\xFE"); });
     add("utf16_odd_length", "a sound UTF-16LE file with one byte too many",
         [] { return toUtf16le(SoundHead) + '\x41'; });
-    add("neither_utf8_nor_gb18030", "bytes no encoding reads, in names and a record", [] {
-        return SoundHead
-            + "\xFF\xFE\x80=0,0,0,1,1,1,1,0,0,0,0,1,0\r\n小鹿=0,0,\x80\xFF,1,1,1,1,0,0,0,0,1,0\r\n";
-    });
+    add("neither_utf8_nor_gb18030",
+        "a GB18030 file with bytes no encoding reads in a name and in a record", [] {
+            return toGb18030(SoundHead) + "\xFF\xFE=0,0,0,1,1,1,1,0,0,0,0,1,0\r\n"
+                + toGb18030("小鹿=0,0,") + "\x81\x20,1,1,1,1,0,0,0,0,1,0\r\n";
+        });
     add("nul_bytes", "NUL bytes in a section name, a key and a record", [] {
         std::string text = SoundHead;
         text += "小\0鹿=0,0,0,1,1,1,1,0,0,0,0,1,0\r\n"s;

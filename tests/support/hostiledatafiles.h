@@ -25,6 +25,5 @@ inline constexpr const char *HostileShortPet = "短尾"; // 12 fields
 inline constexpr const char *HostileLongPet = "长尾"; // 14 fields
 inline constexpr const char *HostileHugePet = "巨数"; // a field beyond 32 bits
 inline constexpr const char *HostileFarSeriesPet = "远系"; // series and elements out of range
-inline constexpr const char *HostilePercentPet = "百分"; // "%" in names and values
 
 } // namespace testsupport

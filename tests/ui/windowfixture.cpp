@@ -47,22 +47,32 @@ void appendWord(QByteArray &out, int value)
 
 } // namespace
 
-QByteArray gifOfSize(QSize size)
+QByteArray gifHead(QSize screen)
 {
     QByteArray out("GIF89a");
-    appendWord(out, size.width());
-    appendWord(out, size.height());
+    appendWord(out, screen.width());
+    appendWord(out, screen.height());
     out.append(char(0x80)); // global colour table of two entries
     out.append(char(0));
     out.append(char(0));
     out.append(QByteArray::fromHex("3366ccffcc00"));
+    return out;
+}
+
+QByteArray gifImageDescriptor(QSize size)
+{
+    QByteArray out;
     out.append(char(0x2c));
     appendWord(out, 0);
     appendWord(out, 0);
     appendWord(out, size.width());
     appendWord(out, size.height());
     out.append(char(0));
+    return out;
+}
 
+QByteArray gifFrame(QSize size)
+{
     // LZW with 3-bit codes: a clear code before every second pixel keeps the code
     // table from growing, so no real compression is needed.
     constexpr int clearCode = 4;
@@ -91,6 +101,7 @@ QByteArray gifOfSize(QSize size)
     if (bitCount > 0)
         data.append(char(bits & 0xff));
 
+    QByteArray out = gifImageDescriptor(size);
     out.append(char(2)); // minimum code size
     for (qsizetype at = 0; at < data.size(); at += 255) {
         const QByteArray block = data.mid(at, 255);
@@ -98,6 +109,15 @@ QByteArray gifOfSize(QSize size)
         out.append(block);
     }
     out.append(char(0));
+    return out;
+}
+
+QByteArray gifOfSize(QSize size, int frames)
+{
+    QByteArray out = gifHead(size);
+    const QByteArray frame = gifFrame(size);
+    for (int i = 0; i < frames; ++i)
+        out.append(frame);
     out.append(char(0x3b));
     return out;
 }

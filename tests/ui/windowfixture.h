@@ -53,8 +53,15 @@ QByteArray fixtureDataFile();
 
 void writeFile(const QString &path, const QByteArray &bytes);
 
-// A one-frame GIF of the given size (Qt reads GIF but cannot write it).
-QByteArray gifOfSize(QSize size);
+// A GIF of frames images of the given size (Qt reads GIF but cannot write it).
+QByteArray gifOfSize(QSize size, int frames = 1);
+
+// Its parts, for pictures that are cut off or claim more than they hold: the
+// signature with the logical screen and a two-colour table; an image descriptor at
+// the top left; the descriptor followed by its pixels.
+QByteArray gifHead(QSize screen);
+QByteArray gifImageDescriptor(QSize size);
+QByteArray gifFrame(QSize size);
 
 // Picks the entry text of list as the player does.
 void choose(QComboBox *list, const QString &text);
