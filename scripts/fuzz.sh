@@ -63,7 +63,8 @@ for target in "${selected[@]}"; do
     mkdir -p "$corpus" "$findings"
     cp "fuzz/corpus/$target"/* "$corpus"/
     [ -d "fuzz/regressions/$target" ] && cp "fuzz/regressions/$target"/* "$corpus"/
-    before="$(find "$findings" -type f | wc -l)"
+    started="$scratch/$target.started"
+    touch "$started"
 
     echo "== $target: $seconds s (log: $log)"
     # Timeouts, memory blow-ups and sanitizer reports all count as findings; nice keeps
@@ -77,10 +78,10 @@ for target in "${selected[@]}"; do
     grep -E '^Done [0-9]+ runs|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
     grep -E '^#[0-9]+.* cov: ' "$log" | tail -1 | sed 's/^/last: /' || true
     echo "corpus: $(find "$corpus" -type f | wc -l) inputs, $(du -sh "$corpus" | cut -f1)"
-    after="$(find "$findings" -type f | wc -l)"
-    if [ "$after" -gt "$before" ]; then
+    found="$(find "$findings" -type f -newer "$started")"
+    if [ -n "$found" ]; then
         echo "FINDINGS:"
-        find "$findings" -type f -newer "$log" -o -type f -cnewer "$corpus" | sed 's/^/  /'
+        echo "$found" | sed 's/^/  /'
         grep -E 'ERROR: |SUMMARY: |runtime error' "$log" | head -5 | sed 's/^/  /'
         status=1
     else
