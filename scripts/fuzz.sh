@@ -29,24 +29,8 @@ fi
 seconds="${2:-60}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage
 
-bash "$root/scripts/setup-deps.sh"
-fuzz_packages=(clang-14 libclang-rt-14-dev)
-missing=()
-for package in "${fuzz_packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages: ${missing[*]}; run this script as root to install them." >&2
-        exit 1
-    fi
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# clang 14 and its fuzzing runtime are needed here only, not by the build and tests.
+bash "$root/scripts/setup-deps.sh" clang-14 libclang-rt-14-dev
 
 cd "$root"
 cmake --preset fuzz >/dev/null

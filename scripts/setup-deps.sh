@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need.
-# Idempotent, and silent when everything is already there.
+# Installs the Debian packages the build, the tests and the window need, and any
+# further packages named as arguments. Idempotent, and silent when everything is
+# already there.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev
     dpkg-dev file clang-format
     fonts-noto-cjk xvfb xauth x11-apps netpbm time
+    "$@"
 )
 
 missing=()

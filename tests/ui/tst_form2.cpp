@@ -37,13 +37,13 @@ QString bar(int squares)
 
 } // namespace
 
-class Form2Test : public QObject
+class Form2Test : public QObject, private WindowHarness
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUpWindow(); }
+    void cleanup() { tearDownWindow(); }
 
     void startUpShowsListsGridAndEgg();
     void everyControlCarriesItsName();
@@ -80,73 +80,16 @@ private slots:
     void paymentPictureOpensPaymentPage();
 
 private:
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        auto *widget = m_form->findChild<T *>(name);
-        if (!widget)
-            throw std::runtime_error("no control " + name.toStdString());
-        return widget;
-    }
-    QComboBox *list(int number) const
-    {
-        return control<QComboBox>(QString("ComboBox%1").arg(number));
-    }
     QSpinBox *stat(int number) const { return control<QSpinBox>(QString("UpDown%1").arg(number)); }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
     QTableWidget *grid() const { return control<QTableWidget>("StringGrid1"); }
-    QList<int> stats(int first) const;
     void setEggStats(const QList<int> &values);
-    void createForm();
-    QString picturePath(int number) const
-    {
-        return m_dir.filePath(QString("data/%1.gif").arg(number));
-    }
 
     void clickCell(int column, int row);
     void typeIntoGrid(const QString &keys);
     QLineEdit *gridEditor() const;
     QString cell(int column, int row) const { return grid()->item(row, column)->text(); }
     void setCells(const QList<QList<int>> &cells); // {column, row, count}
-
-    std::unique_ptr<QTemporaryDir> m_dirHolder;
-    QDir m_dir;
-    fusion::Random m_random {12345};
-    RecordingMessageSink m_sink;
-    std::unique_ptr<ui::TForm2> m_form;
 };
-
-void Form2Test::init()
-{
-    m_dirHolder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dirHolder->isValid());
-    m_dir = QDir(m_dirHolder->path());
-    QVERIFY(m_dir.mkdir("data"));
-    writeFile(m_dir.filePath("karvelin.dat"), fixtureDataFile());
-    m_sink.boxes.clear();
-}
-
-void Form2Test::cleanup()
-{
-    m_form.reset();
-    m_dirHolder.reset();
-}
-
-void Form2Test::createForm()
-{
-    m_form = std::make_unique<ui::TForm2>(m_dir.filePath("karvelin.dat").toStdString(),
-        m_dir.filePath("data").toStdString(), m_random, m_sink);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-}
-
-QList<int> Form2Test::stats(int first) const
-{
-    QList<int> values;
-    for (int i = 0; i < 4; ++i)
-        values << stat(first + i)->value();
-    return values;
-}
 
 void Form2Test::setEggStats(const QList<int> &values)
 {

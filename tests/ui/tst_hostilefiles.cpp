@@ -95,13 +95,13 @@ qint64 peakResidentBytes()
 } // namespace
 
 // The window against files that are broken, oversized, or changed while it runs.
-class HostileFilesTest : public QObject
+class HostileFilesTest : public QObject, private WindowHarness
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUpWindow(); }
+    void cleanup() { tearDownWindow(); }
 
     void badPictureKeepsPreviousPicture_data();
     void badPictureKeepsPreviousPicture();
@@ -122,70 +122,12 @@ private slots:
     void longMessageLinesAreShortenedOnScreen();
 
 private:
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        auto *widget = m_form->findChild<T *>(name);
-        if (!widget)
-            throw std::runtime_error("no control " + name.toStdString());
-        return widget;
-    }
-    QComboBox *list(int number) const
-    {
-        return control<QComboBox>(QString("ComboBox%1").arg(number));
-    }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
-    QList<int> stats(int first) const;
     void click(const QString &button) const
     {
         QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
     }
-    void createForm();
-    QString dataPath() const { return m_dir.filePath("karvelin.dat"); }
-    QString picturePath(int number) const
-    {
-        return m_dir.filePath(QString("data/%1.gif").arg(number));
-    }
     QStringList boxes() const;
-
-    std::unique_ptr<QTemporaryDir> m_dirHolder;
-    QDir m_dir;
-    fusion::Random m_random {12345};
-    RecordingMessageSink m_sink;
-    std::unique_ptr<ui::TForm2> m_form;
 };
-
-void HostileFilesTest::init()
-{
-    m_dirHolder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dirHolder->isValid());
-    m_dir = QDir(m_dirHolder->path());
-    QVERIFY(m_dir.mkdir("data"));
-    writeFile(dataPath(), fixtureDataFile());
-    m_sink.boxes.clear();
-}
-
-void HostileFilesTest::cleanup()
-{
-    m_form.reset();
-    m_dirHolder.reset();
-}
-
-void HostileFilesTest::createForm()
-{
-    m_form = std::make_unique<ui::TForm2>(
-        dataPath().toStdString(), m_dir.filePath("data").toStdString(), m_random, m_sink);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-}
-
-QList<int> HostileFilesTest::stats(int first) const
-{
-    QList<int> values;
-    for (int i = 0; i < 4; ++i)
-        values << control<QSpinBox>(QString("UpDown%1").arg(first + i))->value();
-    return values;
-}
 
 QStringList HostileFilesTest::boxes() const
 {

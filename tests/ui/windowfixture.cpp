@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QSpinBox>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -135,4 +137,36 @@ void choose(QComboBox *list, const QString &text)
         throw std::runtime_error(
             list->objectName().toStdString() + " has no entry " + text.toStdString());
     chooseIndex(list, index);
+}
+
+void WindowHarness::setUpWindow()
+{
+    m_dirHolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dirHolder->isValid());
+    m_dir = QDir(m_dirHolder->path());
+    QVERIFY(m_dir.mkdir("data"));
+    writeFile(dataPath(), fixtureDataFile());
+    m_sink.boxes.clear();
+}
+
+void WindowHarness::tearDownWindow()
+{
+    m_form.reset();
+    m_dirHolder.reset();
+}
+
+void WindowHarness::createForm()
+{
+    m_form = std::make_unique<ui::TForm2>(
+        dataPath().toStdString(), m_dir.filePath("data").toStdString(), m_random, m_sink);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+QList<int> WindowHarness::stats(int first) const
+{
+    QList<int> values;
+    for (int i = 0; i < 4; ++i)
+        values << control<QSpinBox>(QString("UpDown%1").arg(first + i))->value();
+    return values;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "fusion/random.h"
+#include "ui/form2.h"
 #include "ui/messagesink.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+#include <stdexcept>
 #include <vector>
-
-class QComboBox;
 
 // Records message boxes instead of showing them.
 class RecordingMessageSink : public ui::MessageSink
@@ -66,3 +72,41 @@ QByteArray gifFrame(QSize size);
 // Picks the entry text of list as the player does.
 void choose(QComboBox *list, const QString &text);
 void chooseIndex(QComboBox *list, int index);
+
+// A window of its own on the fixture data file, in a fresh temporary folder with an
+// empty picture folder "data". Test classes derive from it beside QObject and call
+// setUpWindow() from init() and tearDownWindow() from cleanup().
+class WindowHarness
+{
+protected:
+    void setUpWindow();
+    void tearDownWindow();
+    void createForm();
+
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        auto *widget = m_form->findChild<T *>(name);
+        if (!widget)
+            throw std::runtime_error("no control " + name.toStdString());
+        return widget;
+    }
+    QComboBox *list(int number) const
+    {
+        return control<QComboBox>(QString("ComboBox%1").arg(number));
+    }
+    QLabel *label(const QString &name) const { return control<QLabel>(name); }
+    // The four stat boxes from UpDown<first> on.
+    QList<int> stats(int first) const;
+    QString dataPath() const { return m_dir.filePath("karvelin.dat"); }
+    QString picturePath(int number) const
+    {
+        return m_dir.filePath(QString("data/%1.gif").arg(number));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dirHolder;
+    QDir m_dir;
+    fusion::Random m_random {12345};
+    RecordingMessageSink m_sink;
+    std::unique_ptr<ui::TForm2> m_form;
+};
