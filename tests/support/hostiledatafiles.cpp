@@ -16,50 +16,13 @@ const std::string SoundHead = "[系]\r\n青木系=1\r\n赤焰系=1\r\n"
                               "[融合系]\r\n晨曦系=1\r\n"
                               "[data]\r\n风鸟=0,0,0,30,20,10,40,40,0,0,0,105,0\r\n";
 
-std::string toUtf16le(const std::string &utf8)
+// The UTF-8 text in another encoding, through glibc's iconv as the reader decodes.
+std::string encoded(const std::string &utf8, const char *encoding)
 {
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t code;
-        int length;
-        if (c < 0x80) {
-            code = c;
-            length = 1;
-        } else if (c < 0xE0) {
-            code = c & 0x1F;
-            length = 2;
-        } else if (c < 0xF0) {
-            code = c & 0x0F;
-            length = 3;
-        } else {
-            code = c & 0x07;
-            length = 4;
-        }
-        for (int k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
-        auto put = [&](std::uint32_t unit) {
-            out += static_cast<char>(unit & 0xFF);
-            out += static_cast<char>(unit >> 8);
-        };
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            put(0xD800 + (code >> 10));
-            put(0xDC00 + (code & 0x3FF));
-        } else {
-            put(code);
-        }
-    }
-    return out;
-}
-
-std::string toGb18030(const std::string &utf8)
-{
-    iconv_t converter = iconv_open("GB18030", "UTF-8");
+    iconv_t converter = iconv_open(encoding, "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("no GB18030 converter");
-    std::string out(utf8.size() * 2 + 8, '\0');
+        throw std::runtime_error(std::string("no converter to ") + encoding);
+    std::string out(utf8.size() * 4 + 8, '\0');
     char *in = const_cast<char *>(utf8.data());
     std::size_t inLeft = utf8.size();
     char *outPointer = out.data();
@@ -67,9 +30,19 @@ std::string toGb18030(const std::string &utf8)
     const std::size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
     iconv_close(converter);
     if (result == static_cast<std::size_t>(-1))
-        throw std::runtime_error("text not convertible to GB18030");
+        throw std::runtime_error(std::string("text not convertible to ") + encoding);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+std::string toUtf16le(const std::string &utf8)
+{
+    return "\xFF\xFE" + encoded(utf8, "UTF-16LE");
+}
+
+std::string toGb18030(const std::string &utf8)
+{
+    return encoded(utf8, "GB18030");
 }
 
 // The same bytes every run, so a failure can be replayed.
