@@ -113,7 +113,7 @@ const PetData::PetIndex &PetData::petIndex() const
                     index->firstBad = position;
                     break;
                 }
-                series = record->field(12);
+                series = record->field(field::Series);
             }
             index->positionsBySeries[series].push_back(position);
         }
@@ -136,6 +136,14 @@ void PetData::forEachPetOfSeries(std::int32_t seriesValue,
     }
     if (index.firstBad != PetIndex::NoRecord)
         throw ConversionError(recordAt(index.listed[index.firstBad].recordEntry)->error());
+}
+
+void PetData::forEachPet(
+    const std::function<void(std::string_view, const PetRecord *)> &visit) const
+{
+    for (const PetIndex::Listed &listed : petIndex().listed)
+        visit(listed.key,
+            listed.recordEntry == PetIndex::NoRecord ? nullptr : recordAt(listed.recordEntry));
 }
 
 void PetData::ListPetsOfSeries(std::int32_t seriesValue, std::vector<std::string> &list) const

@@ -72,6 +72,12 @@ public:
     void forEachPetOfSeries(std::int32_t seriesValue,
         const std::function<void(std::string_view, const PetRecord *)> &visit) const;
 
+    // Calls visit(key, record) for every listed key of "data", in file order, bad
+    // records included (record->isValid() tells); record is null for a key without
+    // one. Throws nothing of its own.
+    void forEachPet(
+        const std::function<void(std::string_view, const PetRecord *)> &visit) const;
+
 private:
     struct PetIndex;
     const PetIndex &petIndex() const;

@@ -7,6 +7,37 @@
 
 namespace petdata {
 
+// Where each piece of knowledge sits in a pet's record. Everything outside petdata
+// speaks in these names, never in field numbers.
+namespace field {
+inline constexpr int FusionCode = 0; // of a fused pet: the code the rule gives it under
+inline constexpr int FirstStat = 3; // vitality, attack, defense, agility follow in order
+inline constexpr int FirstElement = 7; // earth, water, fire, wind follow in order
+inline constexpr int Picture = 11; // the picture's number: data/<number>.gif
+inline constexpr int Series = 12; // series index, or FusedSeriesBase + fused series index
+} // namespace field
+
+inline constexpr int StatCount = 4;
+inline constexpr int ElementCount = 4;
+// Fused pets store their fused series as this base plus its index, so that the one
+// series field tells parent pets (0..28) from fused pets.
+inline constexpr std::int32_t FusedSeriesBase = 30;
+
+inline constexpr int statField(int stat) { return field::FirstStat + stat; }
+inline constexpr int elementField(int element) { return field::FirstElement + element; }
+
+// The fused series index a series field stands for, or -1 when the value is not a
+// fused pet's (a parent pet's series, or -1 for no record).
+inline constexpr std::int32_t fusedSeriesIndexOf(std::int32_t seriesValue)
+{
+    return seriesValue >= FusedSeriesBase ? seriesValue - FusedSeriesBase : -1;
+}
+// The series field value of fused series index i.
+inline constexpr std::int32_t fusedSeriesValue(std::int32_t fusedSeriesIndex)
+{
+    return FusedSeriesBase + fusedSeriesIndex;
+}
+
 // The thirteen comma-separated integers stored for one pet in section "data".
 //
 //  0      fusion code of a fused pet
