@@ -72,7 +72,7 @@ const DataSet &dataSet(int pets)
 std::int32_t showPet(const petdata::PetData &data, const std::string &name)
 {
     std::int32_t sum = 0;
-    for (int field = 3; field <= 11; ++field)
+    for (int field = petdata::field::FirstStat; field <= petdata::field::Picture; ++field)
         sum += data.ReadPetValue(name, field);
     return sum;
 }
@@ -80,7 +80,7 @@ std::int32_t showPet(const petdata::PetData &data, const std::string &name)
 std::int32_t showPet(const bench::NaivePetData &data, const std::string &name)
 {
     std::int32_t sum = 0;
-    for (int field = 3; field <= 11; ++field)
+    for (int field = petdata::field::FirstStat; field <= petdata::field::Picture; ++field)
         sum += data.ReadPetValue(name, field);
     return sum;
 }
@@ -97,7 +97,7 @@ fusion::EggParent eggParent(const Data &data, const std::string &name)
 {
     fusion::EggParent parent {true, {}, false};
     for (int stat = 0; stat < 4; ++stat)
-        parent.stats[stat] = data.ReadPetValue(name, 3 + stat);
+        parent.stats[stat] = data.ReadPetValue(name, petdata::statField(stat));
     return parent;
 }
 
@@ -205,7 +205,8 @@ void Hatch(benchmark::State &state, int pets)
         auto data = window.file.current();
         auto prediction = fusion::PredictFusedPet(*data, window.random, query.main, query.sub);
         if (prediction.succeeded()) {
-            data->ListPetsOfSeries(data->ReadPetValue(*prediction.name, 12), fusedNames);
+            data->ListPetsOfSeries(
+                data->ReadPetValue(*prediction.name, petdata::field::Series), fusedNames);
             benchmark::DoNotOptimize(showPet(*data, *prediction.name));
         }
         benchmark::DoNotOptimize(hatched);
@@ -239,7 +240,8 @@ void Reparse(benchmark::State &state, int pets)
         state.PauseTiming();
         toucher.touch();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(window.file.current()->ReadPetValue(window.set.query.main, 12));
+        benchmark::DoNotOptimize(
+            window.file.current()->ReadPetValue(window.set.query.main, petdata::field::Series));
     }
 }
 
@@ -337,7 +339,7 @@ void NaiveHatch(benchmark::State &state, int pets)
             = bench::naive::PredictFusedPet(data, random, set.query.main, set.query.sub);
         if (prediction.succeeded()) {
             bench::naive::ListPetsOfSeries(
-                data, data.ReadPetValue(*prediction.name, 12), fusedNames);
+                data, data.ReadPetValue(*prediction.name, petdata::field::Series), fusedNames);
             benchmark::DoNotOptimize(showPet(data, *prediction.name));
         }
         benchmark::DoNotOptimize(hatched);
@@ -353,7 +355,7 @@ void NaiveReparse(benchmark::State &state, int pets)
         state.PauseTiming();
         toucher.touch();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(data.ReadPetValue(set.query.main, 12));
+        benchmark::DoNotOptimize(data.ReadPetValue(set.query.main, petdata::field::Series));
     }
 }
 

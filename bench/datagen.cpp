@@ -156,10 +156,11 @@ std::string generateDataFile(int pets)
         if (fused) {
             std::int32_t fusionClass = fusion::FusionClassOfCode(nextCode);
             Elements elements = randomElements(sequence, sequence.between(1, 2));
-            fields = {nextCode, sequence.between(60, 99), sequence.below(10),
-                sequence.between(30, 60), sequence.between(30, 60), sequence.between(30, 60),
-                sequence.between(30, 60), elements[0], elements[1], elements[2], elements[3],
-                200000 + nextCode, 30 + fusion::FusedSeriesIndexOf(fusionClass)};
+            fields
+                = {nextCode, sequence.between(60, 99), sequence.below(10), sequence.between(30, 60),
+                    sequence.between(30, 60), sequence.between(30, 60), sequence.between(30, 60),
+                    elements[0], elements[1], elements[2], elements[3], 200000 + nextCode,
+                    petdata::fusedSeriesValue(fusion::FusedSeriesIndexOf(fusionClass))};
             name = fusedName(nextCode);
             ++nextCode;
         } else {

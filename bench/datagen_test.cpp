@@ -37,7 +37,7 @@ TEST(GeneratedDataFile, HoldsEveryFusedPetAndValidParents)
         SCOPED_TRACE(key);
         ASSERT_TRUE(data->recordOf(key) && data->recordOf(key)->isValid());
         ASSERT_EQ(data->recordOf(key)->pieceCount(), 13);
-        std::int32_t series = data->ReadPetValue(key, 12);
+        std::int32_t series = data->ReadPetValue(key, petdata::field::Series);
         if (series >= 30) {
             ++fusedPets;
             continue;
@@ -58,8 +58,10 @@ TEST(GeneratedDataFile, HoldsEveryFusedPetAndValidParents)
             SCOPED_TRACE(code);
             auto name = data->FusedPetOfCode(code);
             ASSERT_TRUE(name);
-            EXPECT_EQ(data->ReadPetValue(*name, 0), code);
-            EXPECT_EQ(data->ReadPetValue(*name, 12), 30 + fusion::FusedSeriesIndexOf(fusionClass));
+            EXPECT_EQ(data->ReadPetValue(*name, petdata::field::FusionCode), code);
+            EXPECT_EQ(
+                petdata::fusedSeriesIndexOf(data->ReadPetValue(*name, petdata::field::Series)),
+                fusion::FusedSeriesIndexOf(fusionClass));
         }
     }
 }
@@ -76,7 +78,9 @@ TEST(GeneratedDataFile, SampleQueryFindsItsPetsBothWays)
         fusion::Prediction prediction
             = fusion::PredictFusedPet(*data, random, query.main, query.sub);
         EXPECT_EQ(prediction.name, query.fused);
-        EXPECT_EQ(data->ReadPetValue(query.fused, 12) - 30, query.fusedSeriesIndex);
+        EXPECT_EQ(
+            petdata::fusedSeriesIndexOf(data->ReadPetValue(query.fused, petdata::field::Series)),
+            query.fusedSeriesIndex);
         EXPECT_TRUE(hasPet(fusion::FindMainPet(*data, random, query.sub, query.fused,
                                query.fusedSeriesIndex, seriesNames),
             query.main));

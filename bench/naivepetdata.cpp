@@ -76,7 +76,7 @@ void ListPetsOfSeries(
 {
     list.clear();
     for (const std::string &key : data.keys(petdata::PetSection)) {
-        if (data.ReadPetValue(key, 12) == seriesValue)
+        if (data.ReadPetValue(key, petdata::field::Series) == seriesValue)
             list.push_back(key);
     }
 }
@@ -89,9 +89,9 @@ std::int32_t PickElementPair(const NaivePetData &data, fusion::Random &random,
     std::vector<std::int32_t> first;
     std::vector<std::int32_t> second;
     for (std::int32_t element = 0; element < 4; ++element) {
-        if (data.ReadPetValue(firstName, 7 + element) > 0)
+        if (data.ReadPetValue(firstName, petdata::elementField(element)) > 0)
             first.push_back(element);
-        if (data.ReadPetValue(secondName, 7 + element) > 0)
+        if (data.ReadPetValue(secondName, petdata::elementField(element)) > 0)
             second.push_back(element);
     }
     if (first.empty() || second.empty())
@@ -104,8 +104,8 @@ std::int32_t PickElementPair(const NaivePetData &data, fusion::Random &random,
 fusion::Prediction PredictFusedPet(const NaivePetData &data, fusion::Random &random,
     std::string_view mainName, std::string_view subName)
 {
-    std::int32_t mainSeries = data.ReadPetValue(mainName, 12);
-    std::int32_t subSeries = data.ReadPetValue(subName, 12);
+    std::int32_t mainSeries = data.ReadPetValue(mainName, petdata::field::Series);
+    std::int32_t subSeries = data.ReadPetValue(subName, petdata::field::Series);
     std::int32_t fusionClass = fusion::FusionClassOf(mainSeries, subSeries);
     std::int32_t pair = PickElementPair(data, random, mainName, subName);
     std::int32_t code = fusion::FusionCodeOf(fusionClass, pair);
@@ -119,16 +119,17 @@ std::vector<fusion::Candidate> FindMainPet(const NaivePetData &data, fusion::Ran
     const std::vector<std::string> &seriesNames)
 {
     std::vector<fusion::Candidate> found;
-    std::int32_t subSeries = data.ReadPetValue(subName, 12);
+    std::int32_t subSeries = data.ReadPetValue(subName, petdata::field::Series);
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
         std::int32_t fusionClass = fusion::FusionClassOf(series, subSeries);
         if (fusionClass == -1 || fusion::FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
             continue;
         for (const std::string &key : data.keys(petdata::PetSection)) {
-            if (data.ReadPetValue(key, 12) != series)
+            if (data.ReadPetValue(key, petdata::field::Series) != series)
                 continue;
             std::int32_t pair = PickElementPair(data, random, key, subName);
-            if (fusion::FusionCodeOf(fusionClass, pair) == data.ReadPetValue(fusedName, 0))
+            if (fusion::FusionCodeOf(fusionClass, pair)
+                == data.ReadPetValue(fusedName, petdata::field::FusionCode))
                 found.push_back({series, seriesNameAt(seriesNames, series), key});
         }
     }
@@ -140,16 +141,17 @@ std::vector<fusion::Candidate> FindSubPet(const NaivePetData &data, fusion::Rand
     const std::vector<std::string> &seriesNames)
 {
     std::vector<fusion::Candidate> found;
-    std::int32_t mainSeries = data.ReadPetValue(mainName, 12);
+    std::int32_t mainSeries = data.ReadPetValue(mainName, petdata::field::Series);
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
         std::int32_t fusionClass = fusion::FusionClassOf(mainSeries, series);
         if (fusionClass == -1 || fusion::FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
             continue;
         for (const std::string &key : data.keys(petdata::PetSection)) {
-            if (data.ReadPetValue(key, 12) != series)
+            if (data.ReadPetValue(key, petdata::field::Series) != series)
                 continue;
             std::int32_t pair = PickElementPair(data, random, mainName, key);
-            if (fusion::FusionCodeOf(fusionClass, pair) == data.ReadPetValue(fusedName, 0))
+            if (fusion::FusionCodeOf(fusionClass, pair)
+                == data.ReadPetValue(fusedName, petdata::field::FusionCode))
                 found.push_back({series, seriesNameAt(seriesNames, series), key});
         }
     }

@@ -341,8 +341,8 @@ void Command::findParent(bool mainMissing)
     auto generator = random();
     // The fused series list holds the picked fused pet's series; a pet without one
     // leaves the list without a selection.
-    const std::int64_t fusedSeries = std::int64_t {snapshot->ReadPetValue(fused, 12)} - 30;
-    const auto fusedSeriesIndex = fusedSeries < 0 ? -1 : static_cast<std::int32_t>(fusedSeries);
+    const std::int32_t fusedSeriesIndex
+        = petdata::fusedSeriesIndexOf(snapshot->ReadPetValue(fused, petdata::field::Series));
     const auto seriesNames = snapshot->ListSeries();
     const auto candidates = mainMissing
         ? fusion::FindMainPet(*snapshot, generator, present, fused, fusedSeriesIndex, seriesNames)

@@ -104,15 +104,16 @@ private:
                     "记录有" + std::to_string(record.pieceCount()) + "个数，应为13个");
                 continue;
             }
-            const std::int32_t series = record.field(12);
-            if (series < 30 && (series < 0 || series >= FusionClassColumns)) {
+            const std::int32_t series = record.field(petdata::field::Series);
+            const std::int32_t fusedSeries = petdata::fusedSeriesIndexOf(series);
+            if (fusedSeries == -1 && (series < 0 || series >= FusionClassColumns)) {
                 addPetError(pets, *entry, "系序号" + std::to_string(series) + "不在0到28之间");
-            } else if (series >= 30 && series - 30 >= fusedSeriesCount) {
+            } else if (fusedSeries >= fusedSeriesCount) {
                 addPetError(pets, *entry,
-                    "融合系序号" + std::to_string(series - 30) + "超出“融合系”的"
+                    "融合系序号" + std::to_string(fusedSeries) + "超出“融合系”的"
                         + std::to_string(fusedSeriesCount) + "个键");
             }
-            checkPicture(pets, *entry, record.field(11));
+            checkPicture(pets, *entry, record.field(petdata::field::Picture));
         }
     }
 
@@ -161,17 +162,19 @@ private:
             // A bad record is reported where it stands, in "data".
             if (!record->isValid() || record->pieceCount() != PetRecord::FieldCount)
                 continue;
-            if (record->field(0) != code)
+            const std::int32_t storedCode = record->field(petdata::field::FusionCode);
+            if (storedCode != code)
                 add(fusion.name, entry->key, entry->line, Severity::Error,
-                    "宠物“" + std::string(name) + "”的字段0是" + std::to_string(record->field(0))
+                    "宠物“" + std::string(name) + "”的字段0是" + std::to_string(storedCode)
                         + "，不是" + key);
             if (fusionClass != -1) {
                 const std::int32_t expected = FusedSeriesIndexOf(fusionClass);
-                const std::int32_t series = record->field(12);
-                const std::string where = series < 30
+                const std::int32_t series = record->field(petdata::field::Series);
+                const std::int32_t fusedSeries = petdata::fusedSeriesIndexOf(series);
+                const std::string where = fusedSeries == -1
                     ? "不是融合宠物（系序号" + std::to_string(series) + "）"
-                    : "在融合系序号" + std::to_string(series - 30);
-                if (series < 30 || series - 30 != expected)
+                    : "在融合系序号" + std::to_string(fusedSeries);
+                if (fusedSeries != expected)
                     add(fusion.name, entry->key, entry->line, Severity::Error,
                         "宠物“" + std::string(name) + "”" + where + "，代码" + key
                             + "应在融合系序号" + std::to_string(expected));

@@ -73,7 +73,8 @@ std::vector<Outcome> PredictionOdds(
     const petdata::PetData &data, std::string_view mainName, std::string_view subName)
 {
     const std::int32_t fusionClass
-        = FusionClassOf(data.ReadPetValue(mainName, 12), data.ReadPetValue(subName, 12));
+        = FusionClassOf(data.ReadPetValue(mainName, petdata::field::Series),
+            data.ReadPetValue(subName, petdata::field::Series));
 
     // Count, out of 2^32 equally likely generator states, how often each code comes.
     std::map<std::int32_t, std::uint64_t> counts;

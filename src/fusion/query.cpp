@@ -17,8 +17,8 @@ std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, 
     std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames)
 {
-    const std::int32_t presentSeries = data.ReadPetValue(presentName, 12);
-    const std::int32_t wanted = data.ReadPetValue(fusedName, 0);
+    const std::int32_t presentSeries = data.ReadPetValue(presentName, petdata::field::Series);
+    const std::int32_t wanted = data.ReadPetValue(fusedName, petdata::field::FusionCode);
     const petdata::PetRecord *present = data.recordOf(presentName);
 
     std::vector<Candidate> candidates;

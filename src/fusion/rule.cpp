@@ -136,9 +136,9 @@ ElementLists elementListsOf(const petdata::PetRecord *first, const petdata::PetR
     // Both pets are read element by element, first pet before second, so a bad record
     // fails at the same read as it always has.
     for (int element = 0; element < 4; ++element) {
-        if (first && first->field(7 + element) > 0)
+        if (first && first->field(petdata::elementField(element)) > 0)
             lists.first.push_back(element);
-        if (second && second->field(7 + element) > 0)
+        if (second && second->field(petdata::elementField(element)) > 0)
             lists.second.push_back(element);
     }
     return lists;
@@ -179,8 +179,8 @@ std::int32_t PickElementPair(const petdata::PetData &data, Random &random,
 Prediction PredictFusedPet(const petdata::PetData &data, Random &random, std::string_view mainName,
     std::string_view subName)
 {
-    const std::int32_t mainSeries = data.ReadPetValue(mainName, 12);
-    const std::int32_t subSeries = data.ReadPetValue(subName, 12);
+    const std::int32_t mainSeries = data.ReadPetValue(mainName, petdata::field::Series);
+    const std::int32_t subSeries = data.ReadPetValue(subName, petdata::field::Series);
     const std::int32_t fusionClass = FusionClassOf(mainSeries, subSeries);
     const std::int32_t pair = PickElementPair(data, random, mainName, subName);
     Prediction prediction;

@@ -15,9 +15,4 @@ std::filesystem::path executableDir()
     return std::filesystem::weakly_canonical(executable, error).parent_path();
 }
 
-PetDataFile OpenPetData()
-{
-    return PetDataFile(executableDir() / DataFileName);
-}
-
 } // namespace petdata

@@ -93,6 +93,22 @@ std::int32_t PetData::ReadPetValue(std::string_view name, int index) const
     return record ? record->field(index) : -1;
 }
 
+std::array<std::int32_t, StatCount> PetData::ReadPetStats(std::string_view name) const
+{
+    std::array<std::int32_t, StatCount> stats {};
+    for (int s = 0; s < StatCount; ++s)
+        stats[s] = ReadPetValue(name, statField(s));
+    return stats;
+}
+
+std::array<std::int32_t, ElementCount> PetData::ReadPetElements(std::string_view name) const
+{
+    std::array<std::int32_t, ElementCount> elements {};
+    for (int e = 0; e < ElementCount; ++e)
+        elements[e] = ReadPetValue(name, elementField(e));
+    return elements;
+}
+
 const PetData::PetIndex &PetData::petIndex() const
 {
     if (m_petIndex)

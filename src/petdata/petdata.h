@@ -3,6 +3,7 @@
 #include "petdata/inidocument.h"
 #include "petdata/petrecord.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -56,6 +57,11 @@ public:
     // 0..12 or a name without a record. Throws ConversionError for a bad record.
     std::int32_t ReadPetValue(std::string_view name, int index) const;
 
+    // A pet's stats (vitality, attack, defense, agility) and its element values (earth,
+    // water, fire, wind), each field read as ReadPetValue reads it.
+    std::array<std::int32_t, StatCount> ReadPetStats(std::string_view name) const;
+    std::array<std::int32_t, ElementCount> ReadPetElements(std::string_view name) const;
+
     // The name "融合" stores under the decimal text of code; nullopt when there is
     // no such key or the stored text is "%".
     std::optional<std::string> FusedPetOfCode(std::int32_t code) const;
@@ -75,8 +81,7 @@ public:
     // Calls visit(key, record) for every listed key of "data", in file order, bad
     // records included (record->isValid() tells); record is null for a key without
     // one. Throws nothing of its own.
-    void forEachPet(
-        const std::function<void(std::string_view, const PetRecord *)> &visit) const;
+    void forEachPet(const std::function<void(std::string_view, const PetRecord *)> &visit) const;
 
 private:
     struct PetIndex;
@@ -109,11 +114,6 @@ public:
     // Never null: a missing or unreadable file gives PetData::empty().
     std::shared_ptr<const PetData> current() const;
 
-    // The INI reader's two primitives, on the current version.
-    std::vector<std::string> readSection(std::string_view section) const;
-    std::string readString(
-        std::string_view section, std::string_view key, std::string_view defaultValue) const;
-
 private:
     struct Version
     {
@@ -133,17 +133,5 @@ private:
 
 // The folder of the running executable, symbolic links resolved.
 std::filesystem::path executableDir();
-
-// The data file beside the executable ("karvelin.dat"); the caller tells the player
-// MissingDataFileMessage when it does not exist.
-PetDataFile OpenPetData();
-
-// The reads of the rest of the program, each on the file's current version.
-std::vector<std::string> ListSeries(const PetDataFile &file);
-std::vector<std::string> ListFusedSeries(const PetDataFile &file);
-void ListPetsOfSeries(
-    const PetDataFile &file, std::int32_t seriesValue, std::vector<std::string> &list);
-std::int32_t ReadPetValue(const PetDataFile &file, std::string_view name, int index);
-std::optional<std::string> FusedPetOfCode(const PetDataFile &file, std::int32_t code);
 
 } // namespace petdata

@@ -73,41 +73,4 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     return m_data;
 }
 
-std::vector<std::string> PetDataFile::readSection(std::string_view section) const
-{
-    return current()->ini().keys(section);
-}
-
-std::string PetDataFile::readString(
-    std::string_view section, std::string_view key, std::string_view defaultValue) const
-{
-    return current()->ini().readString(section, key, defaultValue);
-}
-
-std::vector<std::string> ListSeries(const PetDataFile &file)
-{
-    return file.current()->ListSeries();
-}
-
-std::vector<std::string> ListFusedSeries(const PetDataFile &file)
-{
-    return file.current()->ListFusedSeries();
-}
-
-void ListPetsOfSeries(
-    const PetDataFile &file, std::int32_t seriesValue, std::vector<std::string> &list)
-{
-    file.current()->ListPetsOfSeries(seriesValue, list);
-}
-
-std::int32_t ReadPetValue(const PetDataFile &file, std::string_view name, int index)
-{
-    return file.current()->ReadPetValue(name, index);
-}
-
-std::optional<std::string> FusedPetOfCode(const PetDataFile &file, std::int32_t code)
-{
-    return file.current()->FusedPetOfCode(code);
-}
-
 } // namespace petdata

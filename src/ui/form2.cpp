@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace ui {
@@ -230,7 +231,6 @@ void TForm2::createPetPanel(Pet pet, int boxNumber, QPoint position, const QStri
     const int imageNumber = pet == FusedPet ? 5 : 1 + pet;
 
     PetPanel &panel = m_pets[pet];
-    panel.seriesOffset = pet == FusedPet ? 30 : 0;
     panel.box = new QGroupBox(caption, this);
     panel.box->setObjectName(name("GroupBox", boxNumber));
     panel.box->setGeometry(QRect(position, QSize(BoxWidth, BoxHeight)));
@@ -348,7 +348,13 @@ template <typename Body>
 void TForm2::guard(Body &&body)
 {
     try {
-        body();
+        if constexpr (std::is_invocable_v<Body, const petdata::PetData &>) {
+            // One version for the whole action, and for any body it runs in turn.
+            const std::shared_ptr<const petdata::PetData> data = m_file.current();
+            body(*data);
+        } else {
+            body();
+        }
     } catch (const std::exception &error) {
         m_sink.critical(applicationTitle(), QString::fromUtf8(error.what()));
     }
@@ -356,7 +362,7 @@ void TForm2::guard(Body &&body)
 
 void TForm2::FormCreate()
 {
-    guard([this] {
+    guard([this](const petdata::PetData &data) {
         if (!m_file.exists()) {
             showInformation(petdata::MissingDataFileMessage);
             // The window cannot work without pets: end as soon as the event loop runs.
@@ -365,9 +371,8 @@ void TForm2::FormCreate()
                 QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         }
 
-        const auto data = m_file.current();
         for (Pet pet : {MainPet, SubPet1, SubPet2, FusedPet}) {
-            const auto series = pet == FusedPet ? data->ListFusedSeries() : data->ListSeries();
+            const auto series = pet == FusedPet ? data.ListFusedSeries() : data.ListSeries();
             QComboBox *list = m_pets[pet].series;
             list->clear();
             for (const std::string &entry : series)
@@ -388,52 +393,53 @@ void TForm2::FormCreate()
 
 void TForm2::ComboBox1Change()
 {
-    guard([this] { seriesChanged(*m_file.current(), MainPet); });
+    guard([this](const petdata::PetData &data) { seriesChanged(data, MainPet); });
 }
 
 void TForm2::ComboBox2Change()
 {
-    guard([this] { nameChanged(*m_file.current(), MainPet); });
+    guard([this](const petdata::PetData &data) { nameChanged(data, MainPet); });
 }
 
 void TForm2::ComboBox3Change()
 {
-    guard([this] { seriesChanged(*m_file.current(), SubPet1); });
+    guard([this](const petdata::PetData &data) { seriesChanged(data, SubPet1); });
 }
 
 void TForm2::ComboBox4Change()
 {
-    guard([this] { nameChanged(*m_file.current(), SubPet1); });
+    guard([this](const petdata::PetData &data) { nameChanged(data, SubPet1); });
 }
 
 void TForm2::ComboBox5Change()
 {
-    guard([this] { seriesChanged(*m_file.current(), SubPet2); });
+    guard([this](const petdata::PetData &data) { seriesChanged(data, SubPet2); });
 }
 
 void TForm2::ComboBox6Change()
 {
-    guard([this] { nameChanged(*m_file.current(), SubPet2); });
+    guard([this](const petdata::PetData &data) { nameChanged(data, SubPet2); });
 }
 
 void TForm2::ComboBox7Change()
 {
-    guard([this] { seriesChanged(*m_file.current(), FusedPet); });
+    guard([this](const petdata::PetData &data) { seriesChanged(data, FusedPet); });
 }
 
 void TForm2::ComboBox8Change()
 {
-    guard([this] { nameChanged(*m_file.current(), FusedPet); });
+    guard([this](const petdata::PetData &data) { nameChanged(data, FusedPet); });
 }
 
 void TForm2::SelectFusedPet(const QString &name)
 {
-    guard([this, &name] { selectFusedPet(*m_file.current(), name.toStdString()); });
+    guard(
+        [this, &name](const petdata::PetData &data) { selectFusedPet(data, name.toStdString()); });
 }
 
 void TForm2::Button1Click()
 {
-    guard([this] { queryFusion(*m_file.current()); });
+    guard([this](const petdata::PetData &data) { queryFusion(data); });
 }
 
 void TForm2::Button2Click()
@@ -451,12 +457,11 @@ void TForm2::Button2Click()
 
 void TForm2::Button3Click()
 {
-    guard([this] {
-        const auto data = m_file.current();
+    guard([this](const petdata::PetData &data) {
         const fusion::MedicinePlan plan = fusion::MedicinePlanFromTexts(readMedicineTexts());
         const fusion::Stats hatched = fusion::HatchEgg(readStats(m_egg.stats), plan);
         // The query shows which pet hatches; its base stats then give way to the hatched ones.
-        queryFusion(*data);
+        queryFusion(data);
         writeStats(m_pets[FusedPet].stats, hatched);
     });
 }
@@ -500,7 +505,8 @@ void TForm2::Image6Click()
 void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
 {
     const PetPanel &panel = m_pets[pet];
-    const std::int32_t seriesValue = panel.series->currentIndex() + panel.seriesOffset;
+    const int index = panel.series->currentIndex();
+    const std::int32_t seriesValue = pet == FusedPet ? petdata::fusedSeriesValue(index) : index;
     std::vector<std::string> pets;
     // A bad record stops the listing; the pets found before it stay listed.
     // One insertion for the whole list: a series may hold a great many pets.
@@ -526,23 +532,22 @@ void TForm2::nameChanged(const petdata::PetData &data, Pet pet)
 {
     const PetPanel &panel = m_pets[pet];
     const std::string name = pickedName(pet);
-    fusion::Stats stats {};
-    for (int s = 0; s < 4; ++s)
-        stats[s] = data.ReadPetValue(name, 3 + s);
-    writeStats(panel.stats, stats);
+    writeStats(panel.stats, data.ReadPetStats(name));
     ShowElementBars(data, name, pet);
     showPetPicture(data, name, panel.picture);
 }
 
 void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &name, int group)
 {
-    for (int e = 0; e < 4; ++e)
-        m_pets[group].bars[e]->setText(elementBar(data.ReadPetValue(name, 7 + e)));
+    const auto elements = data.ReadPetElements(name);
+    for (std::size_t e = 0; e < elements.size(); ++e)
+        m_pets[group].bars[e]->setText(elementBar(elements[e]));
 }
 
 void TForm2::showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box)
 {
-    const auto path = m_pictureDir / (std::to_string(data.ReadPetValue(name, 11)) + ".gif");
+    const auto path = m_pictureDir
+        / (std::to_string(data.ReadPetValue(name, petdata::field::Picture)) + ".gif");
     if (!fileExists(path)) {
         clearPicture(box);
         return;
@@ -555,9 +560,9 @@ void TForm2::showPetPicture(const petdata::PetData &data, const std::string &nam
 void TForm2::selectFusedPet(const petdata::PetData &data, const std::string &name)
 {
     const PetPanel &fused = m_pets[FusedPet];
-    const std::int64_t position = std::int64_t {data.ReadPetValue(name, 12)} - fused.seriesOffset;
-    const bool listed = position >= 0 && position < fused.series->count();
-    fused.series->setCurrentIndex(listed ? static_cast<int>(position) : -1);
+    const std::int32_t position
+        = petdata::fusedSeriesIndexOf(data.ReadPetValue(name, petdata::field::Series));
+    fused.series->setCurrentIndex(position < fused.series->count() ? position : -1);
     seriesChanged(data, FusedPet);
 
     // A name listed twice ends up at its later entry.

@@ -57,7 +57,6 @@ private:
         std::array<QLabel *, 4> bars {};
         QLabel *picture = nullptr;
         QCheckBox *belowLevel80 = nullptr; // parent pets only
-        int seriesOffset = 0; // fused pets store 30 plus their fused series index
     };
 
     struct EggPanel
@@ -92,8 +91,8 @@ private:
     void StringGrid1SetEditText(int column, int row, const QString &value);
     void Image6Click();
 
-    // Runs body with the data file's current version; an exception ends it with the
-    // standard error box.
+    // Runs body, handing it the data file's current version when it takes one; an
+    // exception ends it with the standard error box.
     template <typename Body>
     void guard(Body &&body);
 

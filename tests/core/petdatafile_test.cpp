@@ -45,50 +45,50 @@ TEST_F(PetDataFileTest, ReusesTheParsedFileWhileItIsUnchanged)
     const petdata::PetDataFile file(m_path);
     const auto first = file.current();
     EXPECT_EQ(file.current(), first);
-    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"a"});
+    EXPECT_EQ(file.current()->ListSeries(), std::vector<std::string> {"a"});
 }
 
 TEST_F(PetDataFileTest, SeesEveryChangeOfTheFile)
 {
     write(m_path, "[系]\na=1\n");
     const petdata::PetDataFile file(m_path);
-    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"a"});
+    EXPECT_EQ(file.current()->ListSeries(), std::vector<std::string> {"a"});
 
     rewriteInPlace("[系]\nb=1\n"); // same size, same inode
-    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"b"});
+    EXPECT_EQ(file.current()->ListSeries(), std::vector<std::string> {"b"});
 
     const fs::path replacement = m_dir / "new.dat";
     write(replacement, "[系]\nc=1\n");
     fs::rename(replacement, m_path); // replaced: another inode
-    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"c"});
+    EXPECT_EQ(file.current()->ListSeries(), std::vector<std::string> {"c"});
 
     fs::remove(m_path);
     EXPECT_FALSE(file.exists());
-    EXPECT_TRUE(petdata::ListSeries(file).empty());
-    EXPECT_EQ(petdata::ReadPetValue(file, "x", 0), -1);
+    EXPECT_TRUE(file.current()->ListSeries().empty());
+    EXPECT_EQ(file.current()->ReadPetValue("x", 0), -1);
 
     write(m_path, "[系]\nd=1\n[data]\nx=7,0,0,0,0,0,0,0,0,0,0,0,0\n");
     EXPECT_TRUE(file.exists());
-    EXPECT_EQ(petdata::ListSeries(file), std::vector<std::string> {"d"});
-    EXPECT_EQ(petdata::ReadPetValue(file, "x", 0), 7);
+    EXPECT_EQ(file.current()->ListSeries(), std::vector<std::string> {"d"});
+    EXPECT_EQ(file.current()->ReadPetValue("x", 0), 7);
 }
 
 TEST_F(PetDataFileTest, MissingFileReadsAsEmpty)
 {
     const petdata::PetDataFile file(m_dir / "absent.dat");
     EXPECT_FALSE(file.exists());
-    EXPECT_TRUE(file.readSection("系").empty());
-    EXPECT_EQ(file.readString("data", "x", "%"), "%");
+    const auto data = file.current();
+    EXPECT_TRUE(data->ListSeries().empty());
+    EXPECT_EQ(data->ReadPetValue("x", 0), -1);
     std::vector<std::string> list {"stale"};
-    petdata::ListPetsOfSeries(file, 0, list);
+    data->ListPetsOfSeries(0, list);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(petdata::FusedPetOfCode(file, -1), std::nullopt);
+    EXPECT_EQ(data->FusedPetOfCode(-1), std::nullopt);
 }
 
 TEST(ExecutableDir, IsTheFolderOfTheRunningTest)
 {
     EXPECT_TRUE(fs::exists(petdata::executableDir() / "petdata_test"));
-    EXPECT_EQ(petdata::OpenPetData().path(), petdata::executableDir() / "karvelin.dat");
 }
 
 } // namespace
