@@ -60,14 +60,75 @@ struct Choice
 };
 
 // The possible results of one pet's draw. Only four elements make Random(n - 2) vary.
-std::vector<Choice> choicesOf(const std::vector<std::int32_t> &elements)
+std::vector<Choice> choicesOf(std::uint8_t elements)
 {
-    if (elements.size() == 4)
-        return {{elements[0], true, false}, {elements[1], true, true}};
-    return {{elements.front(), false, false}};
+    std::vector<std::int32_t> listed;
+    for (std::int32_t element = 0; element < petdata::ElementCount; ++element) {
+        if ((elements & (1u << element)) != 0)
+            listed.push_back(element);
+    }
+    if (listed.size() == 4)
+        return {{listed[0], true, false}, {listed[1], true, true}};
+    return {{listed.front(), false, false}};
+}
+
+std::vector<ElementDraw> computeDrawOdds(std::uint8_t mainElements, std::uint8_t subElements)
+{
+    std::vector<ElementDraw> draws;
+    if (mainElements == 0 || subElements == 0)
+        return draws;
+    const std::uint64_t both = bothUpperHalf();
+    for (const Choice &a : choicesOf(mainElements)) {
+        for (const Choice &b : choicesOf(subElements)) {
+            std::uint64_t states = StateCount;
+            if (a.drawsHalf && b.drawsHalf)
+                states = (a.upper == b.upper) ? both : HalfStates - both;
+            else if (a.drawsHalf || b.drawsHalf)
+                states = HalfStates;
+            draws.push_back({a.element, b.element, states});
+        }
+    }
+    return draws;
+}
+
+constexpr int MaskCount = 1 << petdata::ElementCount;
+
+// The draws of every pair of masks, worked out once: reverse searches ask for them per pet.
+const std::array<std::array<std::vector<ElementDraw>, MaskCount>, MaskCount> &drawTable()
+{
+    static const auto table = [] {
+        std::array<std::array<std::vector<ElementDraw>, MaskCount>, MaskCount> result;
+        for (int main = 0; main < MaskCount; ++main) {
+            for (int sub = 0; sub < MaskCount; ++sub)
+                result[main][sub] = computeDrawOdds(
+                    static_cast<std::uint8_t>(main), static_cast<std::uint8_t>(sub));
+        }
+        return result;
+    }();
+    return table;
 }
 
 } // namespace
+
+std::vector<ElementDraw> ElementDrawOdds(std::uint8_t mainElements, std::uint8_t subElements)
+{
+    if (mainElements >= MaskCount || subElements >= MaskCount)
+        return {};
+    return drawTable()[mainElements][subElements];
+}
+
+std::uint64_t StatesGivingCode(std::int32_t fusionClass, std::uint8_t mainElements,
+    std::uint8_t subElements, std::int32_t code)
+{
+    if (mainElements >= MaskCount || subElements >= MaskCount)
+        return 0;
+    std::uint64_t states = 0;
+    for (const ElementDraw &draw : drawTable()[mainElements][subElements]) {
+        if (FusionCodeOf(fusionClass, ElementPairTable[draw.mainElement][draw.subElement]) == code)
+            states += draw.states;
+    }
+    return states;
+}
 
 std::vector<Outcome> PredictionOdds(
     const petdata::PetData &data, std::string_view mainName, std::string_view subName)
@@ -77,32 +138,32 @@ std::vector<Outcome> PredictionOdds(
             data.ReadPetValue(subName, petdata::field::Series));
 
     // Count, out of 2^32 equally likely generator states, how often each code comes.
-    std::map<std::int32_t, std::uint64_t> counts;
-    const ElementLists lists = (mainName.empty() || subName.empty())
-        ? ElementLists {}
-        : elementListsOf(data.recordOf(mainName), data.recordOf(subName));
-    if (lists.first.empty() || lists.second.empty()) {
-        counts[FusionCodeOf(fusionClass, -1)] = StateCount;
+    std::map<std::int32_t, Outcome> outcomes;
+    std::vector<ElementDraw> draws;
+    if (!mainName.empty() && !subName.empty()) {
+        const std::uint8_t mainElements = petdata::ElementMaskOf(data.recordOf(mainName));
+        draws = ElementDrawOdds(mainElements, petdata::ElementMaskOf(data.recordOf(subName)));
+    }
+    if (draws.empty()) {
+        outcomes[-1] = {FusionCodeOf(fusionClass, -1), std::nullopt, 0.0, StateCount, {}};
     } else {
-        const std::uint64_t both = bothUpperHalf();
-        for (const Choice &a : choicesOf(lists.first)) {
-            for (const Choice &b : choicesOf(lists.second)) {
-                std::uint64_t states = StateCount;
-                if (a.drawsHalf && b.drawsHalf)
-                    states = (a.upper == b.upper) ? both : HalfStates - both;
-                else if (a.drawsHalf || b.drawsHalf)
-                    states = HalfStates;
-                counts[FusionCodeOf(fusionClass, ElementPairTable[a.element][b.element])] += states;
-            }
+        for (const ElementDraw &draw : draws) {
+            const std::int32_t code
+                = FusionCodeOf(fusionClass, ElementPairTable[draw.mainElement][draw.subElement]);
+            Outcome &outcome = outcomes[code];
+            outcome.code = code;
+            outcome.states += draw.states;
+            outcome.draws.push_back(draw);
         }
     }
 
-    std::vector<Outcome> outcomes;
-    for (const auto &[code, states] : counts) {
-        outcomes.push_back({code, data.FusedPetOfCode(code),
-            static_cast<double>(states) / static_cast<double>(StateCount)});
+    std::vector<Outcome> sorted;
+    for (auto &[code, outcome] : outcomes) {
+        outcome.name = data.FusedPetOfCode(code);
+        outcome.probability = static_cast<double>(outcome.states) / static_cast<double>(StateCount);
+        sorted.push_back(std::move(outcome));
     }
-    return outcomes;
+    return sorted;
 }
 
 } // namespace fusion

@@ -19,7 +19,7 @@ std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, 
 {
     const std::int32_t presentSeries = data.ReadPetValue(presentName, petdata::field::Series);
     const std::int32_t wanted = data.ReadPetValue(fusedName, petdata::field::FusionCode);
-    const petdata::PetRecord *present = data.recordOf(presentName);
+    const std::uint8_t present = petdata::ElementMaskOf(data.recordOf(presentName));
 
     std::vector<Candidate> candidates;
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
@@ -28,18 +28,18 @@ std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, 
             : FusionClassOf(presentSeries, series);
         if (fusionClass == -1 || FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
             continue;
-        data.forEachPetOfSeries(
-            series, [&](std::string_view pet, const petdata::PetRecord *record) {
-                // The main pet's element is always drawn first, as in the forward rule.
-                const std::int32_t pair = missing == Missing::Main
-                    ? PickElementPair(record, present, random)
-                    : PickElementPair(present, record, random);
-                if (FusionCodeOf(fusionClass, pair) != wanted)
-                    return;
-                const auto index = static_cast<std::size_t>(series);
-                candidates.push_back({series, index < seriesNames.size() ? seriesNames[index] : "",
-                    std::string(pet)});
-            });
+        for (const petdata::PetRef &pet : data.petsOfSeries(series)) {
+            // The main pet's element is always drawn first, as in the forward rule.
+            const std::int32_t pair = missing == Missing::Main
+                ? PickElementPair(pet.elements, present, random)
+                : PickElementPair(present, pet.elements, random);
+            if (FusionCodeOf(fusionClass, pair) != wanted)
+                continue;
+            const auto index = static_cast<std::size_t>(series);
+            candidates.push_back({series, index < seriesNames.size() ? seriesNames[index] : "",
+                std::string(pet.name)});
+        }
+        data.throwIfBadRecord();
     }
     return candidates;
 }

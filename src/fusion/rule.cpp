@@ -1,5 +1,6 @@
 #include "fusion/rule.h"
 
+#include <bit>
 #include <vector>
 
 namespace fusion {
@@ -130,42 +131,41 @@ std::int32_t FusedSeriesIndexOf(std::int32_t fusionClass)
     return FusedSeriesOfClass[fusionClass];
 }
 
-ElementLists elementListsOf(const petdata::PetRecord *first, const petdata::PetRecord *second)
-{
-    ElementLists lists;
-    // Both pets are read element by element, first pet before second, so a bad record
-    // fails at the same read as it always has.
-    for (int element = 0; element < 4; ++element) {
-        if (first && first->field(petdata::elementField(element)) > 0)
-            lists.first.push_back(element);
-        if (second && second->field(petdata::elementField(element)) > 0)
-            lists.second.push_back(element);
-    }
-    return lists;
-}
-
 namespace {
 
-std::int32_t drawElement(const std::vector<std::int32_t> &elements, Random &random)
+// The element a pet gives: with n elements, the one at Random(n - 2) of the ascending
+// list, and no draw at all when there is only one.
+std::int32_t drawElement(std::uint8_t elements, Random &random)
 {
-    if (elements.size() == 1)
-        return elements.front();
+    const int count = std::popcount(elements);
     // n - 2, not n: with two or three elements the first is always taken, with four
     // only earth or water. That is the game's rule, not a slip.
-    return elements[random(static_cast<std::uint32_t>(elements.size() - 2))];
+    const std::uint32_t wanted = count == 1 ? 0 : random(static_cast<std::uint32_t>(count - 2));
+    std::uint32_t seen = 0;
+    for (std::int32_t element = 0; element < petdata::ElementCount; ++element) {
+        if ((elements & (1u << element)) != 0 && seen++ == wanted)
+            return element;
+    }
+    return -1;
 }
 
 } // namespace
 
 std::int32_t PickElementPair(
+    std::uint8_t firstElements, std::uint8_t secondElements, Random &random)
+{
+    if (firstElements == 0 || secondElements == 0)
+        return -1;
+    const std::int32_t a = drawElement(firstElements, random);
+    const std::int32_t b = drawElement(secondElements, random);
+    return ElementPairTable[a][b];
+}
+
+std::int32_t PickElementPair(
     const petdata::PetRecord *first, const petdata::PetRecord *second, Random &random)
 {
-    const ElementLists lists = elementListsOf(first, second);
-    if (lists.first.empty() || lists.second.empty())
-        return -1;
-    const std::int32_t a = drawElement(lists.first, random);
-    const std::int32_t b = drawElement(lists.second, random);
-    return ElementPairTable[a][b];
+    const std::uint8_t firstElements = petdata::ElementMaskOf(first);
+    return PickElementPair(firstElements, petdata::ElementMaskOf(second), random);
 }
 
 std::int32_t PickElementPair(const petdata::PetData &data, Random &random,

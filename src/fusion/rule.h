@@ -46,21 +46,40 @@ std::int32_t FusedSeriesIndexOf(std::int32_t fusionClass);
 // Draws one element of each pet (elements whose value is above 0; with n of them,
 // the one at Random(n - 2), no draw when n is 1), the first pet's draw first, and
 // returns their pair; -1 when a name is empty or a pet has no element.
-// Throws ConversionError for a bad record.
+// Throws ConversionError for a bad record (the first pet's first).
 std::int32_t PickElementPair(const petdata::PetData &data, Random &random,
     std::string_view firstName, std::string_view secondName);
 // The same on records already looked up (null: the pet has no record).
 std::int32_t PickElementPair(
     const petdata::PetRecord *first, const petdata::PetRecord *second, Random &random);
 
-// The elements (0 earth .. 3 wind) whose value is above 0, ascending, of two records
-// (null: no record, no elements). Throws ConversionError for a bad record.
-struct ElementLists
+// The same on element masks (petdata::ElementMaskOf); 0 is a pet without elements.
+std::int32_t PickElementPair(
+    std::uint8_t firstElements, std::uint8_t secondElements, Random &random);
+
+// Every generator state is equally likely: odds are counts of states out of these.
+inline constexpr std::uint64_t GeneratorStates = std::uint64_t {1} << 32;
+
+// One way the two draws of PickElementPair can fall: the element (0 earth .. 3 wind)
+// each pet gives, and how many generator states give exactly that.
+struct ElementDraw
 {
-    std::vector<std::int32_t> first;
-    std::vector<std::int32_t> second;
+    std::int32_t mainElement = -1;
+    std::int32_t subElement = -1;
+    std::uint64_t states = 0;
+    double probability() const { return static_cast<double>(states) / GeneratorStates; }
+    bool operator==(const ElementDraw &) const = default;
 };
-ElementLists elementListsOf(const petdata::PetRecord *first, const petdata::PetRecord *second);
+
+// Every way the draws fall for a main pet with mainElements and a sub pet with
+// subElements (element masks), main pet first, including the dependence of two draws
+// taken one after the other; the states add up to GeneratorStates. Empty when either
+// pet has no element. Draws nothing.
+std::vector<ElementDraw> ElementDrawOdds(std::uint8_t mainElements, std::uint8_t subElements);
+
+// How many generator states make the pair of the two masks give code in fusionClass.
+std::uint64_t StatesGivingCode(std::int32_t fusionClass, std::uint8_t mainElements,
+    std::uint8_t subElements, std::int32_t code);
 
 struct Prediction
 {
@@ -78,10 +97,14 @@ struct Outcome
     std::int32_t code = -1;
     std::optional<std::string> name;
     double probability = 0.0;
+    std::uint64_t states = 0; // out of GeneratorStates
+    // The draws behind this result; empty when a pet has no element (the code is -1).
+    std::vector<ElementDraw> draws;
 };
 
 // Every result PredictFusedPet can give for the two pets, with its exact
-// probability over all generator states, sorted by code. Draws nothing.
+// probability over all generator states and the draws that give it, sorted by code.
+// Draws nothing. Throws ConversionError for a bad record.
 std::vector<Outcome> PredictionOdds(
     const petdata::PetData &data, std::string_view mainName, std::string_view subName);
 

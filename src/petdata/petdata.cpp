@@ -9,8 +9,8 @@
 namespace petdata {
 
 // What a walk over the keys of "data" needs, built once per file version: for every
-// listed key the entry holding its record (the key's first occurrence), and the keys
-// of each series value up to the first bad record, where every walk stops.
+// listed key the entry holding its record (the key's first occurrence), and the pets of
+// each series value up to the first bad record, where every walk stops.
 struct PetData::PetIndex
 {
     static constexpr std::size_t NoRecord = std::numeric_limits<std::size_t>::max();
@@ -20,9 +20,21 @@ struct PetData::PetIndex
         std::size_t recordEntry = NoRecord;
     };
     std::vector<Listed> listed;
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> positionsBySeries;
+    std::unordered_map<std::int32_t, std::vector<PetRef>> petsBySeries;
     std::size_t firstBad = NoRecord; // position in listed
 };
+
+std::uint8_t ElementMaskOf(const PetRecord *record)
+{
+    std::uint8_t mask = 0;
+    if (record) {
+        for (int e = 0; e < ElementCount; ++e) {
+            if (record->field(elementField(e)) > 0)
+                mask |= static_cast<std::uint8_t>(1u << e);
+        }
+    }
+    return mask;
+}
 
 std::shared_ptr<const PetData> PetData::fromBytes(std::string bytes)
 {
@@ -121,35 +133,34 @@ const PetData::PetIndex &PetData::petIndex() const
                 index->listed.push_back({entry.key, recordEntryOf(entry.key)});
         }
         for (std::size_t position = 0; position < index->listed.size(); ++position) {
-            const std::size_t entry = index->listed[position].recordEntry;
-            std::int32_t series = -1;
-            if (entry != PetIndex::NoRecord) {
-                const PetRecord *record = recordAt(entry);
-                if (!record->isValid()) {
-                    index->firstBad = position;
-                    break;
-                }
-                series = record->field(field::Series);
+            const PetIndex::Listed &listed = index->listed[position];
+            const PetRecord *record
+                = listed.recordEntry == PetIndex::NoRecord ? nullptr : recordAt(listed.recordEntry);
+            if (record && !record->isValid()) {
+                index->firstBad = position;
+                break;
             }
-            index->positionsBySeries[series].push_back(position);
+            const std::int32_t series = record ? record->field(field::Series) : -1;
+            index->petsBySeries[series].push_back(
+                {listed.key, record, static_cast<std::uint32_t>(position), ElementMaskOf(record)});
         }
     }
     m_petIndex = std::move(index);
     return *m_petIndex;
 }
 
-void PetData::forEachPetOfSeries(std::int32_t seriesValue,
-    const std::function<void(std::string_view, const PetRecord *)> &visit) const
+std::span<const PetRef> PetData::petsOfSeries(std::int32_t seriesValue) const
 {
     const PetIndex &index = petIndex();
-    const auto found = index.positionsBySeries.find(seriesValue);
-    if (found != index.positionsBySeries.end()) {
-        for (std::size_t position : found->second) {
-            const PetIndex::Listed &listed = index.listed[position];
-            visit(listed.key,
-                listed.recordEntry == PetIndex::NoRecord ? nullptr : recordAt(listed.recordEntry));
-        }
-    }
+    const auto found = index.petsBySeries.find(seriesValue);
+    if (found == index.petsBySeries.end())
+        return {};
+    return found->second;
+}
+
+void PetData::throwIfBadRecord() const
+{
+    const PetIndex &index = petIndex();
     if (index.firstBad != PetIndex::NoRecord)
         throw ConversionError(recordAt(index.listed[index.firstBad].recordEntry)->error());
 }
@@ -165,8 +176,11 @@ void PetData::forEachPet(
 void PetData::ListPetsOfSeries(std::int32_t seriesValue, std::vector<std::string> &list) const
 {
     list.clear();
-    forEachPetOfSeries(
-        seriesValue, [&list](std::string_view key, const PetRecord *) { list.emplace_back(key); });
+    const std::span<const PetRef> pets = petsOfSeries(seriesValue);
+    list.reserve(pets.size());
+    for (const PetRef &pet : pets)
+        list.emplace_back(pet.name);
+    throwIfBadRecord();
 }
 
 std::optional<std::string> PetData::FusedPetOfCode(std::int32_t code) const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,19 @@ inline constexpr std::string_view AbsentValue = "%";
 
 inline constexpr std::string_view DataFileName = "karvelin.dat";
 inline constexpr std::string_view MissingDataFileMessage = "配置文件丢失，请重新安装!";
+
+// The elements (bit e for element e: earth, water, fire, wind) whose value is above 0
+// in a record; 0 for no record. Throws ConversionError for a bad record.
+std::uint8_t ElementMaskOf(const PetRecord *record);
+
+// A pet as a walk over the pets of one series meets it.
+struct PetRef
+{
+    std::string_view name;
+    const PetRecord *record = nullptr; // null: the key has no record
+    std::uint32_t position = 0; // among the listed keys of "data": file order
+    std::uint8_t elements = 0; // ElementMaskOf(record)
+};
 
 // One version of the data file, parsed. Everything a user action reads comes from
 // one PetData, so an action sees one consistent file. Records are converted on
@@ -70,13 +84,14 @@ public:
     // The record may be a bad one (see PetRecord).
     const PetRecord *recordOf(std::string_view name) const;
 
-    // Calls visit(key, record) for each key of "data" whose field 12 equals
-    // seriesValue, in file order, exactly as walking the whole key list and reading
-    // each key's field 12 would: reaching a bad record throws its ConversionError.
-    // record is null for a key without a record (only seriesValue -1 lists those).
-    // Costs the pets of that series, not the whole list.
-    void forEachPetOfSeries(std::int32_t seriesValue,
-        const std::function<void(std::string_view, const PetRecord *)> &visit) const;
+    // The keys of "data" whose series field equals seriesValue, in file order, as far
+    // as a walk over the whole key list gets: it ends at the first bad record, which
+    // throwIfBadRecord() then reports. A key without a record has the series -1.
+    // Costs nothing once the version's index is built.
+    std::span<const PetRef> petsOfSeries(std::int32_t seriesValue) const;
+    // Throws the ConversionError of the first bad record in "data", where every walk
+    // over its keys stops; does nothing for a file without one.
+    void throwIfBadRecord() const;
 
     // Calls visit(key, record) for every listed key of "data", in file order, bad
     // records included (record->isValid() tells); record is null for a key without

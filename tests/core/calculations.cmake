@@ -1,5 +1,6 @@
 karvelin_add_gtest(calculations_test
     SOURCES
+        candidates_test.cpp
         datacheck_test.cpp
         egg_test.cpp
         hatch_test.cpp

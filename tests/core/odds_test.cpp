@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const char *const Pets = "[data]\n"
@@ -21,34 +26,55 @@ constexpr double States = 4294967296.0;
 TEST(PredictionOdds, EnumeratesEveryOutcomeExactly)
 {
     const petdata::PetData data(Pets);
+    struct Expected
+    {
+        std::int32_t code;
+        std::optional<std::string> name;
+        double probability;
+        std::vector<std::pair<int, int>> draws; // main pet's element, sub pet's
+    };
     struct Row
     {
         const char *name;
         const char *main;
         const char *sub;
-        std::vector<fusion::Outcome> expected;
+        std::vector<Expected> expected;
     };
+    // Elements: 0 earth, 1 water, 2 fire, 3 wind.
     const Row rows[] = {
-        {"no draw varies", "Earth", "Water", {{1001, "EarthWater", 1.0}}},
-        {"three elements always give the first", "Three", "Water", {{1001, "EarthWater", 1.0}}},
+        {"no draw varies", "Earth", "Water", {{1001, "EarthWater", 1.0, {{0, 1}}}}},
+        {"three elements always give the first", "Three", "Water",
+            {{1001, "EarthWater", 1.0, {{0, 1}}}}},
         {"one four-element pet", "Four", "Water",
-            {{1001, "EarthWater", 0.5}, {1002, "WaterWater", 0.5}}},
+            {{1001, "EarthWater", 0.5, {{0, 1}}}, {1002, "WaterWater", 0.5, {{1, 1}}}}},
         // Consecutive draws are not independent: the second state follows from the first.
-        // Out of 2^32 states, 1073741829 give water twice.
+        // Out of 2^32 states, 1073741829 give water twice. Earth and water each way
+        // both give 1001 (pairs 0 and 4).
         {"two four-element pets", "Four", "Four",
-            {{1001, "EarthWater", (States - 1073741829.0) / States},
-                {1002, "WaterWater", 1073741829.0 / States}}},
-        {"a pet without elements", "None", "Water", {{-1, std::nullopt, 1.0}}},
-        {"an empty name", "", "Water", {{-1, std::nullopt, 1.0}}},
+            {{1001, "EarthWater", (States - 1073741829.0) / States, {{0, 0}, {0, 1}, {1, 0}}},
+                {1002, "WaterWater", 1073741829.0 / States, {{1, 1}}}}},
+        {"a pet without elements", "None", "Water", {{-1, std::nullopt, 1.0, {}}}},
+        {"an empty name", "", "Water", {{-1, std::nullopt, 1.0, {}}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const auto outcomes = fusion::PredictionOdds(data, row.main, row.sub);
         ASSERT_EQ(outcomes.size(), row.expected.size());
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            EXPECT_EQ(outcomes[i].code, row.expected[i].code);
-            EXPECT_EQ(outcomes[i].name, row.expected[i].name);
-            EXPECT_DOUBLE_EQ(outcomes[i].probability, row.expected[i].probability);
+            const fusion::Outcome &outcome = outcomes[i];
+            EXPECT_EQ(outcome.code, row.expected[i].code);
+            EXPECT_EQ(outcome.name, row.expected[i].name);
+            EXPECT_DOUBLE_EQ(outcome.probability, row.expected[i].probability);
+            std::vector<std::pair<int, int>> draws;
+            std::uint64_t states = 0;
+            for (const fusion::ElementDraw &draw : outcome.draws) {
+                draws.emplace_back(draw.mainElement, draw.subElement);
+                states += draw.states;
+            }
+            EXPECT_EQ(draws, row.expected[i].draws);
+            if (!draws.empty()) {
+                EXPECT_EQ(states, outcome.states);
+            }
         }
     }
     EXPECT_THROW(fusion::PredictionOdds(data, "Bad", "Water"), petdata::ConversionError);

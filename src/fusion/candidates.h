@@ -1,0 +1,63 @@
+#pragma once
+
+#include "petdata/petdata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fusion {
+
+// Which parent of a fusion a search looks for.
+enum class MissingParent { Main, Sub };
+
+// A pet that can be the missing parent, with its exact chance over all generator states.
+struct ParentCandidate
+{
+    std::int32_t series = -1; // series index
+    std::string seriesName; // the series list's entry at that index, or empty
+    std::string pet;
+    std::uint64_t states = 0; // out of GeneratorStates
+    double probability = 0.0;
+    bool operator==(const ParentCandidate &) const = default;
+};
+
+// Every pet that, as the missing parent beside presentName, gives fusedName's fusion
+// code with a chance above 0, with that chance. The series are those the reverse search
+// of "查询融合" walks: classes with the present parent whose fused series is
+// fusedSeriesIndex. Sorted by series index, then file order. A fused pet without a
+// record (code -1) or a present parent without one gives no candidates.
+// Throws ConversionError for a bad record it reaches, as the search does.
+std::vector<ParentCandidate> FindCandidates(const petdata::PetData &data, MissingParent missing,
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
+    const std::vector<std::string> &seriesNames);
+
+// A main pet and a first sub pet that can give a fused pet.
+struct PetPair
+{
+    std::string main;
+    std::int32_t mainSeries = -1;
+    std::string sub;
+    std::int32_t subSeries = -1;
+    std::uint64_t states = 0; // out of GeneratorStates
+    double probability = 0.0;
+    bool operator==(const PetPair &) const = default;
+};
+
+struct PairList
+{
+    std::vector<PetPair> pairs; // the first `limit` pairs
+    std::uint64_t total = 0; // every pair that can give the fused pet
+};
+
+// Every (main, first sub) pair of parent pets (a pet may pair with itself) that gives
+// fusedName's fusion code with a chance above 0, in classes whose fused series is the
+// fused pet's own. Sorted by chance (highest first), then main pet, then sub pet in
+// file order; the list stops after limit pairs, total counts them all. Pets of one
+// series with the same elements behave alike, so the cost grows with the pets listed,
+// not with the pairs counted. Throws ConversionError for a bad record it reaches.
+PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit);
+
+} // namespace fusion

@@ -1,0 +1,232 @@
+#include "fusion/candidates.h"
+
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "petdata/error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using fusion::MissingParent;
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The demo data: 155 parent pets with one to four elements, 45 fused pets.
+class ExactAnswers : public testing::Test
+{
+protected:
+    std::shared_ptr<const petdata::PetData> data = petdata::PetData::fromBytes(
+        readFile(std::string(KARVELIN_SOURCE_DIR) + "/data/karvelin.dat"));
+    std::vector<std::string> seriesNames = data->ListSeries();
+
+    std::vector<std::string> petsOf(std::int32_t seriesValue) const
+    {
+        std::vector<std::string> pets;
+        data->ListPetsOfSeries(seriesValue, pets);
+        return pets;
+    }
+    std::vector<std::string> fusedPets() const
+    {
+        std::vector<std::string> pets;
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(data->ListFusedSeries().size()); ++i)
+            for (const std::string &pet : petsOf(petdata::fusedSeriesValue(i)))
+                pets.push_back(pet);
+        return pets;
+    }
+    std::int32_t fusedSeriesOf(const std::string &fused) const
+    {
+        return petdata::fusedSeriesIndexOf(data->ReadPetValue(fused, petdata::field::Series));
+    }
+    // The chance that main and sub give code, straight from the forward odds.
+    std::pair<std::uint64_t, double> oddsOf(
+        const std::string &main, const std::string &sub, std::int32_t code) const
+    {
+        for (const fusion::Outcome &outcome : fusion::PredictionOdds(*data, main, sub)) {
+            if (outcome.code == code)
+                return {outcome.states, outcome.probability};
+        }
+        return {0, 0.0};
+    }
+    // The brute force: every pet of every series the search walks, tried with the odds.
+    std::vector<fusion::ParentCandidate> everyCandidate(
+        MissingParent missing, const std::string &present, const std::string &fused) const
+    {
+        const std::int32_t presentSeries = data->ReadPetValue(present, petdata::field::Series);
+        const std::int32_t code = data->ReadPetValue(fused, petdata::field::FusionCode);
+        std::vector<fusion::ParentCandidate> expected;
+        for (std::int32_t series = 0; series < 29; ++series) {
+            const std::int32_t fusionClass = missing == MissingParent::Main
+                ? fusion::FusionClassOf(series, presentSeries)
+                : fusion::FusionClassOf(presentSeries, series);
+            if (fusion::FusedSeriesIndexOf(fusionClass) != fusedSeriesOf(fused))
+                continue;
+            for (const std::string &pet : petsOf(series)) {
+                const auto [states, probability] = missing == MissingParent::Main
+                    ? oddsOf(pet, present, code)
+                    : oddsOf(present, pet, code);
+                if (states != 0)
+                    expected.push_back({series, seriesNames[series], pet, states, probability});
+            }
+        }
+        return expected;
+    }
+};
+
+TEST_F(ExactAnswers, CandidatesAreEveryPetThePairingOddsAllow)
+{
+    const std::vector<std::string> fused = fusedPets();
+    ASSERT_EQ(fused.size(), 45u);
+    int nonEmpty = 0;
+    for (std::int32_t series = 0; series < 29; series += 2) {
+        for (const std::string &present : petsOf(series)) {
+            for (const std::string &wanted : fused) {
+                for (MissingParent missing : {MissingParent::Main, MissingParent::Sub}) {
+                    SCOPED_TRACE(present + " / " + wanted
+                        + (missing == MissingParent::Main ? " main" : " sub"));
+                    const auto candidates = fusion::FindCandidates(
+                        *data, missing, present, wanted, fusedSeriesOf(wanted), seriesNames);
+                    EXPECT_EQ(candidates, everyCandidate(missing, present, wanted));
+                    nonEmpty += !candidates.empty();
+                }
+            }
+        }
+    }
+    EXPECT_GT(nonEmpty, 100); // the walk met real answers, not only empty ones
+}
+
+TEST_F(ExactAnswers, RandomSearchesListExactlyTheCandidatesOverManyDraws)
+{
+    // Four-element pets come and go between clicks; over many clicks the search lists
+    // every candidate and nothing else.
+    const std::string present = petsOf(0).front();
+    for (const std::string &wanted : fusedPets()) {
+        SCOPED_TRACE(wanted);
+        const std::int32_t fusedSeries = fusedSeriesOf(wanted);
+        std::set<std::string> listed;
+        fusion::Random random(12345);
+        for (int click = 0; click < 64; ++click) {
+            for (const auto &candidate :
+                fusion::FindMainPet(*data, random, present, wanted, fusedSeries, seriesNames))
+                listed.insert(candidate.pet);
+        }
+        std::set<std::string> exact;
+        for (const auto &candidate : fusion::FindCandidates(
+                 *data, MissingParent::Main, present, wanted, fusedSeries, seriesNames))
+            exact.insert(candidate.pet);
+        EXPECT_EQ(listed, exact);
+    }
+}
+
+TEST_F(ExactAnswers, PairsAreEveryPairThePairingOddsAllowInOrder)
+{
+    std::map<std::string, std::size_t> position;
+    for (const std::string &key : data->ini().keys(petdata::PetSection))
+        position.emplace(key, position.size());
+    std::vector<std::pair<std::string, std::int32_t>> parents;
+    for (std::int32_t series = 0; series < 29; ++series)
+        for (const std::string &pet : petsOf(series))
+            parents.emplace_back(pet, series);
+
+    const std::vector<std::string> fused = fusedPets();
+    int answered = 0; // class 7 is in no cell of the table: its fused pets have no parents
+    for (std::size_t f = 0; f < fused.size(); f += 4) {
+        const std::string &wanted = fused[f];
+        SCOPED_TRACE(wanted);
+        const std::int32_t code = data->ReadPetValue(wanted, petdata::field::FusionCode);
+        std::vector<fusion::PetPair> expected;
+        for (const auto &[main, mainSeries] : parents) {
+            for (const auto &[sub, subSeries] : parents) {
+                if (fusion::FusedSeriesIndexOf(fusion::FusionClassOf(mainSeries, subSeries))
+                    != fusedSeriesOf(wanted))
+                    continue;
+                const auto [states, probability] = oddsOf(main, sub, code);
+                if (states != 0)
+                    expected.push_back({main, mainSeries, sub, subSeries, states, probability});
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto &a, const auto &b) {
+            if (a.states != b.states)
+                return a.states > b.states;
+            if (a.main != b.main)
+                return position[a.main] < position[b.main];
+            return position[a.sub] < position[b.sub];
+        });
+
+        const fusion::PairList all = fusion::FindPairs(*data, wanted, expected.size() + 10);
+        EXPECT_EQ(all.total, expected.size());
+        EXPECT_EQ(all.pairs, expected);
+        answered += !expected.empty();
+        const fusion::PairList first = fusion::FindPairs(*data, wanted, 7);
+        EXPECT_EQ(first.total, expected.size());
+        EXPECT_EQ(first.pairs,
+            std::vector(
+                expected.begin(), expected.begin() + std::min<std::size_t>(7, expected.size())));
+    }
+    EXPECT_GT(answered, 5);
+}
+
+TEST(Candidates, HaveNothingToOfferWithoutARealCodeOrParent)
+{
+    const petdata::PetData data("[data]\n"
+                                "Earth=0,0,0,1,1,1,1,30,0,0,0,1,0\n"
+                                "None=0,0,0,1,1,1,1,0,0,0,0,1,0\n"
+                                "Fused=1001,0,0,1,1,1,1,0,0,0,0,1,33\n"
+                                "Stray=0,0,0,1,1,1,1,0,0,0,0,1,40\n");
+    const std::vector<std::string> names;
+    struct Row
+    {
+        const char *name;
+        const char *present;
+        const char *fused;
+        std::int32_t fusedSeries;
+    };
+    const Row rows[] = {
+        // A pet without elements "gives" code -1, as a fused pet without a record has.
+        {"fused pet without a record", "Earth", "Unknown", 3},
+        {"parent without a record", "Unknown", "Fused", 3},
+        {"parent without elements", "None", "Fused", 3},
+        {"fused series of no class with the parent", "Earth", "Fused", 9},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(fusion::FindCandidates(
+            data, MissingParent::Main, row.present, row.fused, row.fusedSeries, names)
+                        .empty());
+    }
+    EXPECT_EQ(
+        fusion::FindCandidates(data, MissingParent::Main, "Earth", "Fused", 3, names).size(), 1u);
+    for (const char *fused : {"Unknown", "Earth", "Stray"}) {
+        SCOPED_TRACE(fused);
+        const auto pairs = fusion::FindPairs(data, fused, 10);
+        EXPECT_TRUE(pairs.pairs.empty());
+        EXPECT_EQ(pairs.total, 0u);
+    }
+}
+
+TEST(Candidates, StopAtABadRecordAsTheSearchDoes)
+{
+    const petdata::PetData data("[data]\n"
+                                "Earth=0,0,0,1,1,1,1,30,0,0,0,1,0\n"
+                                "Bad=0,0,0,1,1,1,1,x,0,0,0,1,0\n"
+                                "Fused=1001,0,0,1,1,1,1,0,0,0,0,1,33\n");
+    EXPECT_THROW(fusion::FindCandidates(data, MissingParent::Main, "Earth", "Fused", 3, {}),
+        petdata::ConversionError);
+    EXPECT_THROW(fusion::FindPairs(data, "Fused", 10), petdata::ConversionError);
+    // No series passes the filter: nothing is walked, nothing is reached.
+    EXPECT_NO_THROW(fusion::FindCandidates(data, MissingParent::Main, "Earth", "Fused", 9, {}));
+}
+
+} // namespace
