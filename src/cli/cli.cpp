@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/texttable.h"
+#include "fusion/candidates.h"
 #include "fusion/datacheck.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
@@ -21,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,6 +50,64 @@ constexpr int ExitFailure = 1;
 constexpr int ExitBadInput = 2;
 
 const char *const StatNames[] = {"体", "攻", "防", "敏"};
+const char *const ElementNames[] = {"地", "水", "火", "风"};
+
+// How many pairs `pairs` lists when --limit is not given.
+constexpr std::size_t DefaultPairLimit = 100;
+// A kind of warning met more often than this is summed up in one line by `check`.
+constexpr std::size_t WarningsListedOneByOne = 5;
+
+std::string percentText(double probability)
+{
+    std::ostringstream percent;
+    percent << std::fixed << std::setprecision(2) << probability * 100 << '%';
+    return percent.str();
+}
+
+// CLI11 speaks English; the tool speaks Chinese. Its messages have a handful of shapes,
+// each put into Chinese here with the names and values it carries.
+std::string chineseParseError(const CLI::ParseError &error)
+{
+    const std::string message = error.what();
+    struct Shape
+    {
+        std::regex pattern;
+        const char *chinese; // $1, $2: the pieces the pattern caught
+    };
+    static const Shape shapes[] = {
+        {std::regex("The following arguments? (?:was|were) not expected: (.*)"),
+            "无法识别的参数：$1"},
+        {std::regex("A subcommand is required"), "缺少命令；可用的命令见 --help"},
+        {std::regex("Requires at most 1 subcommands?.*"), "一次只能执行一个命令"},
+        {std::regex("(.*) is required"), "缺少必需的参数 $1"},
+        {std::regex("Could not convert: (.*) = (.*)"), "$1 须为整数，而不是“$2”"},
+        {std::regex("(.*): Value (.*) not in range (.*) to (.*)"),
+            "$1 须在 $3 到 $4 之间，而不是 $2"},
+        {std::regex("(.*): \\d+ required .* missing"), "$1 缺少取值"},
+        {std::regex("(.*) excludes (.*)"), "$1 与 $2 不能同时给出"},
+        {std::regex("(.*) requires (.*)"), "$1 需要同时给出 $2"},
+    };
+    for (const Shape &shape : shapes) {
+        if (std::regex_match(message, shape.pattern))
+            return std::regex_replace(message, shape.pattern, shape.chinese);
+    }
+    return "命令行有误：" + message;
+}
+
+void useChineseHelp(CLI::App &app)
+{
+    auto formatter = std::make_shared<CLI::Formatter>();
+    for (auto [label, chinese] : {std::pair {"Usage", "用法"}, std::pair {"OPTIONS", "选项"},
+             std::pair {"SUBCOMMAND", "命令"}, std::pair {"SUBCOMMANDS", "命令"},
+             std::pair {"Positionals", "参数"}, std::pair {"REQUIRED", "必需"},
+             std::pair {"TEXT", "文本"}, std::pair {"INT", "整数"}, std::pair {"UINT", "整数"},
+             std::pair {"Excludes", "不能与之同用"}, std::pair {"Needs", "需要"}})
+        formatter->label(label, chinese);
+    app.formatter(formatter);
+    app.option_defaults()->group("选项");
+    app.set_help_flag("-h,--help", "显示帮助并退出");
+    app.footer("宠物名可以是“data”中的任何键；数值以英文逗号分隔。");
+}
 
 std::vector<std::string> splitList(const std::string &text)
 {
@@ -87,12 +147,27 @@ private:
     void defineOptions(CLI::App &app);
 
     // One snapshot of the data file per command, so every read sees the same file.
-    std::shared_ptr<const petdata::PetData> data() const
+    std::shared_ptr<const petdata::PetData> data()
     {
+        if (m_data)
+            return m_data;
         const petdata::PetDataFile file(dataPath());
-        if (!file.exists())
-            throw Failure(std::string(petdata::MissingDataFileMessage));
-        return file.current();
+        if (!file.exists()) {
+            // The bundled file missing means a broken installation; a file the user
+            // named is more likely a typing slip, so say which path was tried.
+            if (m_dataPath.empty())
+                throw Failure(std::string(petdata::MissingDataFileMessage));
+            throw Failure("数据文件不存在：" + m_dataPath);
+        }
+        m_data = file.current();
+        return m_data;
+    }
+    // A name the player typed that the data file does not know is a slip worth saying;
+    // an empty name stays "not picked", as in the window.
+    void requireKnownPet(const std::string &name)
+    {
+        if (!name.empty() && !data()->recordOf(name))
+            throw Failure("没有名为“" + name + "”的宠物");
     }
     std::filesystem::path dataPath() const
     {
@@ -126,6 +201,8 @@ private:
     void fuse();
     void showOdds();
     void findParent(bool mainMissing);
+    void showCandidates();
+    void showPairs();
     void computeEgg();
     void hatch();
     int check();
@@ -136,6 +213,7 @@ private:
     std::string m_dataPath;
     std::optional<std::uint32_t> m_seed;
     bool m_json = false;
+    std::shared_ptr<const petdata::PetData> m_data;
 
     std::map<const CLI::App *, std::function<int()>> m_commands;
     std::string m_first;
@@ -146,18 +224,30 @@ private:
     EggOption m_sub2;
     std::string m_egg;
     std::string m_plan;
+    bool m_mainMissing = false;
+    bool m_subMissing = false;
+    std::size_t m_limit = DefaultPairLimit;
+    bool m_allProblems = false;
 };
 
 int Command::run(std::vector<std::string> args)
 {
     CLI::App app("宠物融合计算器的命令行工具", "karvelin-cli");
+    useChineseHelp(app);
     defineOptions(app);
     std::reverse(args.begin(), args.end());
     try {
         app.parse(args);
+    } catch (const CLI::Success &) {
+        // --help: the help of the command it was given to.
+        const CLI::App *asked = &app;
+        while (!asked->get_subcommands().empty())
+            asked = asked->get_subcommands().front();
+        m_out << (asked == &app ? app.help() : asked->help("karvelin-cli"));
+        return 0;
     } catch (const CLI::ParseError &error) {
-        const int status = app.exit(error, m_out, m_err);
-        return status == 0 ? 0 : ExitBadInput;
+        m_err << chineseParseError(error) << "\n用 --help 查看用法。\n";
+        return ExitBadInput;
     }
 
     try {
@@ -185,12 +275,15 @@ void Command::defineOptions(CLI::App &app)
     app.require_subcommand(1);
     app.add_option("--data", m_dataPath, "数据文件；默认为程序所在文件夹中的 karvelin.dat");
     app.add_option("--seed", m_seed, "随机数发生器的初始状态（32位无符号整数）；默认取自时钟")
-        ->check(CLI::Range(
-            std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()}));
+        ->check(
+            CLI::Range(std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()})
+                .description(""))
+        ->type_name("整数");
     app.add_flag("--json", m_json, "在标准输出上打印一个 JSON 文档");
 
     auto simple = [&](const char *name, const char *description, std::function<int()> body) {
-        CLI::App *command = app.add_subcommand(name, description);
+        CLI::App *command = app.add_subcommand(name, description)->group("命令");
+        command->get_help_ptr()->group("选项");
         m_commands[command] = std::move(body);
         return command;
     };
@@ -203,8 +296,9 @@ void Command::defineOptions(CLI::App &app)
 
     simple("series", "列出“系”的键", done([this] { listSeries(false); }));
     simple("fused-series", "列出“融合系”的键", done([this] { listSeries(true); }));
-    simple("pets", "列出字段12等于 VALUE 的宠物", done([this] { listPets(); }))
-        ->add_option("VALUE", m_value, "系序号，融合宠物为30加融合系序号")
+    simple("pets", "列出一个系的宠物", done([this] { listPets(); }))
+        ->add_option("VALUE", m_value,
+            "系的序号（见 series）；融合宠物为30加融合系的序号（见 fused-series）")
         ->required();
 
     CLI::App *record = simple("record", "宠物的13个字段", done([this] { showRecord(); }));
@@ -227,12 +321,27 @@ void Command::defineOptions(CLI::App &app)
     findSub->add_option("MAIN", m_first, "主体")->required();
     findSub->add_option("FUSED", m_second, "融宠")->required();
 
+    CLI::App *candidates = simple("candidates", "能作缺少的主体或客体1的每只宠物及其确切概率",
+        done([this] { showCandidates(); }));
+    CLI::Option *wantMain = candidates->add_flag("--main", m_mainMissing, "找主体：PARENT 是客体1");
+    CLI::Option *wantSub = candidates->add_flag("--sub", m_subMissing, "找客体1：PARENT 是主体");
+    wantMain->excludes(wantSub);
+    candidates->add_option("PARENT", m_first, "已有的一方")->required();
+    candidates->add_option("FUSED", m_second, "想要的融宠")->required();
+
+    CLI::App *pairs = simple(
+        "pairs", "能融合出 FUSED 的每一对主体和客体1及其确切概率", done([this] { showPairs(); }));
+    pairs->add_option("FUSED", m_first, "想要的融宠")->required();
+    pairs->add_option("--limit", m_limit, "最多列出多少对（默认100；总数照样全部计数）")
+        ->check(CLI::Range(std::size_t {0}, std::size_t {1000000}).description(""))
+        ->type_name("整数");
+
     CLI::App *egg
         = simple("egg", "由主体和客体算出宠物蛋的四项属性", done([this] { computeEgg(); }));
     for (auto [name, parent] :
         {std::pair {"main", &m_main}, std::pair {"sub1", &m_sub1}, std::pair {"sub2", &m_sub2}}) {
-        parent->option = egg->add_option(
-            std::string("--") + name, parent->stats, "体,攻,防,敏（0到255）；给出即算作已选");
+        parent->option = egg->add_option(std::string("--") + name, parent->stats,
+            "体,攻,防,敏（0到255），或宠物名（取它的属性）；给出即算作已选");
         egg->add_flag(std::string("--") + name + "-low", parent->belowLevel80, "勾选“80级以下”");
     }
 
@@ -242,7 +351,9 @@ void Command::defineOptions(CLI::App &app)
     hatchCommand->add_option("--plan", m_plan, "20个药数：体力1级到5级，然后腕力、耐力、速度")
         ->required();
 
-    simple("check", "检查数据文件，列出每个问题", [this] { return check(); });
+    simple("check", "检查数据文件，列出每个问题", [this] {
+        return check();
+    })->add_flag("--all", m_allProblems, "同类警告很多时也逐条列出");
 }
 
 void Command::listSeries(bool fused)
@@ -273,6 +384,7 @@ void Command::showRecord()
 {
     static const char *const labels[] = {
         "融合代码", "字段1", "字段2", "体", "攻", "防", "敏", "地", "水", "火", "风", "图片", "系"};
+    requireKnownPet(m_first);
     const auto snapshot = data();
     std::vector<std::int32_t> fields;
     for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
@@ -292,6 +404,8 @@ void Command::fuse()
     if (fusion::ChooseQueryDirection(!m_first.empty(), !m_second.empty(), false)
         != fusion::QueryDirection::Forward)
         throw Failure(std::string(fusion::NeedTwoPetsMessage));
+    requireKnownPet(m_first);
+    requireKnownPet(m_second);
     auto generator = random();
     const auto prediction = fusion::PredictFusedPet(*data(), generator, m_first, m_second);
     if (!prediction.succeeded())
@@ -306,22 +420,32 @@ void Command::fuse()
 
 void Command::showOdds()
 {
+    requireKnownPet(m_first);
+    requireKnownPet(m_second);
     const auto outcomes = fusion::PredictionOdds(*data(), m_first, m_second);
     json list = json::array();
     for (const auto &outcome : outcomes) {
+        json pairs = json::array();
+        for (const fusion::ElementDraw &draw : outcome.draws)
+            pairs.push_back({draw.mainElement, draw.subElement});
         list.push_back(
             {{"code", outcome.code}, {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-                {"probability", outcome.probability}});
+                {"probability", outcome.probability}, {"pairs", pairs}});
     }
     emit({{"outcomes", list}}, [&] {
         TextTable table;
-        table.addRow({"融合代码", "融宠", "概率"});
+        table.addRow({"融合代码", "融宠", "概率", "元素"});
         for (const auto &outcome : outcomes) {
-            std::ostringstream percent;
-            percent << std::fixed << std::setprecision(2) << outcome.probability * 100 << '%';
+            std::string draws;
+            for (const fusion::ElementDraw &draw : outcome.draws) {
+                if (!draws.empty())
+                    draws += "；";
+                draws += std::string("主体出") + ElementNames[draw.mainElement] + " × 客体出"
+                    + ElementNames[draw.subElement];
+            }
             table.addRow({std::to_string(outcome.code),
                 outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
-                percent.str()});
+                percentText(outcome.probability), draws.empty() ? "（有一方没有元素）" : draws});
         }
         table.print(m_out);
     });
@@ -336,6 +460,8 @@ void Command::findParent(bool mainMissing)
         : fusion::ChooseQueryDirection(!present.empty(), false, !fused.empty());
     if (direction == fusion::QueryDirection::NeedTwoPets)
         throw Failure(std::string(fusion::NeedTwoPetsMessage));
+    requireKnownPet(present);
+    requireKnownPet(fused);
 
     const auto snapshot = data();
     auto generator = random();
@@ -364,7 +490,72 @@ void Command::findParent(bool mainMissing)
     });
 }
 
-fusion::EggParent eggParent(const EggOption &option, const std::string &name)
+void Command::showCandidates()
+{
+    if (m_mainMissing == m_subMissing)
+        throw UsageError("candidates: 须给出 --main（找主体）或 --sub（找客体1）之一");
+    const bool mainMissing = m_mainMissing;
+    const std::string &present = m_first;
+    const std::string &fused = m_second;
+    if (present.empty() || fused.empty())
+        throw Failure(std::string(fusion::NeedTwoPetsMessage));
+    requireKnownPet(present);
+    requireKnownPet(fused);
+
+    const auto snapshot = data();
+    const std::int32_t fusedSeriesIndex
+        = petdata::fusedSeriesIndexOf(snapshot->ReadPetValue(fused, petdata::field::Series));
+    const auto candidates = fusion::FindCandidates(*snapshot,
+        mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub, present, fused,
+        fusedSeriesIndex, snapshot->ListSeries());
+
+    json list = json::array();
+    for (const auto &candidate : candidates)
+        list.push_back({{"series", candidate.series}, {"series_name", candidate.seriesName},
+            {"pet", candidate.pet}, {"probability", candidate.probability}});
+    emit({{"candidates", list}}, [&] {
+        if (candidates.empty()) {
+            m_out << "没有宠物能与" << present << "融合出" << fused << '\n';
+            return;
+        }
+        TextTable table;
+        table.addRow({"系", mainMissing ? "主体" : "客体1", "概率"});
+        for (const auto &candidate : candidates)
+            table.addRow({candidate.seriesName, candidate.pet, percentText(candidate.probability)});
+        table.print(m_out);
+    });
+}
+
+void Command::showPairs()
+{
+    const std::string &fused = m_first;
+    if (fused.empty())
+        throw UsageError("pairs: FUSED 不能为空");
+    requireKnownPet(fused);
+    const fusion::PairList found = fusion::FindPairs(*data(), fused, m_limit);
+
+    json list = json::array();
+    for (const auto &pair : found.pairs)
+        list.push_back({{"main", pair.main}, {"sub", pair.sub}, {"probability", pair.probability}});
+    emit({{"pairs", list}, {"total", found.total}}, [&] {
+        if (found.total == 0) {
+            m_out << "没有主体和客体1能融合出" << fused << '\n';
+            return;
+        }
+        TextTable table;
+        table.addRow({"主体", "客体1", "概率"});
+        for (const auto &pair : found.pairs)
+            table.addRow({pair.main, pair.sub, percentText(pair.probability)});
+        table.print(m_out);
+        m_out << "共" << found.total << "对";
+        if (found.pairs.size() < found.total)
+            m_out << "，列出前" << found.pairs.size() << "对（--limit 可改）";
+        m_out << '\n';
+    });
+}
+
+fusion::EggParent eggParent(const EggOption &option, const std::string &name,
+    const std::function<const petdata::PetData &()> &data)
 {
     fusion::EggParent parent;
     parent.picked = option.option->count() > 0;
@@ -372,6 +563,17 @@ fusion::EggParent eggParent(const EggOption &option, const std::string &name)
     if (!parent.picked)
         return parent;
     const auto pieces = splitList(option.stats);
+    std::int32_t number = 0;
+    if (pieces.size() == 1 && !petdata::tryToInt32(pieces[0], number)) {
+        // A pet's name: its stats as the window's stat boxes show them, held to 0..255.
+        const petdata::PetData &pets = data();
+        if (option.stats.empty() || !pets.recordOf(option.stats))
+            throw Failure("没有名为“" + option.stats + "”的宠物");
+        const auto stats = pets.ReadPetStats(option.stats);
+        for (std::size_t stat = 0; stat < stats.size(); ++stat)
+            parent.stats[stat] = std::clamp(stats[stat], 0, 255);
+        return parent;
+    }
     if (pieces.size() != parent.stats.size())
         throw UsageError("--" + name + ": 需要4个属性值 体,攻,防,敏");
     for (std::size_t stat = 0; stat < pieces.size(); ++stat) {
@@ -395,8 +597,9 @@ void printStats(std::ostream &out, const fusion::Stats &stats)
 
 void Command::computeEgg()
 {
-    const auto egg = fusion::ComputeEgg(
-        eggParent(m_main, "main"), eggParent(m_sub1, "sub1"), eggParent(m_sub2, "sub2"));
+    const auto pets = [this]() -> const petdata::PetData & { return *data(); };
+    const auto egg = fusion::ComputeEgg(eggParent(m_main, "main", pets),
+        eggParent(m_sub1, "sub1", pets), eggParent(m_sub2, "sub2", pets));
     emit({{"egg", egg}}, [&] {
         m_out << "宠物蛋\n";
         printStats(m_out, egg);
@@ -465,14 +668,32 @@ int Command::check()
             m_out << "没有发现问题\n";
             return;
         }
+        // Errors always in full; a kind of warning met many times in one line, unless
+        // --all asks for each.
+        std::map<std::string, std::size_t> warningsOfKind;
+        for (const auto &problem : problems) {
+            if (problem.severity == fusion::DataProblem::Severity::Warning)
+                ++warningsOfKind[problem.kind];
+        }
+        const auto summed = [&](const fusion::DataProblem &problem) {
+            return !m_allProblems && problem.severity == fusion::DataProblem::Severity::Warning
+                && warningsOfKind[problem.kind] > WarningsListedOneByOne;
+        };
         TextTable table;
         table.addRow({"行", "级别", "节", "键", "问题"});
         for (const auto &problem : problems) {
+            if (summed(problem))
+                continue;
             table.addRow({std::to_string(problem.line),
                 problem.severity == fusion::DataProblem::Severity::Error ? "错误" : "警告",
                 problem.section, problem.key, problem.message});
         }
-        table.print(m_out);
+        if (table.rowCount() > 1)
+            table.print(m_out);
+        for (const auto &[kind, count] : warningsOfKind) {
+            if (!m_allProblems && count > WarningsListedOneByOne)
+                m_out << "警告：" << count << "处" << kind << "（--all 逐条列出）\n";
+        }
     });
     return anyError ? ExitFailure : 0;
 }

@@ -16,6 +16,7 @@ class TextTable
 public:
     void addRow(std::vector<std::string> cells) { m_rows.push_back(std::move(cells)); }
     void print(std::ostream &out) const;
+    std::size_t rowCount() const { return m_rows.size(); }
 
 private:
     std::vector<std::vector<std::string>> m_rows;

@@ -53,7 +53,13 @@ private:
         std::string message)
     {
         m_problems.push_back(
-            {std::string(sectionName), std::string(key), line, severity, std::move(message)});
+            {std::string(sectionName), std::string(key), line, severity, std::move(message), {}});
+    }
+    void warn(std::string_view sectionName, std::string_view key, int line, std::string message,
+        std::string_view kind)
+    {
+        m_problems.push_back({std::string(sectionName), std::string(key), line, Severity::Warning,
+            std::move(message), std::string(kind)});
     }
 
     void checkSections()
@@ -65,8 +71,8 @@ private:
         }
         for (const IniSection &each : m_data.ini().sections()) {
             if (m_data.ini().findSection(each.name) != &each)
-                add(each.name, "", each.line, Severity::Warning,
-                    "这一节重复出现，只读取第一次出现的内容");
+                warn(each.name, "", each.line, "这一节重复出现，只读取第一次出现的内容",
+                    "节重复出现");
         }
         for (std::string_view name : {petdata::SeriesSection, petdata::FusedSeriesSection}) {
             if (const IniSection *keys = section(name))
@@ -130,7 +136,7 @@ private:
         std::error_code error;
         if (!std::filesystem::is_regular_file(
                 std::filesystem::path(m_pictureFolder) / fileName, error))
-            add(pets.name, entry.key, entry.line, Severity::Warning, "缺少图片文件" + fileName);
+            warn(pets.name, entry.key, entry.line, "缺少图片文件" + fileName, "宠物缺少图片文件");
     }
 
     void checkFusion(const IniSection &fusion)
@@ -144,14 +150,14 @@ private:
             // The rule looks codes up by their plain decimal text; any other spelling
             // of a number is never found.
             if (!petdata::tryToInt32(entry->key, code) || std::to_string(code) != key) {
-                add(fusion.name, entry->key, entry->line, Severity::Warning,
-                    "键不是十进制写法的融合代码，不会被读取");
+                warn(fusion.name, entry->key, entry->line, "键不是十进制写法的融合代码，不会被读取",
+                    "键不是十进制写法的融合代码");
                 continue;
             }
             const std::int32_t fusionClass = FusionClassOfCode(code);
             if (fusionClass == -1)
-                add(fusion.name, entry->key, entry->line, Severity::Warning,
-                    "融合规则不会得出代码" + key);
+                warn(fusion.name, entry->key, entry->line, "融合规则不会得出代码" + key,
+                    "融合规则不会得出的代码");
 
             const PetRecord *record = m_data.recordOf(name);
             if (!record) {
@@ -190,8 +196,8 @@ private:
             return;
         for (std::int32_t code = FirstRuleCode; code <= LastRuleCode; ++code) {
             if (!m_data.FusedPetOfCode(code))
-                add(fusion->name, std::to_string(code), fusion->line, Severity::Warning,
-                    "没有宠物对应代码" + std::to_string(code));
+                warn(fusion->name, std::to_string(code), fusion->line,
+                    "没有宠物对应代码" + std::to_string(code), "没有宠物对应的融合代码");
         }
     }
 

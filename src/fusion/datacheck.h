@@ -15,6 +15,9 @@ struct DataProblem
     int line = 0; // 0 when the problem has no line (a missing section)
     Severity severity = Severity::Error;
     std::string message;
+    // What problems of this kind have in common, for a one-line summary of many
+    // ("宠物缺少图片文件"); set for warnings.
+    std::string kind;
 };
 
 // Everything wrong with a data file, in file order. pictureFolder is where the

@@ -67,17 +67,34 @@ TEST(KarvelinCli, AnswersEachCommand)
         {"fuse drawing water", {"--seed", "16", "fuse", "四灵", "石龟"},
             R"({"code": 1002, "name": "晨曦龟"})"_json},
         {"odds", {"odds", "四灵", "石龟"},
-            R"({"outcomes": [{"code": 1001, "name": "晨曦鹿", "probability": 0.5},
-                          {"code": 1002, "name": "晨曦龟", "probability": 0.5}]})"_json},
+            R"({"outcomes": [{"code": 1001, "name": "晨曦鹿", "probability": 0.5, "pairs": [[0, 1]]},
+                          {"code": 1002, "name": "晨曦龟", "probability": 0.5, "pairs": [[1, 1]]}]})"_json},
         {"odds of a failed chain", {"odds", "无素", "小鹿"},
-            R"({"outcomes": [{"code": -1, "name": null, "probability": 1.0}]})"_json},
+            R"({"outcomes": [{"code": -1, "name": null, "probability": 1.0, "pairs": []}]})"_json},
+        {"candidates for the main pet", {"candidates", "--main", "小鹿", "晨曦鹿"},
+            R"({"candidates": [
+                {"series": 0, "series_name": "青木系", "pet": "小鹿", "probability": 1.0},
+                {"series": 0, "series_name": "青木系", "pet": "石龟", "probability": 1.0},
+                {"series": 0, "series_name": "青木系", "pet": "四灵", "probability": 1.0},
+                {"series": 5, "series_name": "", "pet": "风鸟", "probability": 1.0}]})"_json},
+        {"candidates for the sub pet", {"candidates", "--sub", "石龟", "晨曦龟"},
+            R"({"candidates": [
+                {"series": 0, "series_name": "青木系", "pet": "石龟", "probability": 1.0},
+                {"series": 0, "series_name": "青木系", "pet": "四灵", "probability": 0.5}]})"_json},
+        {"pairs, best first", {"pairs", "晨曦龟", "--limit", "3"},
+            R"({"pairs": [{"main": "石龟", "sub": "石龟", "probability": 1.0},
+                       {"main": "石龟", "sub": "四灵", "probability": 0.5},
+                       {"main": "四灵", "sub": "石龟", "probability": 0.5}], "total": 4})"_json},
+        {"pairs counted only", {"pairs", "晨曦龟", "--limit", "0"},
+            R"({"pairs": [], "total": 4})"_json},
+        {"egg of named pets", {"egg", "--main", "小鹿", "--sub1", "18,14,10,8"},
+            R"({"egg": [19,14,11,8]})"_json},
         {"find main", {"--seed", "7", "find-main", "小鹿", "晨曦鹿"},
             R"({"candidates": [{"series": "青木系", "pet": "小鹿"}, {"series": "青木系", "pet": "石龟"},
                             {"series": "青木系", "pet": "四灵"}, {"series": "", "pet": "风鸟"}]})"_json},
         {"find sub", {"--seed", "7", "find-sub", "小鹿", "晨曦鹿"},
             R"({"candidates": [{"series": "青木系", "pet": "小鹿"}, {"series": "青木系", "pet": "石龟"},
                             {"series": "青木系", "pet": "四灵"}, {"series": "苍风系", "pet": "赤兔"}]})"_json},
-        {"find with unknown fused pet", {"find-sub", "小鹿", "无名"}, R"({"candidates": []})"_json},
         {"egg", {"egg", "--main", "20,15,12,9", "--sub1", "18,14,10,8"},
             R"({"egg": [19,14,11,8]})"_json},
         {"egg below level 80",
@@ -119,8 +136,8 @@ TEST(KarvelinCli, ReportsFailuresAsJson)
             "请确定主体、客体1和融宠结果中至少两项！"},
         {"search without a fused pet", {"--data", pets, "find-main", "小鹿", ""}, 1,
             "请确定主体、客体1和融宠结果中至少两项！"},
-        {"missing data file", {"--data", fixture("no-such.dat"), "series"}, 1,
-            "配置文件丢失，请重新安装!"},
+        {"missing data file named by the user", {"--data", "no/such.dat", "series"}, 1,
+            "数据文件不存在：no/such.dat"},
         {"bad record", {"--data", fixture("check-broken.dat"), "record", "坏蛋"}, 2,
             "'x' is not a valid integer value"},
         {"bad medicine count",
@@ -134,6 +151,28 @@ TEST(KarvelinCli, ReportsFailuresAsJson)
         const CliRun result = run(args);
         EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(json::parse(result.out, nullptr, false), json({{"error", row.error}}));
+    }
+}
+
+TEST(KarvelinCli, ReportsNamesTheDataFileDoesNotKnow)
+{
+    const std::vector<std::string> cases[] = {
+        {"record", "无名"},
+        {"fuse", "无名", "小鹿"},
+        {"odds", "小鹿", "无名"},
+        {"candidates", "--main", "无名", "晨曦鹿"},
+        {"candidates", "--sub", "小鹿", "无名"},
+        {"pairs", "无名"},
+        {"find-main", "小鹿", "无名"},
+        {"find-sub", "无名", "晨曦鹿"},
+        {"egg", "--sub1", "无名"},
+    };
+    for (const auto &args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliRun result = runJson(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(
+            json::parse(result.out, nullptr, false), json({{"error", "没有名为“无名”的宠物"}}));
     }
 }
 
@@ -160,6 +199,10 @@ TEST(KarvelinCli, RejectsBadUsageOnStderr)
         {"hatch", "--egg", "1,2,3,4", "--plan", "1,2"},
         {"hatch", "--egg", "1,2,3", "--plan", NoPlan},
         {"hatch", "--plan", NoPlan},
+        {"candidates", "小鹿", "晨曦鹿"},
+        {"candidates", "--main", "--sub", "小鹿", "晨曦鹿"},
+        {"pairs", ""},
+        {"pairs", "晨曦鹿", "--limit", "-1"},
     };
     for (const auto &args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -167,6 +210,10 @@ TEST(KarvelinCli, RejectsBadUsageOnStderr)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
+        // Told in Chinese: none of the parser's English comes through.
+        for (const char *english :
+            {"required", "expected", "convert", "Run with", "Value", "missing"})
+            EXPECT_EQ(result.err.find(english), std::string::npos) << result.err;
     }
 }
 
@@ -193,6 +240,39 @@ TEST(KarvelinCli, ChecksTheDataFile)
         EXPECT_EQ(problem["severity"], "warning") << problem.dump();
 }
 
+TEST(KarvelinCli, SumsUpManyWarningsOfOneKind)
+{
+    // pets.dat has no picture folder beside it: nine pets without a picture each.
+    const CliRun summed = run({"--data", fixture("pets.dat"), "check"});
+    EXPECT_EQ(summed.status, 0);
+    EXPECT_NE(summed.out.find("警告：9处宠物缺少图片文件（--all 逐条列出）"), std::string::npos)
+        << summed.out;
+    EXPECT_EQ(summed.out.find("缺少图片文件101.gif"), std::string::npos);
+
+    const CliRun all = run({"--data", fixture("pets.dat"), "check", "--all"});
+    EXPECT_NE(all.out.find("缺少图片文件101.gif"), std::string::npos);
+    EXPECT_EQ(all.out.find("逐条列出"), std::string::npos);
+
+    // Errors are never summed up.
+    const CliRun broken = run({"--data", fixture("check-broken.dat"), "check"});
+    EXPECT_NE(broken.out.find("坏蛋"), std::string::npos);
+}
+
+TEST(KarvelinCli, ExplainsHelpInChinese)
+{
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char *text : {"用法: karvelin-cli", "选项:", "命令:", "candidates", "pairs"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(help.out.find("字段12"), std::string::npos);
+    EXPECT_EQ(help.out.find("Print this help"), std::string::npos);
+
+    const CliRun commandHelp = run({"candidates", "--help"});
+    EXPECT_EQ(commandHelp.status, 0);
+    EXPECT_NE(commandHelp.out.find("用法: karvelin-cli candidates"), std::string::npos)
+        << commandHelp.out;
+}
+
 TEST(KarvelinCli, PrintsAlignedTextForPeople)
 {
     const std::string pets = fixture("pets.dat");
@@ -208,6 +288,12 @@ TEST(KarvelinCli, PrintsAlignedTextForPeople)
         {"find main", {"--data", pets, "--seed", "1", "find-main", "小鹿", "晨曦鹿"},
             "系      主体\n青木系  小鹿\n青木系  石龟\n青木系  四灵\n        风鸟\n"},
         {"egg", {"egg", "--main", "200,15,12,9"}, "宠物蛋\n体   攻  防  敏\n120  9   7   5\n"},
+        {"odds", {"--data", pets, "odds", "四灵", "石龟"},
+            "融合代码  融宠    概率    元素\n"
+            "1001      晨曦鹿  50.00%  主体出地 × 客体出水\n"
+            "1002      晨曦龟  50.00%  主体出水 × 客体出水\n"},
+        {"pairs", {"--data", pets, "pairs", "晨曦龟", "--limit", "1"},
+            "主体  客体1  概率\n石龟  石龟   100.00%\n共4对，列出前1对（--limit 可改）\n"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
