@@ -75,8 +75,7 @@ public:
     // Calls visit(key, record) for every listed key of "data", in file order, bad
     // records included (record->isValid() tells); record is null for a key without
     // one. Throws nothing of its own.
-    void forEachPet(
-        const std::function<void(std::string_view, const PetRecord *)> &visit) const;
+    void forEachPet(const std::function<void(std::string_view, const PetRecord *)> &visit) const;
 
 private:
     struct PetIndex;

@@ -23,8 +23,14 @@ inline constexpr int ElementCount = 4;
 // series field tells parent pets (0..28) from fused pets.
 inline constexpr std::int32_t FusedSeriesBase = 30;
 
-inline constexpr int statField(int stat) { return field::FirstStat + stat; }
-inline constexpr int elementField(int element) { return field::FirstElement + element; }
+inline constexpr int statField(int stat)
+{
+    return field::FirstStat + stat;
+}
+inline constexpr int elementField(int element)
+{
+    return field::FirstElement + element;
+}
 
 // The fused series index a series field stands for, or -1 when the value is not a
 // fused pet's (a parent pet's series, or -1 for no record).
