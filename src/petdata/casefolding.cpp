@@ -36,6 +36,25 @@ constexpr std::array<bool, PageCount> foldingPages()
 }
 constexpr std::array<bool, PageCount> FoldingPages = foldingPages();
 
+// Lead bytes 0xE0..0xEF of three-byte sequences whose 4096 code points hold none with
+// a folding: 0xE3..0xE9 cover kana and the CJK ideographs, the bulk of pet names. 0xE0
+// and 0xED are left out, as they need the decoder's checks (overlong forms, surrogates).
+constexpr std::array<bool, 16> foldFreeLeads()
+{
+    std::array<bool, 16> free {};
+    for (char32_t lead = 0; lead < 16; ++lead) {
+        const char32_t first = lead << 12;
+        const char32_t last = first + 0xFFF;
+        free[lead] = lead != 0x0 && lead != 0xD;
+        for (const FoldRange &range : FoldRanges) {
+            if (range.first <= last && range.last >= first)
+                free[lead] = false;
+        }
+    }
+    return free;
+}
+constexpr std::array<bool, 16> FoldFreeLeads = foldFreeLeads();
+
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -128,6 +147,27 @@ void appendCaseFolded(std::string_view text, std::string &out)
             out += static_cast<char>(0x80 | (c.value & 0x3F));
         }
     }
+}
+
+bool foldsLikeAscii(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        if (byte(i) < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((byte(i) & 0xF0) == 0xE0 && FoldFreeLeads[byte(i) & 0x0F] && text.size() - i >= 3
+            && isContinuation(byte(i + 1)) && isContinuation(byte(i + 2))) {
+            i += 3;
+            continue;
+        }
+        const Utf8Char c = readUtf8Char(text, i);
+        if (!c.valid || foldCase(c.value) != c.value)
+            return false;
+        i += c.length;
+    }
+    return true;
 }
 
 std::string caseFolded(std::string_view text)

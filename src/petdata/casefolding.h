@@ -34,6 +34,10 @@ Utf8Char readUtf8Char(std::string_view text, std::size_t position);
 void appendCaseFolded(std::string_view text, std::string &out);
 std::string caseFolded(std::string_view text);
 
+// Whether text is valid UTF-8 whose only characters with a folding are the ASCII
+// capitals: folding it changes nothing but those, byte for byte.
+bool foldsLikeAscii(std::string_view text);
+
 // Appends the UTF-8 of c, which must be a valid code point.
 void appendUtf8(char32_t c, std::string &out);
 
