@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace fusion {
 namespace {
@@ -41,7 +42,13 @@ PetSearch::PetSearch(const petdata::PetData &data)
     std::string folded;
     std::string pinyin;
     std::string initials;
+    std::unordered_set<std::string> seen; // folded names
     data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        // A name listed again, in any letter case, reads the first one's record.
+        folded.clear();
+        petdata::appendCaseFolded(name, folded);
+        if (!seen.insert(folded).second)
+            return;
         Pet pet {static_cast<std::uint32_t>(m_names.size()),
             static_cast<std::uint32_t>(name.size()), -1, false};
         if (record && record->isValid()) {
@@ -53,10 +60,8 @@ PetSearch::PetSearch(const petdata::PetData &data)
         m_pets.push_back(pet);
         m_names += name;
 
-        folded.clear();
         pinyin.clear();
         initials.clear();
-        petdata::appendCaseFolded(name, folded);
         for (std::size_t position = 0; position < name.size();) {
             const petdata::Utf8Char c = petdata::readUtf8Char(name, position);
             const std::string_view syllable = c.valid ? pinyinOf(c.value) : std::string_view();

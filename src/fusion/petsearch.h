@@ -32,10 +32,12 @@ struct PetSearchHit
 class PetSearch
 {
 public:
-    // Every listed pet of "data", in file order. Throws nothing of its own.
+    // Every listed pet of "data", in file order; a name listed again (in any letter
+    // case) is left out, as the reader gives it the first one's record. Throws nothing
+    // of its own.
     explicit PetSearch(const petdata::PetData &data);
 
-    // The pets text matches, each once, best match first: exact name, name prefix,
+    // The pets text matches, best match first: exact name, name prefix,
     // name substring, initials prefix, pinyin prefix, pinyin substring; file order
     // within each kind. Empty for empty text. Bytes that are not valid UTF-8 match
     // only themselves, never part of a character. Costs one pass over the index at

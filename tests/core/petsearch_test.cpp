@@ -36,8 +36,12 @@ std::vector<PetSearchHit> plainSearch(const petdata::PetData &data, std::string_
     };
     std::vector<Ranked> ranked;
     const std::string query = petdata::caseFolded(text);
+    std::vector<std::string> seen;
     data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
         const std::string folded = petdata::caseFolded(name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            return;
+        seen.push_back(folded);
         std::string pinyin;
         std::string initials;
         for (std::size_t i = 0; i < name.size();) {
@@ -98,7 +102,9 @@ TEST(PetSearch, AgreesWithAPlainScanOfEveryPet)
                                 "ab=0,0,0,0,0,0,0,0,0,0,0,1,5\n"
                                 "cd=0,0,0,0,0,0,0,0,0,0,0,1,5\n"
                                 "破\xC3字=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
-                                "狐狐狐=0,0,0,0,0,0,0,0,0,0,0,1,6\n");
+                                "狐狐狐=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
+                                "lan=0,0,0,0,0,0,0,0,0,0,0,1,7\n"
+                                "дракон=0,0,0,0,0,0,0,0,0,0,0,1,7\n");
     const PetSearch search(data);
     const std::string queries[] = {"岚尾狐", "岚", "狐", "LAN", "lan", "Lan", "lwh", "LWH", "l",
         "lanweihu", "weihu", "anwe", "qinglan", "ql", "qbl", "qbanlan", "Q版", "q版", "дракон",
