@@ -6,8 +6,11 @@
 
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
+#include "fusion/petsearch.h"
+#include "fusion/pinyin.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 
@@ -253,6 +256,39 @@ void ReadAndDecode(benchmark::State &state, int pets)
         benchmark::DoNotOptimize(petdata::decodeToUtf8(bench::readWholeFile(set.path)));
 }
 
+// The pinyin a player types for the first two characters of name ("qingmu" for 青木鹿1).
+std::string pinyinPrefix(const std::string &name)
+{
+    std::string prefix;
+    std::size_t position = 0;
+    for (int character = 0; character < 2 && position < name.size(); ++character) {
+        const petdata::Utf8Char c = petdata::readUtf8Char(name, position);
+        prefix += fusion::pinyinOf(c.value);
+        position += c.length;
+    }
+    return prefix;
+}
+
+// One keystroke in a search box: the index is already built for the file's version.
+void Search(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const fusion::PetSearch search(*window.file.current());
+    const std::string text = pinyinPrefix(window.set.query.main);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.find(text));
+    state.counters["hits"] = static_cast<double>(search.find(text).size());
+}
+
+// The index of a new version of the file, records already read.
+void SearchIndex(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const auto data = window.file.current();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fusion::PetSearch(*data));
+}
+
 void NaiveOpenAndListSeries(benchmark::State &state, int pets)
 {
     bench::NaivePetData data(dataSet(pets).path);
@@ -404,6 +440,10 @@ void registerAll()
     registerOperation("Reparse", Reparse, NaiveReparse, 100000);
     for (int pets : Sizes)
         registerAt("ReadAndDecode", ReadAndDecode, pets);
+    for (int pets : Sizes) {
+        registerAt("Search", Search, pets);
+        registerAt("SearchIndex", SearchIndex, pets);
+    }
 }
 
 // Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes

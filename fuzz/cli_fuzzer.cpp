@@ -121,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         {"egg", "--main", EggStats, "--sub1", EggStats, "--sub2-low"},
         {"hatch", "--egg", EggStats, "--plan", Plan},
         {"check"},
+        {"search", names.main},
+        {"search", "l"},
     };
     for (bool json : {false, true}) {
         for (const auto &command : commands) {

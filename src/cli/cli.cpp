@@ -5,6 +5,7 @@
 #include "fusion/datacheck.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
+#include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/conversion.h"
@@ -206,6 +207,7 @@ private:
     void computeEgg();
     void hatch();
     int check();
+    void search();
 
     std::ostream &m_out;
     std::ostream &m_err;
@@ -354,6 +356,10 @@ void Command::defineOptions(CLI::App &app)
     simple("check", "检查数据文件，列出每个问题", [this] {
         return check();
     })->add_flag("--all", m_allProblems, "同类警告很多时也逐条列出");
+
+    simple("search", "按名字、拼音或拼音首字母查找宠物，最匹配的在前", done([this] { search(); }))
+        ->add_option("TEXT", m_first, "名字的一部分、拼音或拼音首字母，不分大小写")
+        ->required();
 }
 
 void Command::listSeries(bool fused)
@@ -696,6 +702,35 @@ int Command::check()
         }
     });
     return anyError ? ExitFailure : 0;
+}
+
+void Command::search()
+{
+    if (m_first.empty())
+        throw UsageError("search: 搜索文本 TEXT 不能为空");
+    const auto snapshot = data();
+    const auto hits = fusion::PetSearch(*snapshot).find(m_first);
+    json list = json::array();
+    for (const auto &hit : hits)
+        list.push_back({{"name", hit.name}, {"series", hit.series}, {"fused", hit.fused}});
+    emit({{"pets", list}}, [&] {
+        if (hits.empty()) {
+            m_out << "没有找到匹配“" << m_first << "”的宠物\n";
+            return;
+        }
+        // The series by name where the file has one; a bad record's -1 shows as it is.
+        const auto parentSeries = snapshot->ListSeries();
+        const auto fusedSeries = snapshot->ListFusedSeries();
+        TextTable table;
+        table.addRow({"宠物", "系", "类别"});
+        for (const auto &hit : hits) {
+            const auto &names = hit.fused ? fusedSeries : parentSeries;
+            const bool named = hit.series >= 0 && std::size_t(hit.series) < names.size();
+            table.addRow({hit.name, named ? names[hit.series] : std::to_string(hit.series),
+                hit.fused ? "融合宠物" : (hit.series < 0 ? "记录有误" : "普通宠物")});
+        }
+        table.print(m_out);
+    });
 }
 
 } // namespace

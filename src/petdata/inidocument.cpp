@@ -1,5 +1,7 @@
 #include "petdata/inidocument.h"
 
+#include "petdata/casefolding.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -26,9 +28,28 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-char foldCase(char c)
+unsigned char foldAscii(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Character by character through the folding table; a byte that is not valid UTF-8
+// matches only the same byte.
+bool foldedEqual(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Utf8Char x = readUtf8Char(a, i);
+        const Utf8Char y = readUtf8Char(b, j);
+        if (x.valid != y.valid)
+            return false;
+        if (x.valid ? foldCase(x.value) != foldCase(y.value) : x.value != y.value)
+            return false;
+        i += x.length;
+        j += y.length;
+    }
+    return i == a.size() && j == b.size();
 }
 
 // Cuts text after max UTF-8 characters, never inside one.
@@ -89,18 +110,39 @@ std::size_t countLineFeeds(std::string_view text)
 
 bool IniDocument::namesEqual(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    if (a == b)
-        return true;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i]))
-            return false;
+    // Byte by byte while the names are alike in length and differ in ASCII letters at
+    // most: data-file keys are ASCII or CJK, and most comparisons end here.
+    if (a.size() == b.size()) {
+        std::size_t i = 0;
+        for (; i < a.size(); ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            const auto y = static_cast<unsigned char>(b[i]);
+            if (x == y)
+                continue;
+            if ((x | y) >= 0x80)
+                break;
+            if (foldAscii(x) != foldAscii(y))
+                return false;
+        }
+        if (i == a.size())
+            return true;
     }
-    return true;
+    // Folding may change a character's length ("K", the Kelvin sign, is "k").
+    return foldedEqual(a, b);
 }
 
 std::uint32_t IniDocument::foldHash(std::string_view text)
+{
+    // Names equal without regard to case must hash alike: a name with other letters
+    // to fold, or with bytes that are not UTF-8, is hashed in its folded form.
+    std::uint64_t highBits = 0;
+    const std::uint32_t hash = asciiFoldHash(text, highBits);
+    if ((highBits & 0x8080808080808080ull) == 0 || foldsLikeAscii(text))
+        return hash;
+    return asciiFoldHash(caseFolded(text), highBits);
+}
+
+std::uint32_t IniDocument::asciiFoldHash(std::string_view text, std::uint64_t &highBits)
 {
     // Eight bytes at a time, with ASCII capitals folded to small letters across the
     // whole word at once; a byte-by-byte hash costs a multiplication per byte, and
@@ -115,18 +157,22 @@ std::uint32_t IniDocument::foldHash(std::string_view text)
         return hash ^ (hash >> 32);
     };
     std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+    std::uint64_t high = 0;
     std::size_t offset = 0;
     for (; offset + 8 <= text.size(); offset += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + offset, sizeof word);
+        high |= word;
         hash = mix(hash, word);
     }
     if (offset < text.size()) {
         std::uint64_t word = 0;
         for (std::size_t i = offset; i < text.size(); ++i)
             word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i - offset));
+        high |= word;
         hash = mix(hash, word);
     }
+    highBits = high;
     return static_cast<std::uint32_t>((hash * 0xC4CEB9FE1A85EC53ull) >> 32);
 }
 

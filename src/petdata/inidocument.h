@@ -36,9 +36,11 @@ struct IniSection
 // - "key=value" splits at the first "="; blanks around key and value are dropped;
 //   "key=" has the empty value; a line without "=" is a key without a value,
 //   which is not listed and reads as the default;
-// - section and key names match without regard to (ASCII) letter case; a section
-//   that appears twice is read from its first appearance only, a key that appears
-//   twice from its first occurrence.
+// - section and key names match without regard to letter case in every script
+//   ("ÄRGER" is "ärger", "ДАННЫЕ" is "данные", "ＡＢＣ" is "ａｂｃ"), by Unicode's simple
+//   case folding; a byte that is not valid UTF-8 matches only itself. A section that
+//   appears twice is read from its first appearance only, a key that appears twice
+//   from its first occurrence.
 class IniDocument
 {
 public:
@@ -71,10 +73,15 @@ public:
     // The reader's view of a stored value: quotes stripped and length cut.
     static std::string_view readerValue(std::string_view stored);
 
+    // Whether two section or key names match, as lookups match them (see above).
     static bool namesEqual(std::string_view a, std::string_view b);
 
 private:
+    // Equal for names that namesEqual matches.
     static std::uint32_t foldHash(std::string_view text);
+    // The hash of text with ASCII capitals folded; highBits gets every word's bits
+    // or-ed together, so a caller learns whether text was ASCII.
+    static std::uint32_t asciiFoldHash(std::string_view text, std::uint64_t &highBits);
 
     // Open addressing over one section's entries, at most half full: a data file's
     // hundred thousand pets index in a few milliseconds and without a node per key.

@@ -66,6 +66,51 @@ TEST(IniDocument, ReadsValuesLikeTheProfileReader)
     }
 }
 
+TEST(IniDocument, MatchesNamesWithoutRegardToCaseInEveryScript)
+{
+    const IniDocument ini("[ДАННЫЕ]\n"
+                          "Ключ=cyrillic\n"
+                          "ÄRGER=latin-1\n"
+                          "ärger=second occurrence\n"
+                          "ΣΟΦΙΑΣ=greek\n"
+                          "ＡＢＣ=fullwidth\n"
+                          "\u212Aelvin=kelvin sign\n"
+                          "Mixed Ключ=mixed\n"
+                          "Straße=german\n"
+                          "\xC3x=stray byte\n"
+                          "[ÄRGER]\nk=section latin-1\n"
+                          "[ΣΟΦΙΑ]\nk=section greek\n"
+                          "[ＡＢＣ]\nk=section fullwidth\n");
+    struct Row
+    {
+        const char *name;
+        const char *section;
+        const char *key;
+        const char *expected; // nullptr: reads as the default
+    };
+    const Row rows[] = {
+        {"cyrillic", "данные", "КЛЮЧ", "cyrillic"},
+        {"latin-1, first of two spellings", "Данные", "ärger", "latin-1"},
+        {"greek with final sigma", "ДАННЫЕ", "σοφιας", "greek"},
+        {"full-width letters", "данные", "ａｂｃ", "fullwidth"},
+        {"a folding that is shorter in bytes", "данные", "KELVIN", "kelvin sign"},
+        {"ASCII and cyrillic in one name", "данные", "MIXED ключ", "mixed"},
+        {"a stray byte matches itself", "данные", "\xC3X", "stray byte"},
+        {"a stray byte matches no other byte", "данные", "\xC4x", nullptr},
+        {"a stray byte is not the character it might start", "данные", "\xC3\xA4x", nullptr},
+        {"accents are not dropped", "данные", "arger", nullptr},
+        {"capital sharp s folds to small sharp s", "данные", "STRAẞE", "german"},
+        {"folding is one letter to one", "данные", "STRASSE", nullptr},
+        {"latin-1 section", "ärger", "K", "section latin-1"},
+        {"greek section", "σοφια", "k", "section greek"},
+        {"full-width section", "ａｂｃ", "k", "section fullwidth"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ini.readString(row.section, row.key, "%"), row.expected ? row.expected : "%");
+    }
+}
+
 TEST(IniDocument, ListsKeysInFileOrderWithDuplicates)
 {
     const IniDocument ini("[s]\nzebra=1\napple=2\n;note=3\nbare\nZebra=4\nempty=\n[t]\nx=1\n");

@@ -1,0 +1,182 @@
+#include "fusion/petsearch.h"
+
+#include "fusion/pinyin.h"
+#include "petdata/casefolding.h"
+#include "petdata/petdata.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fusion::PetSearch;
+using fusion::PetSearchHit;
+
+std::vector<std::string> namesOf(const std::vector<PetSearchHit> &hits)
+{
+    std::vector<std::string> names;
+    for (const PetSearchHit &hit : hits)
+        names.push_back(hit.name);
+    return names;
+}
+
+// The search as its contract reads, one pet at a time, for comparison.
+std::vector<PetSearchHit> plainSearch(const petdata::PetData &data, std::string_view text)
+{
+    struct Ranked
+    {
+        int kind;
+        PetSearchHit hit;
+    };
+    std::vector<Ranked> ranked;
+    const std::string query = petdata::caseFolded(text);
+    std::vector<std::string> seen;
+    data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        const std::string folded = petdata::caseFolded(name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            return;
+        seen.push_back(folded);
+        std::string pinyin;
+        std::string initials;
+        for (std::size_t i = 0; i < name.size();) {
+            const petdata::Utf8Char c = petdata::readUtf8Char(name, i);
+            const std::string_view syllable = c.valid ? fusion::pinyinOf(c.value) : "";
+            const std::string itself = petdata::caseFolded(name.substr(i, c.length));
+            pinyin += syllable.empty() ? itself : std::string(syllable);
+            initials += syllable.empty() ? itself : std::string(1, syllable[0]);
+            i += c.length;
+        }
+        int kind = -1;
+        if (query.empty())
+            kind = -1;
+        else if (folded == query)
+            kind = 0;
+        else if (folded.starts_with(query))
+            kind = 1;
+        else if (folded.find(query) != std::string::npos)
+            kind = 2;
+        else if (initials.starts_with(query))
+            kind = 3;
+        else if (pinyin.starts_with(query))
+            kind = 4;
+        else if (pinyin.find(query) != std::string::npos)
+            kind = 5;
+        if (kind < 0)
+            return;
+        PetSearchHit hit {std::string(name), -1, false};
+        if (record && record->isValid()) {
+            const std::int32_t series = record->field(petdata::field::Series);
+            hit.fused = series >= petdata::FusedSeriesBase;
+            hit.series = hit.fused ? series - petdata::FusedSeriesBase : series;
+        }
+        ranked.push_back({kind, hit});
+    });
+    std::stable_sort(ranked.begin(), ranked.end(),
+        [](const Ranked &a, const Ranked &b) { return a.kind < b.kind; });
+    std::vector<PetSearchHit> hits;
+    for (const Ranked &entry : ranked)
+        hits.push_back(entry.hit);
+    return hits;
+}
+
+TEST(PetSearch, AgreesWithAPlainScanOfEveryPet)
+{
+    const petdata::PetData data("[data]\n"
+                                "岚尾狐=0,0,0,0,0,0,0,0,0,0,0,1,2\n"
+                                "青岚=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "蓝狐=0,0,0,0,0,0,0,0,0,0,0,1,31\n"
+                                "Lan=0,0,0,0,0,0,0,0,0,0,0,1,3\n"
+                                "LANTERN=0,0,0,0,0,0,0,0,0,0,0,1,3\n"
+                                "Q版岚=0,0,0,0,0,0,0,0,0,0,0,1,3\n"
+                                "ДРАКОН=0,0,0,0,0,0,0,0,0,0,0,1,4\n"
+                                "Ärger岚=0,0,0,0,0,0,0,0,0,0,0,1,4\n"
+                                "ＡＢＣ狐=0,0,0,0,0,0,0,0,0,0,0,1,4\n"
+                                "坏蛋=0,x,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "无记录=\n"
+                                "ab=0,0,0,0,0,0,0,0,0,0,0,1,5\n"
+                                "cd=0,0,0,0,0,0,0,0,0,0,0,1,5\n"
+                                "破\xC3字=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
+                                "狐狐狐=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
+                                "lan=0,0,0,0,0,0,0,0,0,0,0,1,7\n"
+                                "дракон=0,0,0,0,0,0,0,0,0,0,0,1,7\n");
+    const PetSearch search(data);
+    const std::string queries[] = {"岚尾狐", "岚", "狐", "LAN", "lan", "Lan", "lwh", "LWH", "l",
+        "lanweihu", "weihu", "anwe", "qinglan", "ql", "qbl", "qbanlan", "Q版", "q版", "дракон",
+        "ДРА", "ärger", "ÄRGERLAN", "argerlan", "ａｂｃ", "ABC", "abchu", "huhuhu", "hhh", "坏蛋",
+        "huaidan", "wujilu", "bc", std::string("b\xFE") + "c", "\xFE", "\xC3", "\xC3z", "破\xC3",
+        "\xB2", "x", "zzz", "", " ", std::string(1, '\0'), "\x01\x02", "\xFF\xFF\xFF"};
+    for (const std::string &query : queries) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(search.find(query), plainSearch(data, query));
+    }
+}
+
+TEST(PetSearch, RanksByKindOfMatchThenFileOrder)
+{
+    // Each pet matches "lan" in its own way; the file lists them worst first.
+    const petdata::PetData data("[data]\n"
+                                "青岚=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "岚尾狐=0,0,0,0,0,0,0,0,0,0,0,1,1\n"
+                                "林安娜=0,0,0,0,0,0,0,0,0,0,0,1,2\n"
+                                "Blanc=0,0,0,0,0,0,0,0,0,0,0,1,3\n"
+                                "LANTERN=0,0,0,0,0,0,0,0,0,0,0,1,4\n"
+                                "Lantern岚=0,0,0,0,0,0,0,0,0,0,0,1,5\n"
+                                "lan=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
+                                "狐=0,0,0,0,0,0,0,0,0,0,0,1,7\n");
+    EXPECT_EQ(namesOf(PetSearch(data).find("LAN")),
+        (std::vector<std::string> {
+            "lan", "LANTERN", "Lantern岚", "Blanc", "林安娜", "岚尾狐", "青岚"}));
+}
+
+TEST(PetSearch, FindsDemoPetsByPinyinAndInitials)
+{
+    std::ifstream file(
+        std::filesystem::path(KARVELIN_SOURCE_DIR) / "data" / "karvelin.dat", std::ios::binary);
+    const auto data = petdata::PetData::fromBytes(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    const PetSearch search(*data);
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        PetSearchHit first;
+    };
+    const Row rows[] = {
+        {"whole pinyin", "lanweihu", {"岚尾狐", 0, false}},
+        {"pinyin in capitals", "LanWeiHu", {"岚尾狐", 0, false}},
+        {"pinyin prefix", "chijiag", {"赤甲龟", 1, false}},
+        {"initials", "cjg", {"赤甲龟", 1, false}},
+        {"name prefix", "岚尾", {"岚尾狐", 0, false}},
+        {"fused pet by name", "岳曦鹿", {"岳曦鹿", 0, true}},
+        {"fused pet by pinyin", "yuexilu", {"岳曦鹿", 0, true}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<PetSearchHit> hits = search.find(row.text);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front(), row.first);
+    }
+}
+
+TEST(PetSearch, AnswersHostileTextAtOnce)
+{
+    // A long name of one letter, and texts that would make a naive matcher compare
+    // every position against every position.
+    const std::string longName(100000, 'a');
+    const petdata::PetData data(
+        "[data]\n" + longName + "=0,0,0,0,0,0,0,0,0,0,0,1,0\n岚=0,0,0,0,0,0,0,0,0,0,0,1,0\n");
+    const PetSearch search(data);
+    EXPECT_EQ(namesOf(search.find(std::string(99999, 'a') + "b")), std::vector<std::string> {});
+    EXPECT_EQ(namesOf(search.find(std::string(50000, 'A'))), std::vector<std::string> {longName});
+    EXPECT_TRUE(search.find(std::string(10'000'000, 'a')).empty());
+    EXPECT_TRUE(search.find(std::string(10'000'000, '\xFF')).empty());
+    EXPECT_TRUE(PetSearch(petdata::PetData("")).find("a").empty());
+}
+
+} // namespace

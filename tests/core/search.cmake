@@ -1,0 +1,3 @@
+karvelin_add_gtest(petsearch_test
+    SOURCES petsearch_test.cpp
+    LIBRARIES fusion)

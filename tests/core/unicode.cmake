@@ -1,0 +1,8 @@
+# The core carries its Unicode tables so that it builds without ICU; where ICU is
+# installed, this test holds the tables to it.
+find_package(ICU COMPONENTS uc i18n)
+if(ICU_FOUND)
+    karvelin_add_gtest(unicodetables_test
+        SOURCES unicodetables_test.cpp
+        LIBRARIES fusion ICU::uc ICU::i18n)
+endif()
