@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int64_t StatPointsPerThousand = 7;
 constexpr std::int64_t StatCap = 60;
-constexpr std::int64_t TotalGainCap = 50;
 constexpr std::int64_t HatchedTotalCap = 150;
 
 using u128 = unsigned __int128;
@@ -146,7 +145,8 @@ void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spr
     steps.scaledGain = steps.gain;
     if (steps.totalGainCapped) {
         for (auto &value : steps.scaledGain)
-            value = static_cast<std::int32_t>(clamp64(value * TotalGainCap / totalGain, 0, StatCap));
+            value
+                = static_cast<std::int32_t>(clamp64(value * TotalGainCap / totalGain, 0, StatCap));
     }
     totalGain = 0;
     for (const std::int32_t gain : steps.scaledGain)
@@ -232,9 +232,9 @@ Stats GainHatcher::hatch(const StatGains &gains)
     hatchFromGains(m_steps, m_egg,
         [this](std::size_t r, std::int32_t eggValue, std::int32_t gain, std::int32_t t,
             std::int32_t g) {
-            std::int32_t &add = m_adds[(r * GainValues + static_cast<std::size_t>(gain))
-                    * TotalGainValues
-                + static_cast<std::size_t>(g)];
+            std::int32_t &add
+                = m_adds[(r * GainValues + static_cast<std::size_t>(gain)) * TotalGainValues
+                    + static_cast<std::size_t>(g)];
             if (add == NotYetSpread)
                 add = SpreadAdd(eggValue, gain, t, g);
             return add;

@@ -14,6 +14,8 @@ namespace fusion {
 inline constexpr int MedicineGrades = 5;
 inline constexpr int MedicineCountCap = 40; // the most medicines a plan may hold
 inline constexpr std::array<std::int32_t, MedicineGrades> MedicineWeights {25, 50, 75, 100, 150};
+// A total gain above this scales every stat's gain down to share it.
+inline constexpr std::int32_t TotalGainCap = 50;
 
 // [stat][grade - 1]: how many medicines of each grade are fed for each stat.
 using MedicinePlan = std::array<std::array<std::int32_t, MedicineGrades>, 4>;
