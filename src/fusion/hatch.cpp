@@ -142,12 +142,7 @@ void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spr
     steps.eggTotal = static_cast<std::int32_t>(eggTotal);
 
     steps.totalGainCapped = totalGain > TotalGainCap;
-    steps.scaledGain = steps.gain;
-    if (steps.totalGainCapped) {
-        for (auto &value : steps.scaledGain)
-            value
-                = static_cast<std::int32_t>(clamp64(value * TotalGainCap / totalGain, 0, StatCap));
-    }
+    steps.scaledGain = ScaleToTotalGainCap(steps.gain);
     totalGain = 0;
     for (const std::int32_t gain : steps.scaledGain)
         totalGain += gain;
@@ -186,6 +181,20 @@ constexpr std::size_t GainValues = StatCap + 1;
 constexpr std::size_t TotalGainValues = 4 * StatCap + 1;
 
 } // namespace
+
+StatGains ScaleToTotalGainCap(const StatGains &gains)
+{
+    std::int64_t totalGain = 0;
+    for (const std::int32_t gain : gains)
+        totalGain += gain;
+    StatGains scaled = gains;
+    if (totalGain > TotalGainCap) {
+        for (auto &value : scaled)
+            value
+                = static_cast<std::int32_t>(clamp64(value * TotalGainCap / totalGain, 0, StatCap));
+    }
+    return scaled;
+}
 
 std::int32_t GainOfPoints(std::int64_t points)
 {

@@ -32,6 +32,10 @@ using StatGains = std::array<std::int32_t, 4>;
 // The gain one stat's medicine points give: points × 7 div 1000, held to 0..60.
 std::int32_t GainOfPoints(std::int64_t points);
 
+// The gains after the total-gain cap: when they sum to more than TotalGainCap, each
+// becomes gain × TotalGainCap div the sum, held to 0..60; else they stay as they are.
+StatGains ScaleToTotalGainCap(const StatGains &gains);
+
 // A hatching step by step, with what each cap did: the window and the tool show it so
 // that a player sees why a plan came out as it did.
 struct HatchSteps

@@ -193,6 +193,27 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
     }
     const std::int32_t gainLimit
         = withinTotalGainCap ? TotalGainCap : std::numeric_limits<std::int32_t>::max();
+    // Otherwise each vector past the cap is still skipped when its scaled gains cost no more.
+    std::array<std::vector<std::uint64_t>, 4> keyOfGain;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        keyOfGain[r].assign(
+            static_cast<std::size_t>(GainOfPoints(std::int64_t {1} << 40)) + 1, NoPlan);
+        for (const RowOption &option : rows[r])
+            keyOfGain[r][static_cast<std::size_t>(option.gain)] = option.key;
+    }
+    const auto scaledCostNoMore = [&](const StatGains &gains, std::uint64_t key) {
+        const StatGains scaled = ScaleToTotalGainCap(gains);
+        if (scaled == gains)
+            return false;
+        std::uint64_t scaledKey = 0;
+        for (std::size_t r = 0; r < scaled.size(); ++r) {
+            const std::uint64_t rowKey = keyOfGain[r][static_cast<std::size_t>(scaled[r])];
+            if (rowKey == NoPlan)
+                return false;
+            scaledKey += rowKey;
+        }
+        return scaledKey <= key;
+    };
 
     GainHatcher hatcher(egg);
     std::optional<Candidate> best;
@@ -200,6 +221,10 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
     std::int32_t budget = medicineCap;
     Candidate candidate;
     const auto consider = [&](std::int32_t medicines) {
+        candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
+            + candidate.rows[3]->key;
+        if (!withinTotalGainCap && scaledCostNoMore(candidate.gains, candidate.key))
+            return;
         const Stats hatched = hatcher.hatch(candidate.gains);
         std::int64_t total = 0;
         for (const std::int32_t value : hatched)
@@ -218,8 +243,6 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
             candidate.score = {-medicines, total, 0};
             break;
         }
-        candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
-            + candidate.rows[3]->key;
         candidate.hatched = hatched;
         if (!best || beats(candidate, *best)) {
             best = candidate;
