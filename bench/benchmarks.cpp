@@ -8,6 +8,7 @@
 #include "fusion/hatch.h"
 #include "fusion/petsearch.h"
 #include "fusion/pinyin.h"
+#include "fusion/medicineplan.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/casefolding.h"
@@ -395,6 +396,35 @@ void NaiveReparse(benchmark::State &state, int pets)
     }
 }
 
+// The plan search needs no data file: one egg, a goal and what the player has.
+const fusion::Stats PlanEgg {20, 10, 10, 10};
+
+void PlanUnlimited(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            fusion::FindBestPlan(PlanEgg, {}, fusion::MaximizeStat {1}, fusion::MedicineCountCap));
+}
+
+// A player's bag after some play: many of the cheap grades, few of the dear ones, and
+// a row short of some grades.
+void PlanInventory(benchmark::State &state)
+{
+    fusion::MedicineInventory bag;
+    const std::int32_t counts[4][fusion::MedicineGrades] = {
+        {12, 8, 6, 4, 2},
+        {15, 0, 9, 5, 3},
+        {10, 7, 0, 3, 1},
+        {20, 10, 5, 0, 0},
+    };
+    for (std::size_t stat = 0; stat < bag.size(); ++stat)
+        for (std::size_t grade = 0; grade < fusion::MedicineGrades; ++grade)
+            bag[stat][grade] = counts[stat][grade];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            fusion::FindBestPlan(PlanEgg, bag, fusion::MaximizeStat {1}, fusion::MedicineCountCap));
+}
+
 using Operation = void (*)(benchmark::State &, int);
 
 // A failure (a generated file that cannot be written, say) ends that benchmark with
@@ -444,6 +474,8 @@ void registerAll()
         registerAt("Search", Search, pets);
         registerAt("SearchIndex", SearchIndex, pets);
     }
+    benchmark::RegisterBenchmark("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plan/Inventory", PlanInventory)->Unit(benchmark::kMicrosecond);
 }
 
 // Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes

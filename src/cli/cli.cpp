@@ -6,6 +6,7 @@
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
 #include "fusion/petsearch.h"
+#include "fusion/medicineplan.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/conversion.h"
@@ -206,6 +207,8 @@ private:
     void showPairs();
     void computeEgg();
     void hatch();
+    void explainHatch(const fusion::Stats &egg, const fusion::MedicinePlan &plan);
+    void findPlan();
     int check();
     void search();
 
@@ -230,6 +233,11 @@ private:
     bool m_subMissing = false;
     std::size_t m_limit = DefaultPairLimit;
     bool m_allProblems = false;
+    bool m_explain = false;
+    std::string m_goal;
+    std::string m_reach;
+    std::string m_have;
+    std::string m_maxMedicines = std::to_string(fusion::MedicineCountCap);
 };
 
 int Command::run(std::vector<std::string> args)
@@ -352,6 +360,16 @@ void Command::defineOptions(CLI::App &app)
     hatchCommand->add_option("--egg", m_egg, "蛋的体,攻,防,敏")->required();
     hatchCommand->add_option("--plan", m_plan, "20个药数：体力1级到5级，然后腕力、耐力、速度")
         ->required();
+    hatchCommand->add_flag("--explain", m_explain, "同时列出孵化的每一步及起作用的上限");
+
+    CLI::App *planCommand = simple(
+        "plan", "在药数上限内找出孵化结果最合目标的喂药方案", done([this] { findPlan(); }));
+    planCommand->add_option("--egg", m_egg, "蛋的体,攻,防,敏")->required();
+    planCommand->add_option("--goal", m_goal, "体、攻、防或敏：该项最高；总：四项之和最高");
+    planCommand->add_option("--reach", m_reach, "体,攻,防,敏 各自至少达到的值（0到60），用药最少");
+    planCommand->add_option(
+        "--have", m_have, "20种药各有几颗，顺序同 hatch --plan；空项为不限；不给则全部不限");
+    planCommand->add_option("--max", m_maxMedicines, "最多用几颗药（0到1000），默认40");
 
     simple("check", "检查数据文件，列出每个问题", [this] {
         return check();
@@ -628,10 +646,149 @@ void Command::hatch()
     for (std::size_t stat = 0; stat < texts.size(); ++stat)
         for (std::size_t grade = 0; grade < fusion::MedicineGrades; ++grade)
             texts[stat][grade] = planPieces[stat * fusion::MedicineGrades + grade];
-    const auto hatched = fusion::HatchEgg(egg, fusion::MedicinePlanFromTexts(texts));
+    const auto plan = fusion::MedicinePlanFromTexts(texts);
+    if (m_explain) {
+        explainHatch(egg, plan);
+        return;
+    }
+    const auto hatched = fusion::HatchEgg(egg, plan);
     emit({{"hatched", hatched}}, [&] {
         m_out << "孵化结果\n";
         printStats(m_out, hatched);
+    });
+}
+
+void Command::explainHatch(const fusion::Stats &egg, const fusion::MedicinePlan &plan)
+{
+    const fusion::HatchSteps steps = fusion::ExplainHatch(egg, plan);
+    const json document = {{"hatched", steps.hatched},
+        {"steps",
+            {{"points", steps.points}, {"raw_gain", steps.rawGain}, {"gain", steps.gain},
+                {"gain_capped", steps.gainCapped}, {"total_gain_before", steps.totalGainBefore},
+                {"total_gain_capped", steps.totalGainCapped}, {"scaled_gain", steps.scaledGain},
+                {"total_gain", steps.totalGain}, {"egg", steps.egg},
+                {"egg_clamped", steps.eggClamped}, {"egg_total", steps.eggTotal},
+                {"spread_base", steps.spreadBase}, {"add", steps.add}, {"spread", steps.spread},
+                {"spread_clamped", steps.spreadClamped},
+                {"hatched_total_before", steps.hatchedTotalBefore},
+                {"hatched_total_capped", steps.hatchedTotalCapped}}}};
+    emit(document, [&] {
+        // A "*" marks a value a cap changed.
+        const auto cell
+            = [](auto value, bool capped) { return std::to_string(value) + (capped ? "*" : ""); };
+        const auto row
+            = [&](const char *caption, const auto &values, const auto &capped, std::string total) {
+                  std::vector<std::string> cells {caption};
+                  for (std::size_t stat = 0; stat < values.size(); ++stat)
+                      cells.push_back(cell(values[stat], capped[stat]));
+                  cells.push_back(std::move(total));
+                  return cells;
+              };
+        const std::array<bool, 4> none {};
+        std::array<bool, 4> scaled {};
+        std::array<bool, 4> cut {};
+        for (std::size_t stat = 0; stat < scaled.size(); ++stat) {
+            scaled[stat] = steps.scaledGain[stat] != steps.gain[stat];
+            cut[stat] = steps.hatched[stat] != steps.spread[stat];
+        }
+        TextTable table;
+        table.addRow({"步骤", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "合计"});
+        table.addRow(row("药点", steps.points, none, ""));
+        table.addRow(row("成长", steps.rawGain, none, ""));
+        table.addRow(row("成长（每项0到60）", steps.gain, steps.gainCapped,
+            "G=" + std::to_string(steps.totalGainBefore)));
+        table.addRow(row("成长（合计不过50）", steps.scaledGain, scaled,
+            cell(steps.totalGain, steps.totalGainCapped)));
+        table.addRow(
+            row("蛋（0到60）", steps.egg, steps.eggClamped, "E=" + std::to_string(steps.eggTotal)));
+        table.addRow(row("增加", steps.add, none, "T=" + std::to_string(steps.spreadBase)));
+        table.addRow(row("孵化（1到60）", steps.spread, steps.spreadClamped,
+            "H=" + std::to_string(steps.hatchedTotalBefore)));
+        table.addRow(row("孵化（合计不过150）", steps.hatched, cut, ""));
+        m_out << "孵化步骤（T = E + G÷2；T不大于0时不分配；*为上限起了作用）\n";
+        table.print(m_out);
+        m_out << "孵化结果\n";
+        printStats(m_out, steps.hatched);
+    });
+}
+
+// A whole number from low to high for option, else a usage error naming it.
+std::int32_t optionNumber(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high)
+{
+    std::int32_t value = 0;
+    if (!petdata::tryToInt32(text, value) || value < low || value > high)
+        throw UsageError(option + ": 须为" + std::to_string(low) + "到" + std::to_string(high)
+            + "的整数，而不是 '" + text + "'");
+    return value;
+}
+
+fusion::Stats optionStats(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high)
+{
+    const auto pieces = splitList(text);
+    fusion::Stats stats {};
+    if (pieces.size() != stats.size())
+        throw UsageError(option + ": 需要4个属性值 体,攻,防,敏");
+    for (std::size_t stat = 0; stat < stats.size(); ++stat)
+        stats[stat] = optionNumber(option, pieces[stat], low, high);
+    return stats;
+}
+
+void Command::findPlan()
+{
+    // Egg stats go through the hatching's own holds, as with hatch: any whole number does.
+    const auto egg = optionStats("--egg", m_egg, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max());
+    if (m_goal.empty() == m_reach.empty())
+        throw UsageError("plan: 须给出 --goal 或 --reach 二者之一");
+    fusion::PlanGoal goal = fusion::MaximizeTotal {};
+    if (!m_reach.empty()) {
+        goal = fusion::ReachStats {optionStats("--reach", m_reach, 0, 60)};
+    } else if (m_goal != "总") {
+        const auto named = std::find(std::begin(StatNames), std::end(StatNames), m_goal);
+        if (named == std::end(StatNames))
+            throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
+        goal = fusion::MaximizeStat {static_cast<int>(named - std::begin(StatNames))};
+    }
+
+    // An empty piece of --have leaves that kind unlimited, so "--have ,,,,3" limits only
+    // the fifth; without --have every kind is.
+    fusion::MedicineInventory inventory;
+    if (!m_have.empty()) {
+        const auto pieces = splitList(m_have);
+        if (pieces.size() != inventory.size() * fusion::MedicineGrades)
+            throw UsageError("--have: 需要20个药数，而不是" + std::to_string(pieces.size()) + "个");
+        for (std::size_t cell = 0; cell < pieces.size(); ++cell) {
+            if (!pieces[cell].empty())
+                inventory[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+                    = optionNumber(
+                        "--have", pieces[cell], 0, std::numeric_limits<std::int32_t>::max());
+        }
+    }
+    const std::int32_t cap = optionNumber("--max", m_maxMedicines, 0, fusion::PlanMedicineCapLimit);
+
+    const auto best = fusion::FindBestPlan(egg, inventory, goal, cap);
+    if (!best)
+        throw Failure("在" + std::to_string(cap) + "颗药以内没有能达到目标的方案");
+    std::vector<std::int32_t> counts;
+    for (const auto &row : best->plan)
+        counts.insert(counts.end(), row.begin(), row.end());
+    emit({{"plan", counts}, {"hatched", best->hatched}, {"medicines", best->medicines}}, [&] {
+        static const char *const rowCaptions[] = {"体力", "腕力", "耐力", "速度"};
+        TextTable grid;
+        grid.addRow({"", "1级", "2级", "3级", "4级", "5级"});
+        for (std::size_t stat = 0; stat < best->plan.size(); ++stat) {
+            std::vector<std::string> cells {rowCaptions[stat]};
+            for (const std::int32_t count : best->plan[stat])
+                cells.push_back(std::to_string(count));
+            grid.addRow(std::move(cells));
+        }
+        m_out << "喂药方案\n";
+        grid.print(m_out);
+        m_out << "孵化结果\n";
+        printStats(m_out, best->hatched);
+        m_out << "药数：" << best->medicines << '\n';
     });
 }
 

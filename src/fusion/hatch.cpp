@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int64_t StatPointsPerThousand = 7;
 constexpr std::int64_t StatCap = 60;
-constexpr std::int64_t TotalGainCap = 50;
 constexpr std::int64_t HatchedTotalCap = 150;
 
 using u128 = unsigned __int128;
@@ -119,52 +118,137 @@ std::int32_t SpreadAdd(std::int32_t egg, std::int32_t gain, std::int32_t t, std:
     return saturate32(negative ? -magnitude : magnitude);
 }
 
-Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
+namespace {
+
+// Everything after the gains are known: the caps on them, the egg's hold, the spread
+// and the cap on the hatched total. steps.gain is set; spreadAdd(stat, egg, gain, T, G)
+// gives that stat's share, so a caller hatching many vectors can remember the shares.
+template <typename SpreadAddFunction>
+void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spreadAdd)
 {
-    // Counts and points in 64 bits: a plan typed past the grid can hold any 32-bit
-    // count, and a wrapped sum would turn a huge plan into no gain at all.
-    std::array<std::int64_t, 4> gain {};
-    for (std::size_t r = 0; r < gain.size(); ++r) {
+    std::int64_t totalGain = 0;
+    for (const std::int32_t gain : steps.gain)
+        totalGain += gain;
+    steps.totalGainBefore = static_cast<std::int32_t>(totalGain);
+
+    std::int64_t eggTotal = 0;
+    for (std::size_t r = 0; r < egg.size(); ++r) {
+        // An egg stat below zero counts as 5, not 0: that is how the game hatches it.
+        const std::int64_t held = egg[r] < 0 ? 5 : std::min<std::int64_t>(egg[r], StatCap);
+        steps.egg[r] = static_cast<std::int32_t>(held);
+        steps.eggClamped[r] = held != egg[r];
+        eggTotal += held;
+    }
+    steps.eggTotal = static_cast<std::int32_t>(eggTotal);
+
+    steps.totalGainCapped = totalGain > TotalGainCap;
+    steps.scaledGain = ScaleToTotalGainCap(steps.gain);
+    totalGain = 0;
+    for (const std::int32_t gain : steps.scaledGain)
+        totalGain += gain;
+    steps.totalGain = static_cast<std::int32_t>(totalGain);
+
+    const std::int64_t spreadBase = eggTotal + totalGain / 2;
+    steps.spreadBase = static_cast<std::int32_t>(spreadBase);
+    std::int64_t hatchedTotal = 0;
+    for (std::size_t r = 0; r < egg.size(); ++r) {
+        std::int64_t value = steps.egg[r];
+        steps.add[r] = 0;
+        steps.spreadClamped[r] = false;
+        if (spreadBase > 0) {
+            steps.add[r] = spreadAdd(
+                r, steps.egg[r], steps.scaledGain[r], steps.spreadBase, steps.totalGain);
+            const std::int64_t sum = value + steps.add[r];
+            value = clamp64(sum, 1, StatCap);
+            steps.spreadClamped[r] = value != sum;
+        }
+        steps.spread[r] = static_cast<std::int32_t>(value);
+        hatchedTotal += value;
+    }
+    steps.hatchedTotalBefore = static_cast<std::int32_t>(hatchedTotal);
+
+    steps.hatchedTotalCapped = hatchedTotal > HatchedTotalCap;
+    steps.hatched = steps.spread;
+    if (steps.hatchedTotalCapped) {
+        for (auto &value : steps.hatched)
+            value = static_cast<std::int32_t>(
+                clamp64(value * HatchedTotalCap / hatchedTotal, 1, StatCap));
+    }
+}
+
+constexpr std::int32_t NotYetSpread = std::numeric_limits<std::int32_t>::min();
+constexpr std::size_t GainValues = StatCap + 1;
+constexpr std::size_t TotalGainValues = 4 * StatCap + 1;
+
+} // namespace
+
+StatGains ScaleToTotalGainCap(const StatGains &gains)
+{
+    std::int64_t totalGain = 0;
+    for (const std::int32_t gain : gains)
+        totalGain += gain;
+    StatGains scaled = gains;
+    if (totalGain > TotalGainCap) {
+        for (auto &value : scaled)
+            value
+                = static_cast<std::int32_t>(clamp64(value * TotalGainCap / totalGain, 0, StatCap));
+    }
+    return scaled;
+}
+
+std::int32_t GainOfPoints(std::int64_t points)
+{
+    return static_cast<std::int32_t>(clamp64(points * StatPointsPerThousand / 1000, 0, StatCap));
+}
+
+HatchSteps ExplainHatch(const Stats &egg, const MedicinePlan &plan)
+{
+    HatchSteps steps;
+    for (std::size_t r = 0; r < steps.points.size(); ++r) {
+        // Counts and points in 64 bits: a plan typed past the grid can hold any 32-bit
+        // count, and a wrapped sum would turn a huge plan into no gain at all.
         std::int64_t points = 0;
         for (std::size_t grade = 0; grade < MedicineWeights.size(); ++grade)
             points += static_cast<std::int64_t>(plan[r][grade]) * MedicineWeights[grade];
-        gain[r] = clamp64(points * StatPointsPerThousand / 1000, 0, StatCap);
+        steps.points[r] = points;
+        steps.rawGain[r] = points * StatPointsPerThousand / 1000;
+        steps.gain[r] = GainOfPoints(points);
+        steps.gainCapped[r] = steps.gain[r] != steps.rawGain[r];
     }
-    std::int64_t totalGain = gain[0] + gain[1] + gain[2] + gain[3];
+    hatchFromGains(steps, egg,
+        [](std::size_t, std::int32_t eggValue, std::int32_t gain, std::int32_t t, std::int32_t g) {
+            return SpreadAdd(eggValue, gain, t, g);
+        });
+    return steps;
+}
 
-    std::array<std::int64_t, 4> hatched {};
-    for (std::size_t r = 0; r < hatched.size(); ++r) {
-        // An egg stat below zero counts as 5, not 0: that is how the game hatches it.
-        hatched[r] = egg[r] < 0 ? 5 : std::min<std::int64_t>(egg[r], StatCap);
-    }
-    const std::int64_t eggTotal = hatched[0] + hatched[1] + hatched[2] + hatched[3];
+Stats HatchEgg(const Stats &egg, const MedicinePlan &plan)
+{
+    return ExplainHatch(egg, plan).hatched;
+}
 
-    if (totalGain > TotalGainCap) {
-        for (auto &value : gain)
-            value = clamp64(value * TotalGainCap / totalGain, 0, StatCap);
-    }
-    totalGain = gain[0] + gain[1] + gain[2] + gain[3];
+GainHatcher::GainHatcher(const Stats &egg)
+    : m_egg(egg)
+    , m_adds(egg.size() * GainValues * TotalGainValues, NotYetSpread)
+{
+}
 
-    const std::int64_t spreadBase = eggTotal + totalGain / 2;
-    if (spreadBase > 0) {
-        for (std::size_t r = 0; r < hatched.size(); ++r) {
-            const std::int64_t add = SpreadAdd(static_cast<std::int32_t>(hatched[r]),
-                static_cast<std::int32_t>(gain[r]), static_cast<std::int32_t>(spreadBase),
-                static_cast<std::int32_t>(totalGain));
-            hatched[r] = clamp64(hatched[r] + add, 1, StatCap);
-        }
-    }
-
-    const std::int64_t hatchedTotal = hatched[0] + hatched[1] + hatched[2] + hatched[3];
-    if (hatchedTotal > HatchedTotalCap) {
-        for (auto &value : hatched)
-            value = clamp64(value * HatchedTotalCap / hatchedTotal, 1, StatCap);
-    }
-
-    Stats result {};
-    for (std::size_t r = 0; r < result.size(); ++r)
-        result[r] = static_cast<std::int32_t>(hatched[r]);
-    return result;
+Stats GainHatcher::hatch(const StatGains &gains)
+{
+    for (std::size_t r = 0; r < gains.size(); ++r)
+        m_steps.gain[r] = static_cast<std::int32_t>(clamp64(gains[r], 0, StatCap));
+    // With the egg fixed, T follows from G, so stat, gain and G decide the share.
+    hatchFromGains(m_steps, m_egg,
+        [this](std::size_t r, std::int32_t eggValue, std::int32_t gain, std::int32_t t,
+            std::int32_t g) {
+            std::int32_t &add
+                = m_adds[(r * GainValues + static_cast<std::size_t>(gain)) * TotalGainValues
+                    + static_cast<std::size_t>(g)];
+            if (add == NotYetSpread)
+                add = SpreadAdd(eggValue, gain, t, g);
+            return add;
+        });
+    return m_steps.hatched;
 }
 
 std::optional<std::int32_t> CappedMedicineCount(const MedicineTexts &texts, std::string_view value)

@@ -4,5 +4,6 @@ karvelin_add_gtest(calculations_test
         datacheck_test.cpp
         egg_test.cpp
         hatch_test.cpp
+        medicineplan_test.cpp
         query_test.cpp
     LIBRARIES fusion)

@@ -74,6 +74,151 @@ TEST(HatchEgg, SpreadsGainsAndCaps)
     }
 }
 
+// Field by field, so that a failure names the step.
+void expectSameSteps(const fusion::HatchSteps &actual, const fusion::HatchSteps &expected)
+{
+    EXPECT_EQ(actual.points, expected.points);
+    EXPECT_EQ(actual.rawGain, expected.rawGain);
+    EXPECT_EQ(actual.gain, expected.gain);
+    EXPECT_EQ(actual.gainCapped, expected.gainCapped);
+    EXPECT_EQ(actual.totalGainBefore, expected.totalGainBefore);
+    EXPECT_EQ(actual.totalGainCapped, expected.totalGainCapped);
+    EXPECT_EQ(actual.scaledGain, expected.scaledGain);
+    EXPECT_EQ(actual.totalGain, expected.totalGain);
+    EXPECT_EQ(actual.egg, expected.egg);
+    EXPECT_EQ(actual.eggClamped, expected.eggClamped);
+    EXPECT_EQ(actual.eggTotal, expected.eggTotal);
+    EXPECT_EQ(actual.spreadBase, expected.spreadBase);
+    EXPECT_EQ(actual.add, expected.add);
+    EXPECT_EQ(actual.spread, expected.spread);
+    EXPECT_EQ(actual.spreadClamped, expected.spreadClamped);
+    EXPECT_EQ(actual.hatchedTotalBefore, expected.hatchedTotalBefore);
+    EXPECT_EQ(actual.hatchedTotalCapped, expected.hatchedTotalCapped);
+    EXPECT_EQ(actual.hatched, expected.hatched);
+}
+
+TEST(ExplainHatch, RecordsEveryStepAndCap)
+{
+    struct Case
+    {
+        const char *name;
+        Stats egg;
+        MedicinePlan plan;
+        fusion::HatchSteps expected;
+    };
+    const Case cases[] = {
+        // 9000 points give 63, held to 60; G = 120 scales each to 60 × 50 / 120 = 25.
+        {"both gain caps", {10, 10, 10, 10}, planOf({{Vitality, 5, 60}, {Attack, 5, 60}}),
+            {.points = {9000, 9000, 0, 0},
+                .rawGain = {63, 63, 0, 0},
+                .gain = {60, 60, 0, 0},
+                .gainCapped = {true, true, false, false},
+                .totalGainBefore = 120,
+                .totalGainCapped = true,
+                .scaledGain = {25, 25, 0, 0},
+                .totalGain = 50,
+                .egg = {10, 10, 10, 10},
+                .eggClamped = {},
+                .eggTotal = 40,
+                .spreadBase = 65,
+                .add = {17, 17, 7, 7},
+                .spread = {27, 27, 17, 17},
+                .spreadClamped = {},
+                .hatchedTotalBefore = 88,
+                .hatchedTotalCapped = false,
+                .hatched = {27, 27, 17, 17}}},
+        // 60 + 9 and 60 + 13 are held to 60; 240 is then cut to 60 × 150 div 240 each.
+        {"spread and total caps", {60, 60, 60, 60}, planOf({{Agility, 5, 40}, {Defense, 1, -8}}),
+            {.points = {0, 0, -200, 6000},
+                .rawGain = {0, 0, -1, 42},
+                .gain = {0, 0, 0, 42},
+                .gainCapped = {false, false, true, false},
+                .totalGainBefore = 42,
+                .totalGainCapped = false,
+                .scaledGain = {0, 0, 0, 42},
+                .totalGain = 42,
+                .egg = {60, 60, 60, 60},
+                .eggClamped = {},
+                .eggTotal = 240,
+                .spreadBase = 261,
+                .add = {9, 9, 9, 13},
+                .spread = {60, 60, 60, 60},
+                .spreadClamped = {true, true, true, true},
+                .hatchedTotalBefore = 240,
+                .hatchedTotalCapped = true,
+                .hatched = {37, 37, 37, 37}}},
+        {"egg held and zero raised", {-3, 70, 0, 10}, planOf({}),
+            {.points = {},
+                .rawGain = {},
+                .gain = {},
+                .gainCapped = {},
+                .totalGainBefore = 0,
+                .totalGainCapped = false,
+                .scaledGain = {},
+                .totalGain = 0,
+                .egg = {5, 60, 0, 10},
+                .eggClamped = {true, true, false, false},
+                .eggTotal = 75,
+                .spreadBase = 75,
+                .add = {},
+                .spread = {5, 60, 1, 10},
+                .spreadClamped = {false, false, true, false},
+                .hatchedTotalBefore = 76,
+                .hatchedTotalCapped = false,
+                .hatched = {5, 60, 1, 10}}},
+        // Gain 1 alone halves to T = 0: nothing is spread, zeros stay zeros.
+        {"nothing to spread", {0, 0, 0, 0}, planOf({{Attack, 5, 1}}),
+            {.points = {0, 150, 0, 0},
+                .rawGain = {0, 1, 0, 0},
+                .gain = {0, 1, 0, 0},
+                .gainCapped = {},
+                .totalGainBefore = 1,
+                .totalGainCapped = false,
+                .scaledGain = {0, 1, 0, 0},
+                .totalGain = 1,
+                .egg = {},
+                .eggClamped = {},
+                .eggTotal = 0,
+                .spreadBase = 0,
+                .add = {},
+                .spread = {},
+                .spreadClamped = {},
+                .hatchedTotalBefore = 0,
+                .hatchedTotalCapped = false,
+                .hatched = {}}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const fusion::HatchSteps steps = fusion::ExplainHatch(row.egg, row.plan);
+        expectSameSteps(steps, row.expected);
+        EXPECT_EQ(fusion::HatchEgg(row.egg, row.plan), steps.hatched);
+    }
+}
+
+// The planner's hatcher remembers spread shares per egg; the shares must not leak
+// between gain vectors that share a stat's gain but not the total.
+TEST(GainHatcher, HatchesAsThePlanWouldEverywhere)
+{
+    const Stats eggs[] = {{20, 10, 10, 10}, {-5, 61, 0, 33}, {60, 60, 60, 60}, {0, 0, 0, 0}};
+    for (const Stats &egg : eggs) {
+        SCOPED_TRACE(testing::PrintToString(egg));
+        fusion::GainHatcher hatcher(egg);
+        int mismatches = 0;
+        // Grade-1 counts in steps of 23: every gain from 0 to 60 in steps of about 4.
+        for (std::int32_t v = 0; v <= 345; v += 23)
+            for (std::int32_t a = 0; a <= 345; a += 23)
+                for (std::int32_t d = 0; d <= 345; d += 23)
+                    for (std::int32_t g = 0; g <= 345; g += 23) {
+                        const MedicinePlan plan = planOf(
+                            {{Vitality, 1, v}, {Attack, 1, a}, {Defense, 1, d}, {Agility, 1, g}});
+                        const fusion::HatchSteps steps = fusion::ExplainHatch(egg, plan);
+                        if (hatcher.hatch(steps.gain) != steps.hatched && ++mismatches <= 5)
+                            ADD_FAILURE() << "counts " << v << " " << a << " " << d << " " << g;
+                    }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST(SpreadAdd, RoundsLikeTheGame)
 {
     struct Case
