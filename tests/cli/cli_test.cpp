@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "clirun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,19 +10,11 @@ namespace {
 
 using nlohmann::json;
 
-struct CliRun
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using testsupport::CliRun;
 
 CliRun run(const std::vector<std::string> &args)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::runCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return testsupport::runCli(args);
 }
 
 std::string fixture(const char *name)

@@ -1,9 +1,8 @@
-#include "cli/cli.h"
+#include "clirun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,13 @@ namespace {
 
 using nlohmann::json;
 
-struct CliRun
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using testsupport::CliRun;
 
 // args after "--data tests/data/<file>"
 CliRun run(const char *file, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"--data", std::string(KARVELIN_TEST_DATA_DIR) + "/" + file});
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::runCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return testsupport::runCli(args);
 }
 
 TEST(KarvelinCliSearch, ListsMatchingPetsBestFirstAsJson)
