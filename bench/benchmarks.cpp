@@ -302,7 +302,6 @@ void Search(benchmark::State &state, int pets)
     const std::string text = pinyinPrefix(window.set.query.main);
     for (auto _ : state)
         benchmark::DoNotOptimize(search.find(text));
-    state.counters["hits"] = static_cast<double>(search.find(text).size());
 }
 
 // The index of a new version of the file, records already read.
