@@ -26,6 +26,7 @@ const $ = (selector, root = document) => root.querySelector(selector);
 
 // The window shows one box at a time; a second waits for the first's OK.
 const boxQueue = [];
+let boxSerial = 0;
 function showBox(kind, text) {
   boxQueue.push({ kind, text });
   if (boxQueue.length === 1)
@@ -35,6 +36,7 @@ function openNextBox() {
   const dialog = $('#message');
   const { kind, text } = boxQueue[0];
   dialog.dataset.kind = kind;
+  dialog.dataset.serial = String(++boxSerial);
   $('#message-text').textContent = text;
   dialog.showModal();
 }
@@ -462,7 +464,7 @@ function showExplanation() {
   const steps = result.steps;
   const marked = (values, capped) => values.map((v, s) => `${v}${capped && capped[s] ? '*' : ''}`);
   const scaled = steps.scaledGain.map((g, s) => g !== steps.gain[s]);
-  const cut = steps.hatched.map((h, s) => h !== steps.spread[s]);
+  const cut = result.hatched.map((h, s) => h !== steps.spread[s]);
   place.replaceChildren(table(['步骤', ...StatCaptions, '合计'], [
     ['药点', ...steps.points, ''],
     ['成长', ...steps.rawGain, ''],
@@ -471,7 +473,7 @@ function showExplanation() {
     ['蛋（0到60）', ...marked(steps.egg, steps.eggClamped), `E=${steps.eggTotal}`],
     ['增加', ...steps.add, `T=${steps.spreadBase}`],
     ['孵化（1到60）', ...marked(steps.spread, steps.spreadClamped), `H=${steps.hatchedTotalBefore}`],
-    ['孵化（合计不过150）', ...marked(steps.hatched, cut), ''],
+    ['孵化（合计不过150）', ...marked(result.hatched, cut), ''],
   ]), note('T = E + G÷2；T不大于0时不分配。'), table(StatCaptions, [result.hatched]));
 }
 
