@@ -261,8 +261,8 @@ private:
 public:
     // The reverse search of "查询融合" for one missing parent, with the page's generator
     // or a state of its own.
-    val findParent(bool mainMissing, const std::string &present, const std::string &fused,
-        const val &seed)
+    val findParent(
+        bool mainMissing, const std::string &present, const std::string &fused, const val &seed)
     {
         return guarded([&] {
             fusion::Random once(given(seed) ? seed.as<std::uint32_t>() : 0);
@@ -335,8 +335,8 @@ public:
         return guarded([&] {
             auto parent = [&](int i) {
                 const val p = parents[i];
-                return fusion::EggParent {p["picked"].as<bool>(), statsOf(p["stats"]),
-                    p["belowLevel80"].as<bool>()};
+                return fusion::EggParent {
+                    p["picked"].as<bool>(), statsOf(p["stats"]), p["belowLevel80"].as<bool>()};
             };
             val result = val::object();
             result.set("egg", array(fusion::ComputeEgg(parent(0), parent(1), parent(2))));
