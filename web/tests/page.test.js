@@ -113,27 +113,30 @@ async function time(page, what, work) {
 
 describe('the calculator', () => {
   test('predicts, makes the egg and hatches it as karvelin-cli does', async () => {
-    const { page, context, problems, interactive } = await openPage('?seed=7');
+    // Two four-element pets: the generator state decides between two fused pets.
+    const seed = '1000000007';
+    const { page, context, problems, interactive } = await openPage(`?seed=${seed}`);
     measured.push(['time to interactive (navigation to ready)', interactive]);
     measured.push(['time to interactive (page clock)', await page.evaluate(() => window.karvelinTimings.interactive)]);
     const series = cli('series').series;
 
-    await pick(page, 'main', series[0], '岚耳兔');
-    await pick(page, 'sub1', series[1], '赤臂猿');
-    assert.deepEqual(await stats(page, 'main'), [5, 19, 22, 19]);
-    assert.equal(await page.$eval('#panel-main .element.fire .value', (e) => e.textContent), '61');
-    assert.equal(await page.$eval('#panel-main .element.fire .bar', (e) => e.textContent), '■'.repeat(6));
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    assert.deepEqual(await stats(page, 'main'), [13, 17, 6, 13]);
+    assert.equal(await page.$eval('#panel-main .element.wind .value', (e) => e.textContent), '36');
+    assert.equal(await page.$eval('#panel-main .element.wind .bar', (e) => e.textContent), '■'.repeat(3));
     await page.waitForFunction(() => !document.querySelector('#panel-main .picture').hidden);
 
     await time(page, 'query', () => page.click('#button-query'));
-    const expected = cli('--data', demoData, '--seed', '7', 'fuse', '岚耳兔', '赤臂猿');
+    const expected = cli('--data', demoData, '--seed', seed, 'fuse', '岚背蜥', '赤螯蟹');
+    assert.notEqual(expected.name, cli('--data', demoData, '--seed', '7', 'fuse', '岚背蜥', '赤螯蟹').name);
     assert.equal(await picked(page, 'fused'), expected.name);
     const fusedRecord = cli('--data', demoData, 'record', expected.name).fields;
     assert.deepEqual(await stats(page, 'fused'), fusedRecord.slice(3, 7));
 
     await page.click('#panel-main .below80 input');
     await time(page, 'egg', () => page.click('#button-egg'));
-    const egg = cli('--data', demoData, 'egg', '--main', '5,19,22,19', '--main-low', '--sub1', '16,13,27,38').egg;
+    const egg = cli('--data', demoData, 'egg', '--main', '13,17,6,13', '--main-low', '--sub1', '30,10,15,21').egg;
     assert.deepEqual(await stats(page, 'egg'), egg);
 
     await typeInto(page, gridCell(0, 2), '7');
@@ -192,11 +195,11 @@ describe('the assistant', () => {
     const { page, context } = await openPage();
     const series = cli('series').series;
     const fusedSeries = cli('fused-series').fused_series;
-    await pick(page, 'main', series[0], '岚耳兔');
-    await pick(page, 'sub1', series[1], '赤臂猿');
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
 
     await time(page, 'odds', () => page.click('#button-odds'));
-    const outcomes = cli('--data', demoData, 'odds', '岚耳兔', '赤臂猿').outcomes;
+    const outcomes = cli('--data', demoData, 'odds', '岚背蜥', '赤螯蟹').outcomes;
     const oddsRows = await page.$$eval('#odds-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
     const names = ['地', '水', '火', '风'];
     assert.deepEqual(oddsRows, outcomes.map((o) => [
@@ -206,11 +209,11 @@ describe('the assistant', () => {
     ]));
 
     // With the fused pet and the sub pet picked, the candidates are main pets.
-    const fused = cli('--data', demoData, '--seed', '1', 'fuse', '岚耳兔', '赤臂猿').name;
+    const fused = cli('--data', demoData, '--seed', '1', 'fuse', '岚背蜥', '赤螯蟹').name;
     await page.select('#panel-main .series', series[2]);
     await pick(page, 'fused', fusedSeries[cli('--data', demoData, 'record', fused).fields[12] - 30], fused);
     await time(page, 'candidates', () => page.click('#button-candidates'));
-    const candidates = cli('--data', demoData, 'candidates', '--main', '赤臂猿', fused).candidates;
+    const candidates = cli('--data', demoData, 'candidates', '--main', '赤螯蟹', fused).candidates;
     const candidateRows = await page.$$eval('#candidates-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
     assert.deepEqual(candidateRows, candidates.map((c) => [c.series_name, c.pet, percent(c.probability)]));
 
@@ -317,7 +320,7 @@ describe('data files', () => {
 
 describe('offline use and layout', () => {
   test('reloads and computes without a network once the service worker is active', async () => {
-    const { page, context } = await openPage('?seed=3');
+    const { page, context } = await openPage('?seed=3000000000');
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
       if (!navigator.serviceWorker.controller)
@@ -330,10 +333,10 @@ describe('offline use and layout', () => {
     measured.push(['time to interactive offline (reload)', Date.now() - started]);
     const series = await page.$$eval('#panel-main .series option', (options) => options.map((o) => o.value));
     assert.deepEqual(series, cli('series').series);
-    await pick(page, 'main', series[0], '岚耳兔');
-    await pick(page, 'sub1', series[1], '赤臂猿');
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
     await page.click('#button-query');
-    assert.equal(await picked(page, 'fused'), cli('--data', demoData, '--seed', '3', 'fuse', '岚耳兔', '赤臂猿').name);
+    assert.equal(await picked(page, 'fused'), cli('--data', demoData, '--seed', '3000000000', 'fuse', '岚背蜥', '赤螯蟹').name);
     await page.setOfflineMode(false);
     await context.close();
   });
@@ -342,15 +345,18 @@ describe('offline use and layout', () => {
     test(`fits a ${name} screen (${viewport.width}×${viewport.height}) without sideways scrolling`, async () => {
       const { page, context } = await openPage('?seed=7', viewport);
       const series = cli('series').series;
-      await pick(page, 'main', series[0], '岚耳兔');
-      await pick(page, 'sub1', series[1], '赤臂猿');
+      await pick(page, 'main', series[0], '岚背蜥');
+      await pick(page, 'sub1', series[1], '赤螯蟹');
       await page.click('#button-query');
       await page.click('#button-odds');
       await page.waitForFunction(() => [...document.querySelectorAll('.picture')].every((p) => p.hidden || p.complete));
       const width = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(width <= viewport.width, `the page is ${width}px wide`);
       mkdirSync(shots, { recursive: true });
-      await page.screenshot({ path: path.join(shots, `calculator-${viewport.width}x${viewport.height}.png`) });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const name = `calculator-${viewport.width}x${viewport.height}`;
+      await page.screenshot({ path: path.join(shots, `${name}.png`) });
+      await page.screenshot({ path: path.join(shots, `${name}-full.png`), fullPage: true });
       await context.close();
     });
   }
