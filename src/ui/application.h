@@ -24,6 +24,12 @@ public:
     StartupGuard &operator=(const StartupGuard &) = delete;
 };
 
+// Loads Qt's own Simplified Chinese texts (standard buttons, dialogs, the edit
+// boxes' context menus) from the system's Qt translations; call once, after the
+// application object exists and before any window is built. False when they are
+// not installed: Qt then speaks English.
+bool installQtTranslations();
+
 // Tahoma at 11 pixels where it is installed, else a CJK sans serif at the same size.
 QFont windowFont(int pixelSize = 11);
 

@@ -27,11 +27,18 @@ public:
         bool critical = false;
         QString title;
         QString text;
+        QString informative;
+        QString detailed;
     };
 
     void information(const QString &title, const QString &text) override
     {
         boxes.push_back({false, title, text});
+    }
+    void information(
+        const QString &title, const QString &text, const ui::MessageDetails &details) override
+    {
+        boxes.push_back({false, title, text, details.informative, details.detailed});
     }
     void critical(const QString &title, const QString &text) override
     {
