@@ -56,6 +56,8 @@ QString noCandidateReason(const petdata::PetData &data, fusion::MissingParent mi
     const QString present = presentParentName(missing);
     if (!data.recordOf(fusedName))
         return QStringLiteral("融宠「%1」在数据文件里没有记录。").arg(toQString(fusedName));
+    if (presentName.empty())
+        return QStringLiteral("%1还没有选，没有可以配对的一方。").arg(present);
     const petdata::PetRecord *parent = data.recordOf(presentName);
     if (!parent)
         return QStringLiteral("%1「%2」在数据文件里没有记录。")
