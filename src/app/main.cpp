@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     ui::QMessageBoxSink sink;
     const auto folder = petdata::executableDir();
     ui::TForm2 form(folder / petdata::DataFileName, folder / "data", random, sink);
+    ui::exitAfterFirstPaintWhenAsked(form);
     form.show();
     if (QApplication::arguments().contains(QStringLiteral("--assistant")))
         form.openAssistant();
