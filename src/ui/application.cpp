@@ -125,9 +125,11 @@ bool installQtTranslations()
 
 QFont windowFont(int pixelSize)
 {
-    const QStringList families = QFontDatabase::families();
-    QFont font(families.contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
-                                                           : QStringLiteral("Noto Sans CJK SC"));
+    // Asked for every panel's bars: looking through the installed fonts once is enough.
+    static const QString family = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+        ? QStringLiteral("Tahoma")
+        : QStringLiteral("Noto Sans CJK SC");
+    QFont font(family);
     font.setPixelSize(pixelSize);
     return font;
 }
