@@ -322,6 +322,7 @@ QWidget *AssistantWindow::createReversePage()
     m_reverseTable = resultTable(page, QStringLiteral("reverseTable"));
     m_reverseTable->setModel(m_reverseModel);
     m_reverseTable->setSortingEnabled(true);
+    m_reverseTable->horizontalHeader()->setStretchLastSection(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("融宠："), page));

@@ -33,7 +33,7 @@ public:
 
     void information(const QString &title, const QString &text) override
     {
-        boxes.push_back({false, title, text});
+        boxes.push_back({false, title, text, {}, {}});
     }
     void information(
         const QString &title, const QString &text, const ui::MessageDetails &details) override
@@ -42,7 +42,7 @@ public:
     }
     void critical(const QString &title, const QString &text) override
     {
-        boxes.push_back({true, title, text});
+        boxes.push_back({true, title, text, {}, {}});
     }
 
     std::vector<Box> boxes;
