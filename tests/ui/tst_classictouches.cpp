@@ -163,7 +163,7 @@ void ClassicTouchesTest::seriesChangeGreysParentUntilNamePicked()
 
     choose(list(1), "赤焰系");
     QCOMPARE(stats(1), QList<int>({20, 15, 12, 9})); // values stay
-    for (const QString &name : {"UpDown1", "UpDown4"})
+    for (const char *name : {"UpDown1", "UpDown4"})
         QVERIFY(!control<QSpinBox>(name)->isEnabled());
     QVERIFY(!label("Panel1")->isEnabled());
     QVERIFY(!label("Image1")->isEnabled());
