@@ -323,6 +323,7 @@ QWidget *AssistantWindow::createReversePage()
     m_reverseTable->setModel(m_reverseModel);
     m_reverseTable->setSortingEnabled(true);
     m_reverseTable->horizontalHeader()->setStretchLastSection(false);
+    m_reverseTable->horizontalHeader()->setMinimumSectionSize(96);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("融宠："), page));
