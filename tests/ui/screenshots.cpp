@@ -33,7 +33,10 @@ int main(int argc, char *argv[])
     ui::QMessageBoxSink sink;
     ui::TForm2 form(argv[1], argv[2], random, sink);
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
 
     auto save = [&](QWidget &window, const QString &name) {
         QTest::qWait(300);
@@ -42,7 +45,10 @@ int main(int argc, char *argv[])
     };
 
     ui::AssistantWindow &assistant = *form.openAssistant();
-    QTest::qWaitForWindowExposed(&assistant);
+    if (!QTest::qWaitForWindowExposed(&assistant)) {
+        std::fprintf(stderr, "the assistant was never shown\n");
+        return 1;
+    }
     for (int waited = 0; !assistant.searchReady() && waited < 10000; waited += 50)
         QTest::qWait(50);
     auto *pages = assistant.findChild<QTabWidget *>("assistantPages");
