@@ -131,6 +131,8 @@ QFont windowFont(int pixelSize)
         : QStringLiteral("Noto Sans CJK SC");
     QFont font(family);
     font.setPixelSize(pixelSize);
+    // Chinese and digits need no shaping rules: skipping them spares the first paint.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

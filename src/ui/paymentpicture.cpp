@@ -1,5 +1,7 @@
 #include "ui/paymentpicture.h"
 
+#include "ui/application.h"
+
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,14 +30,14 @@ QPixmap drawPaymentPicture()
     painter.setPen(QPen(QColor(0xe0, 0x9a, 0x00), 2));
     painter.drawEllipse(QPointF(30, 58), 13, 13);
     painter.setPen(QPen(QColor(0xb8, 0x70, 0x00), 2));
-    QFont coinFont;
-    coinFont.setPixelSize(14);
+    // The window's own font family: it is loaded already, another family would cost
+    // the first paint a font search of its own.
+    QFont coinFont = windowFont(14);
     coinFont.setBold(true);
     painter.setFont(coinFont);
     painter.drawText(QRectF(17, 45, 26, 26), Qt::AlignCenter, QStringLiteral("¥"));
 
-    QFont nameFont;
-    nameFont.setPixelSize(22);
+    QFont nameFont = windowFont(22);
     nameFont.setBold(true);
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
