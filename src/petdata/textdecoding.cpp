@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 #include <stdexcept>
 
 namespace petdata {
@@ -67,6 +69,12 @@ bool isValidUtf8(std::string_view text)
 // byte does not cost the player the whole file.
 std::string convertToUtf8(std::string_view bytes, const char *encoding, std::size_t unitSize)
 {
+#ifdef _WIN32
+    // Interim: Windows has no iconv; the decoder of our own replaces this.
+    (void)bytes;
+    (void)unitSize;
+    throw std::runtime_error(std::string("text encoding not available: ") + encoding);
+#else
     iconv_t converter = iconv_open("UTF-8", encoding);
     if (converter == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error(std::string("text encoding not available: ") + encoding);
@@ -98,6 +106,7 @@ std::string convertToUtf8(std::string_view bytes, const char *encoding, std::siz
     iconv_close(converter);
     output.resize(used);
     return output;
+#endif
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 
+#include "textencoding.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 namespace {
 
@@ -137,19 +138,7 @@ TEST(PetData, FindsFusedPetOfCode)
     EXPECT_EQ(PetData("[data]\n").FusedPetOfCode(-1), std::nullopt);
 }
 
-std::string encode(const std::string &utf8, const char *encoding)
-{
-    iconv_t converter = iconv_open(encoding, "UTF-8");
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *outPtr = out.data();
-    std::size_t outLeft = out.size();
-    iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using testsupport::encodeText;
 
 TEST(PetData, ReadsEveryEncodingAlike)
 {
@@ -163,10 +152,10 @@ TEST(PetData, ReadsEveryEncodingAlike)
     const Row rows[] = {
         {"UTF-8", text, petdata::TextEncoding::Utf8},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + text, petdata::TextEncoding::Utf8},
-        {"UTF-16LE with BOM", "\xFF\xFE" + encode(text, "UTF-16LE"),
+        {"UTF-16LE with BOM", "\xFF\xFE" + encodeText(text, "UTF-16LE"),
             petdata::TextEncoding::Utf16Le},
-        {"GB18030", encode(text, "GB18030"), petdata::TextEncoding::Gb18030},
-        {"GB18030 with CRLF", encode(text, "GB18030") + "\r\n", petdata::TextEncoding::Gb18030},
+        {"GB18030", encodeText(text, "GB18030"), petdata::TextEncoding::Gb18030},
+        {"GB18030 with CRLF", encodeText(text, "GB18030") + "\r\n", petdata::TextEncoding::Gb18030},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -182,7 +171,7 @@ TEST(PetData, ReadsEveryEncodingAlike)
 TEST(PetData, UndecodableBytesDoNotLoseTheRest)
 {
     // A stray byte that is neither UTF-8 nor GB18030 costs one character, not the file.
-    const std::string bytes = encode("[系]\n青岚系=1\n", "GB18030") + "\xFF" + "\n赤=1\n";
+    const std::string bytes = encodeText("[系]\n青岚系=1\n", "GB18030") + "\xFF" + "\n赤=1\n";
     const auto data = PetData::fromBytes(bytes);
     EXPECT_EQ(data->ListSeries().front(), "青岚系");
 }
