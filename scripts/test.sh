@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, configures, builds, runs ctest; then
 # builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer
-# (CMake preset "sanitize", folder build-sanitize) and runs every test there too.
-# KARVELIN_SANITIZE=0 skips the second run.
+# (CMake preset "sanitize", folder build-sanitize) and runs every test there too;
+# then cross-builds the core, its tests and karvelin-cli.exe for Windows (preset
+# "windows", folder build-windows) and runs them under Wine.
+# KARVELIN_SANITIZE=0 skips the second run, KARVELIN_WINDOWS=0 the third.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -17,4 +19,13 @@ if [ "${KARVELIN_SANITIZE:-1}" != "0" ]; then
     cmake --build --preset sanitize --parallel "$(nproc)" -- --no-print-directory >/dev/null \
         || cmake --build --preset sanitize --parallel 1
     ctest --preset sanitize --parallel "$(nproc)"
+fi
+
+if [ "${KARVELIN_WINDOWS:-1}" != "0" ]; then
+    echo "== The core and karvelin-cli built for Windows, under Wine"
+    bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows --parallel "$(nproc)" -- --no-print-directory >/dev/null \
+        || cmake --build --preset windows --parallel 1
+    ctest --preset windows --parallel "$(nproc)"
 fi

@@ -17,6 +17,7 @@ build_dir="$source_dir/build-windows-release"
 jobs="${KARVELIN_JOBS:-$(nproc)}"
 host_cmake_dir="/usr/lib/$(gcc -dumpmachine)/cmake"
 toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
+zip="$build_dir/karvelin-windows-x86_64.zip"
 
 bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build \
     icoutils zip xvfb xauth x11-apps netpbm
@@ -54,8 +55,8 @@ build_qt() {
         mv "$cache/download"/qt6-base-*/ "$cache/src"
         rm -rf "$cache/download"
     fi
-    # Without OpenGL, qwindowswindow.cpp still names the OpenGL context's class in
-    # one place that no feature check covers.
+    # Only what the window needs: Core, Gui, Widgets, Test, no OpenGL (Qt's raster
+    # painting serves the window; without dynamic OpenGL nothing of it is left).
     # Debian's source drops wintab, hence no tablet events.
     cmake -S "$cache/src" -B "$cache/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -78,6 +79,113 @@ build_qt() {
     touch "$qt_prefix/.complete"
 }
 
-SECONDS=0
-build_qt
-echo "qtbase ready in $qt_prefix (${SECONDS} s this run)"
+# The MinGW runtime DLLs Qt's DLLs link to.
+runtime_dlls() {
+    local name
+    for name in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        x86_64-w64-mingw32-g++-posix -print-file-name="$name"
+    done
+}
+
+# Windows paths for WINEPATH: Wine's drive Z: is the Linux root.
+wine_path() {
+    local folder result=""
+    for folder in "$@"; do
+        result="$result;Z:${folder//\//\\}"
+    done
+    echo "${result#;}"
+}
+
+build_window() {
+    echo "== Building karvelin.exe and the window's tests"
+    cmake -S "$source_dir" -B "$build_dir" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DKARVELIN_STATIC_RUNTIME=OFF -DKARVELIN_BUILD_BENCH=OFF \
+        -DKARVELIN_GTEST_SOURCE_DIR=/usr/src/googletest >"$build_dir.configure.log"
+    cmake --build "$build_dir" --parallel "$jobs" --target karvelin tst_form2 \
+        >"$build_dir.build.log"
+}
+
+# Qt Test under Wine writes nothing to the terminal, so the results go to a file; the
+# windows platform plugin needs an X server behind Wine even for a hidden window.
+test_window() {
+    echo "== tst_form2 under Wine and Xvfb"
+    local results="$build_dir/tst_form2-results.txt"
+    rm -f "$results"
+    WINEPATH="$(wine_path "$qt_prefix/bin" $(dirname $(runtime_dlls) | sort -u))" \
+        QT_PLUGIN_PATH="$qt_prefix/plugins" QT_QPA_PLATFORM=windows \
+        xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$source_dir/scripts/wine-run.sh" "$build_dir/tests/tst_form2.exe" -o "$results,txt" \
+        || true
+    if [ ! -f "$results" ]; then
+        echo "tst_form2 wrote no results" >&2
+        exit 1
+    fi
+    grep -E "^(FAIL|XPASS)|^Totals" "$results"
+    grep -q "^Totals: [0-9]* passed, 0 failed" "$results"
+}
+
+package() {
+    echo "== Packing"
+    local stage="$build_dir/package/karvelin"
+    rm -rf "$build_dir/package"
+    mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data"
+    cp "$build_dir/bin/karvelin.exe" "$stage/"
+    cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$qt_prefix/plugins/imageformats/qgif.dll" "$stage/imageformats/"
+    cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+    cp $(runtime_dlls) "$stage/"
+    x86_64-w64-mingw32-strip "$stage"/*.dll "$stage"/*/*.dll "$stage/karvelin.exe"
+    cp data/karvelin.dat "$stage/"
+    cp data/data/*.gif "$stage/data/"
+    # Notepad on older Windows wants CRLF and a byte-order mark to read UTF-8.
+    printf '\xEF\xBB\xBF' >"$stage/使用说明.txt"
+    sed 's/$/\r/' packaging/windows/使用说明.txt >>"$stage/使用说明.txt"
+    rm -f "$zip"
+    # Info-ZIP marks names as UTF-8 when the locale is, so Explorer shows 使用说明.txt.
+    (cd "$build_dir/package" && LC_ALL=C.UTF-8 zip -q -r -9 "$zip" karvelin)
+}
+
+# The window on the demo data, from the unpacked archive, as a PNG.
+screenshot() {
+    local folder="$build_dir/unpacked" display
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    (cd "$folder" && LC_ALL=C.UTF-8 unzip -q "$zip")
+    display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb_pid=$!
+    sleep 2
+    DISPLAY="$display" "$source_dir/scripts/wine-run.sh" "$folder/karvelin/karvelin.exe" &
+    local app_pid=$!
+    sleep "${KARVELIN_SCREENSHOT_DELAY:-15}"
+    DISPLAY="$display" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng \
+        >"$build_dir/karvelin-wine.png" || true
+    kill "$app_pid" 2>/dev/null || true
+    WINEPREFIX="$build_dir/wineprefix" "$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver" -k 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    echo "Screenshot: $build_dir/karvelin-wine.png"
+}
+
+main() {
+    mkdir -p "$cache" "$build_dir"
+    # One build of Qt at a time in the cache.
+    exec 8>"$cache/.lock"
+    flock 8
+    SECONDS=0
+    build_qt
+    echo "qtbase ready in $qt_prefix (${SECONDS} s this run)"
+    build_window
+    test_window
+    package
+    screenshot
+    echo "$zip: $(du -k "$zip" | cut -f1) KiB, ${SECONDS} s in all"
+}
+
+# Read to the end before running, so that editing this file cannot change a run.
+main "$@"
+exit
