@@ -4,6 +4,7 @@
 #include "bench/datagen.h"
 #include "bench/naivepetdata.h"
 
+#include "fusion/candidates.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
 #include "fusion/petsearch.h"
@@ -186,6 +187,29 @@ void FindSub(benchmark::State &state, int pets)
 }
 
 // The egg from the three parents' stats, as their panels show them.
+// Every pet that can be the missing main pet, each with its exact chance.
+void Candidates(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    for (auto _ : state) {
+        auto found = fusion::FindCandidates(*window.file.current(), fusion::MissingParent::Main,
+            query.sub, query.fused, query.fusedSeriesIndex, window.set.seriesNames);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+
+// Every pair that can give the fused pet counted, the first thousand listed.
+void Pairs(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const bench::SampleQuery &query = window.set.query;
+    for (auto _ : state) {
+        auto found = fusion::FindPairs(*window.file.current(), query.fused, 1000);
+        benchmark::DoNotOptimize(found.total);
+    }
+}
+
 void Egg(benchmark::State &state, int pets)
 {
     Window window(dataSet(pets));
@@ -278,7 +302,6 @@ void Search(benchmark::State &state, int pets)
     const std::string text = pinyinPrefix(window.set.query.main);
     for (auto _ : state)
         benchmark::DoNotOptimize(search.find(text));
-    state.counters["hits"] = static_cast<double>(search.find(text).size());
 }
 
 // The index of a new version of the file, records already read.
@@ -471,6 +494,8 @@ void registerAll()
     for (int pets : Sizes)
         registerAt("ReadAndDecode", ReadAndDecode, pets);
     for (int pets : Sizes) {
+        registerAt("Candidates", Candidates, pets);
+        registerAt("Pairs", Pairs, pets);
         registerAt("Search", Search, pets);
         registerAt("SearchIndex", SearchIndex, pets);
     }

@@ -4,7 +4,7 @@
 # --benchmark_repetitions, the medians are used.
 BEGIN {
     FS = ","
-    split("OpenAndListSeries ListPetsOfSeries NameChange PredictFusedPet FindMain FindSub Egg Hatch Reparse", operations, " ")
+    split("OpenAndListSeries ListPetsOfSeries NameChange PredictFusedPet FindMain FindSub Candidates Pairs Search SearchIndex Egg Hatch Reparse", operations, " ")
     split("1000 10000 100000", sizes, " ")
     scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000
 }
@@ -73,6 +73,26 @@ END {
         printf "| Reverse search ≤ 50 ms at 100,000 pets | %s (main), %s (sub) | %s |\n",
             duration(cpu["FindMain/100000"]), duration(cpu["FindSub/100000"]),
             verdict(cpu["FindMain/100000"] <= 50000 && cpu["FindSub/100000"] <= 50000)
+    if (("FindMain/100000" in cpu) && ("FindSub/100000" in cpu))
+        printf "| Reverse search ≤ 3 ms at 100,000 pets | %s (main), %s (sub) | %s |\n",
+            duration(cpu["FindMain/100000"]), duration(cpu["FindSub/100000"]),
+            verdict(cpu["FindMain/100000"] <= 3000 && cpu["FindSub/100000"] <= 3000)
+    if ("Candidates/100000" in cpu)
+        printf "| Every candidate ≤ 3 ms at 100,000 pets | %s | %s |\n",
+            duration(cpu["Candidates/100000"]), verdict(cpu["Candidates/100000"] <= 3000)
+    if ("Pairs/100000" in cpu)
+        printf "| Every pair counted, 1,000 listed, ≤ 20 ms at 100,000 pets | %s | %s |\n",
+            duration(cpu["Pairs/100000"]), verdict(cpu["Pairs/100000"] <= 20000)
+    if ("Search/100000" in cpu)
+        printf "| Name search ≤ 2 ms a query at 100,000 pets | %s | %s |\n",
+            duration(cpu["Search/100000"]), verdict(cpu["Search/100000"] <= 2000)
+    if ("SearchIndex/100000" in cpu)
+        printf "| Search index ≤ 1 s at 100,000 pets | %s | %s |\n",
+            duration(cpu["SearchIndex/100000"]), verdict(cpu["SearchIndex/100000"] <= 1000000)
+    if ("Plan/Unlimited" in cpu && "Plan/Inventory" in cpu)
+        printf "| Best medicine plan ≤ 100 ms | %s (unlimited), %s (inventory) | %s |\n",
+            duration(cpu["Plan/Unlimited"]), duration(cpu["Plan/Inventory"]),
+            verdict(cpu["Plan/Unlimited"] <= 100000 && cpu["Plan/Inventory"] <= 100000)
     if ("NameChange/100000" in cpu)
         printf "| Name change < 50 µs at 100,000 pets | %s | %s |\n",
             duration(cpu["NameChange/100000"]), verdict(cpu["NameChange/100000"] < 50)

@@ -123,6 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         {"check"},
         {"search", names.main},
         {"search", "l"},
+        {"candidates", "--main", names.sub, names.fused},
+        {"candidates", "--sub", names.main, names.fused},
+        {"pairs", names.fused, "--limit", "20"},
+        {"egg", "--main", names.main, "--sub1", names.sub},
+        {"hatch", "--egg", EggStats, "--plan", Plan, "--explain"},
+        {"plan", "--egg", EggStats, "--goal", "攻"},
+        {"plan", "--egg", EggStats, "--reach", "30,30,30,30", "--have", Plan, "--max", "12"},
     };
     for (bool json : {false, true}) {
         for (const auto &command : commands) {

@@ -97,12 +97,8 @@ std::vector<ParentCandidate> FindCandidates(const petdata::PetData &data, Missin
     const std::uint8_t present = petdata::ElementMaskOf(data.recordOf(presentName));
 
     std::vector<ParentCandidate> candidates;
-    for (std::int32_t series = 0; series < ParentSeriesCount; ++series) {
-        const std::int32_t fusionClass = missing == MissingParent::Main
-            ? FusionClassOf(series, presentSeries)
-            : FusionClassOf(presentSeries, series);
-        if (fusionClass == -1 || FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
-            continue;
+    for (const auto [series, fusionClass] :
+        SeriesToSearch(missing, presentSeries, fusedSeriesIndex)) {
         // -1 is no code: a fused pet without a record has no parents, even though a
         // parent without elements "gives" -1 too.
         std::array<std::uint64_t, MaskCount> statesOf {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/rule.h"
 #include "petdata/petdata.h"
 
 #include <cstddef>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace fusion {
-
-// Which parent of a fusion a search looks for.
-enum class MissingParent { Main, Sub };
 
 // A pet that can be the missing parent, with its exact chance over all generator states.
 struct ParentCandidate

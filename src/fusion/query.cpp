@@ -6,31 +6,23 @@ namespace fusion {
 
 namespace {
 
-constexpr std::int32_t CandidateSeriesCount = FusionClassColumns;
-
-enum class Missing { Main, Sub };
-
 // Both searches walk the candidate series in ascending order and keep a series only
 // when its class with the present parent yields the fused pet's series; the pets of
 // such a series are then tried one by one, each with a fresh draw of elements.
-std::vector<Candidate> findParent(const petdata::PetData &data, Random &random, Missing missing,
-    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
-    const std::vector<std::string> &seriesNames)
+std::vector<Candidate> findParent(const petdata::PetData &data, Random &random,
+    MissingParent missing, std::string_view presentName, std::string_view fusedName,
+    std::int32_t fusedSeriesIndex, const std::vector<std::string> &seriesNames)
 {
     const std::int32_t presentSeries = data.ReadPetValue(presentName, petdata::field::Series);
     const std::int32_t wanted = data.ReadPetValue(fusedName, petdata::field::FusionCode);
     const std::uint8_t present = petdata::ElementMaskOf(data.recordOf(presentName));
 
     std::vector<Candidate> candidates;
-    for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
-        const std::int32_t fusionClass = missing == Missing::Main
-            ? FusionClassOf(series, presentSeries)
-            : FusionClassOf(presentSeries, series);
-        if (fusionClass == -1 || FusedSeriesIndexOf(fusionClass) != fusedSeriesIndex)
-            continue;
+    for (const auto [series, fusionClass] :
+        SeriesToSearch(missing, presentSeries, fusedSeriesIndex)) {
         for (const petdata::PetRef &pet : data.petsOfSeries(series)) {
             // The main pet's element is always drawn first, as in the forward rule.
-            const std::int32_t pair = missing == Missing::Main
+            const std::int32_t pair = missing == MissingParent::Main
                 ? PickElementPair(pet.elements, present, random)
                 : PickElementPair(present, pet.elements, random);
             if (FusionCodeOf(fusionClass, pair) != wanted)
@@ -60,7 +52,7 @@ std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
     const std::vector<std::string> &seriesNames)
 {
     return findParent(
-        data, random, Missing::Main, subName, fusedName, fusedSeriesIndex, seriesNames);
+        data, random, MissingParent::Main, subName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
 std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
@@ -68,7 +60,7 @@ std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
     const std::vector<std::string> &seriesNames)
 {
     return findParent(
-        data, random, Missing::Sub, mainName, fusedName, fusedSeriesIndex, seriesNames);
+        data, random, MissingParent::Sub, mainName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
 std::string CandidateText(const std::vector<Candidate> &candidates)

@@ -176,6 +176,20 @@ std::int32_t PickElementPair(const petdata::PetData &data, Random &random,
     return PickElementPair(data.recordOf(firstName), data.recordOf(secondName), random);
 }
 
+std::vector<SearchedSeries> SeriesToSearch(
+    MissingParent missing, std::int32_t presentSeries, std::int32_t fusedSeriesIndex)
+{
+    std::vector<SearchedSeries> searched;
+    for (std::int32_t series = 0; series < FusionClassColumns; ++series) {
+        const std::int32_t fusionClass = missing == MissingParent::Main
+            ? FusionClassOf(series, presentSeries)
+            : FusionClassOf(presentSeries, series);
+        if (fusionClass != -1 && FusedSeriesIndexOf(fusionClass) == fusedSeriesIndex)
+            searched.push_back({series, fusionClass});
+    }
+    return searched;
+}
+
 Prediction PredictFusedPet(const petdata::PetData &data, Random &random, std::string_view mainName,
     std::string_view subName)
 {

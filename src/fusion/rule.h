@@ -81,6 +81,20 @@ std::vector<ElementDraw> ElementDrawOdds(std::uint8_t mainElements, std::uint8_t
 std::uint64_t StatesGivingCode(std::int32_t fusionClass, std::uint8_t mainElements,
     std::uint8_t subElements, std::int32_t code);
 
+// Which parent of a fusion a reverse search looks for.
+enum class MissingParent { Main, Sub };
+
+// A parent series a reverse search walks, with its fusion class against the present parent.
+struct SearchedSeries
+{
+    std::int32_t series = -1;
+    std::int32_t fusionClass = -1;
+};
+// The series 0..28, ascending, whose class with the present parent (of series
+// presentSeries) gives the fused series fusedSeriesIndex: those a reverse search walks.
+std::vector<SearchedSeries> SeriesToSearch(
+    MissingParent missing, std::int32_t presentSeries, std::int32_t fusedSeriesIndex);
+
 struct Prediction
 {
     std::int32_t code = -1;

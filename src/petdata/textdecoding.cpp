@@ -1,13 +1,11 @@
 #include "petdata/textdecoding.h"
 
+#include "petdata/casefolding.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#ifndef _WIN32
-#include <iconv.h>
-#endif
-#include <stdexcept>
+#include <iterator>
 
 namespace petdata {
 namespace {
@@ -65,51 +63,120 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
-// iconv from the C library; undecodable input becomes U+FFFD so that one damaged
-// byte does not cost the player the whole file.
-std::string convertToUtf8(std::string_view bytes, const char *encoding, std::size_t unitSize)
+struct SingleByte
 {
-#ifdef _WIN32
-    // Interim: Windows has no iconv; the decoder of our own replaces this.
-    (void)bytes;
-    (void)unitSize;
-    throw std::runtime_error(std::string("text encoding not available: ") + encoding);
-#else
-    iconv_t converter = iconv_open("UTF-8", encoding);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("text encoding not available: ") + encoding);
+    unsigned char byte;
+    char32_t codePoint;
+};
+struct FourByteRun
+{
+    std::uint32_t first;
+    std::uint32_t last;
+    char32_t codePoint;
+};
 
-    std::string output;
-    output.resize(bytes.size() * 2 + 16);
-    char *in = const_cast<char *>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::size_t used = 0;
-    while (inLeft > 0) {
-        char *out = output.data() + used;
-        std::size_t outLeft = output.size() - used;
-        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        used = output.size() - outLeft;
-        if (result != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            output.resize(output.size() * 2);
-        } else {
-            // EILSEQ or EINVAL (truncated at the end): skip one unit and mark the gap.
-            const std::size_t skip = std::min(unitSize, inLeft);
-            in += skip;
-            inLeft -= skip;
-            output.resize(std::max(output.size(), used + ReplacementCharacter.size() + 16));
-            output.replace(used, ReplacementCharacter.size(), ReplacementCharacter);
-            used += ReplacementCharacter.size();
-        }
+#include "petdata/gb18030table.inc"
+
+constexpr char32_t NotACharacter = 0xFFFFFFFF;
+
+// The character of the four bytes at linear index `linear` (0 for 0x81308130).
+char32_t fourByteCharacter(std::uint32_t linear)
+{
+    if (linear >= SupplementaryFirst) {
+        const std::uint32_t offset = linear - SupplementaryFirst;
+        return offset < 0x100000 ? 0x10000 + offset : NotACharacter;
     }
-    iconv_close(converter);
-    output.resize(used);
-    return output;
-#endif
+    const auto *run = std::upper_bound(std::begin(FourByteRuns), std::end(FourByteRuns), linear,
+        [](std::uint32_t value, const FourByteRun &each) { return value < each.first; });
+    if (run == std::begin(FourByteRuns))
+        return NotACharacter;
+    --run;
+    return linear <= run->last ? run->codePoint + (linear - run->first) : NotACharacter;
 }
 
 } // namespace
+
+std::string decodeGb18030(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::string out;
+    out.reserve(size + size / 2);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = NotACharacter;
+        std::size_t length = 1;
+        if (lead >= 0x81 && lead <= 0xFE && i + 1 < size) {
+            const unsigned char second = p[i + 1];
+            if (second >= 0x30 && second <= 0x39) {
+                if (i + 3 < size && p[i + 2] >= 0x81 && p[i + 2] <= 0xFE && p[i + 3] >= 0x30
+                    && p[i + 3] <= 0x39) {
+                    const std::uint32_t linear
+                        = ((static_cast<std::uint32_t>(lead - 0x81) * 10 + (second - 0x30)) * 126
+                              + (p[i + 2] - 0x81))
+                            * 10
+                        + (p[i + 3] - 0x30);
+                    c = fourByteCharacter(linear);
+                    length = 4;
+                }
+            } else if (second >= 0x40 && second <= 0xFE && second != 0x7F) {
+                const std::uint32_t mapped = TwoByteTable[(lead - 0x81) * 191 + (second - 0x40)];
+                if (mapped != 0)
+                    c = mapped;
+                length = 2;
+            }
+        } else {
+            for (const SingleByte &single : SingleBytes) {
+                if (single.byte == lead && lead >= 0x80)
+                    c = single.codePoint;
+            }
+        }
+        if (c == NotACharacter) {
+            // Skip one byte and go on: one damaged byte must not cost the whole file.
+            out += ReplacementCharacter;
+            ++i;
+        } else {
+            appendUtf8(c, out);
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string decodeUtf16Le(std::string_view bytes)
+{
+    const auto unit = [&](std::size_t at) {
+        return static_cast<char16_t>(
+            static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const char16_t first = unit(i);
+        if (first < 0xD800 || first > 0xDFFF) {
+            appendUtf8(first, out);
+            i += 2;
+        } else if (first <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00
+            && unit(i + 2) <= 0xDFFF) {
+            appendUtf8(0x10000 + ((first - 0xD800) << 10) + (unit(i + 2) - 0xDC00), out);
+            i += 4;
+        } else {
+            // A surrogate without its partner: one unit lost, not the file.
+            out += ReplacementCharacter;
+            i += 2;
+        }
+    }
+    if (i < bytes.size())
+        out += ReplacementCharacter; // a stray last byte
+    return out;
+}
 
 TextEncoding detectEncoding(std::string_view bytes)
 {
@@ -124,13 +191,13 @@ std::string decodeToUtf8(std::string bytes)
 {
     switch (detectEncoding(bytes)) {
     case TextEncoding::Utf16Le:
-        return convertToUtf8(std::string_view(bytes).substr(Utf16LeBom.size()), "UTF-16LE", 2);
+        return decodeUtf16Le(std::string_view(bytes).substr(Utf16LeBom.size()));
     case TextEncoding::Utf8:
         if (bytes.starts_with(Utf8Bom))
             bytes.erase(0, Utf8Bom.size());
         return bytes;
     case TextEncoding::Gb18030:
-        return convertToUtf8(bytes, "GB18030", 1);
+        return decodeGb18030(bytes);
     }
     return {};
 }

@@ -17,4 +17,10 @@ TextEncoding detectEncoding(std::string_view bytes);
 // returned as it is, without a copy.
 std::string decodeToUtf8(std::string bytes);
 
+// GB18030 and UTF-16LE (without its byte-order mark) as UTF-8. A byte (GB18030) or a
+// 16-bit unit (UTF-16LE) that starts no character becomes U+FFFD and decoding goes on
+// with the next one, as the C library's iconv would have it.
+std::string decodeGb18030(std::string_view bytes);
+std::string decodeUtf16Le(std::string_view bytes);
+
 } // namespace petdata

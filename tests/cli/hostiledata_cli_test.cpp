@@ -109,7 +109,13 @@ TEST_P(HostileDataCli, EveryCommandEndsWithADefinedOutcome)
         {"odds", far, plain},
         {"find-main", plain, far},
         {"find-sub", far, plain},
+        {"candidates", "--main", plain, far},
+        {"candidates", "--sub", far, plain},
+        {"pairs", far},
+        {"pairs", plain},
+        {"search", plain},
         {"egg", "--main", "1,2,3,4", "--sub1", "255,255,255,255"},
+        {"egg", "--main", plain, "--sub1", far},
         {"hatch", "--egg", "-2147483648,2147483647,0,0", "--plan",
             "0,0,0,0,2147483647,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
     };
