@@ -24,7 +24,8 @@ fi
 if [ "${KARVELIN_WINDOWS:-1}" != "0" ]; then
     echo "== The core and karvelin-cli built for Windows, under Wine"
     bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
-    cmake --preset windows >/dev/null
+    # The tool's output is compared byte for byte with the Linux build's above.
+    cmake --preset windows -DKARVELIN_NATIVE_CLI="$(pwd)/$build_dir/bin/karvelin-cli" >/dev/null
     cmake --build --preset windows --parallel "$(nproc)" -- --no-print-directory >/dev/null \
         || cmake --build --preset windows --parallel 1
     ctest --preset windows --parallel "$(nproc)"
