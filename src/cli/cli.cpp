@@ -24,7 +24,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,27 +70,49 @@ std::string percentText(double probability)
 std::string chineseParseError(const CLI::ParseError &error)
 {
     const std::string message = error.what();
-    struct Shape
-    {
-        std::regex pattern;
-        const char *chinese; // $1, $2: the pieces the pattern caught
+    // The text after `marker`, or nullopt when message does not have it.
+    const auto after = [&](std::string_view marker) -> std::optional<std::string> {
+        const auto at = message.find(marker);
+        if (at == std::string::npos)
+            return std::nullopt;
+        return message.substr(at + marker.size());
     };
-    static const Shape shapes[] = {
-        {std::regex("The following arguments? (?:was|were) not expected: (.*)"),
-            "无法识别的参数：$1"},
-        {std::regex("A subcommand is required"), "缺少命令；可用的命令见 --help"},
-        {std::regex("Requires at most 1 subcommands?.*"), "一次只能执行一个命令"},
-        {std::regex("(.*) is required"), "缺少必需的参数 $1"},
-        {std::regex("Could not convert: (.*) = (.*)"), "$1 须为整数，而不是“$2”"},
-        {std::regex("(.*): Value (.*) not in range (.*) to (.*)"),
-            "$1 须在 $3 到 $4 之间，而不是 $2"},
-        {std::regex("(.*): \\d+ required .* missing"), "$1 缺少取值"},
-        {std::regex("(.*) excludes (.*)"), "$1 与 $2 不能同时给出"},
-        {std::regex("(.*) requires (.*)"), "$1 需要同时给出 $2"},
-    };
-    for (const Shape &shape : shapes) {
-        if (std::regex_match(message, shape.pattern))
-            return std::regex_replace(message, shape.pattern, shape.chinese);
+    const auto before
+        = [&](std::string_view marker) { return message.substr(0, message.find(marker)); };
+    if (dynamic_cast<const CLI::ExtrasError *>(&error)) {
+        if (const auto extras = after(": "))
+            return "无法识别的参数：" + *extras;
+    } else if (dynamic_cast<const CLI::RequiredError *>(&error)) {
+        if (message.find("subcommand") != std::string::npos)
+            return "缺少命令；可用的命令见 --help";
+        if (message.ends_with(" is required"))
+            return "缺少必需的参数 " + before(" is required");
+    } else if (dynamic_cast<const CLI::ConversionError *>(&error)) {
+        if (const auto what = after("Could not convert: ")) {
+            const auto equals = what->find(" = ");
+            if (equals != std::string::npos)
+                return what->substr(0, equals) + " 须为整数，而不是“" + what->substr(equals + 3)
+                    + "”";
+        }
+    } else if (dynamic_cast<const CLI::ValidationError *>(&error)) {
+        const auto value = after(": Value ");
+        if (value && value->find(" not in range ") != std::string::npos) {
+            const auto range = value->find(" not in range ");
+            std::string bounds = value->substr(range + 14);
+            const auto to = bounds.find(" to ");
+            if (to != std::string::npos)
+                bounds.replace(to, 4, " 到 ");
+            return before(": Value ") + " 须在 " + bounds + " 之间，而不是 "
+                + value->substr(0, range);
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) {
+        return before(":") + " 缺少取值或取值个数不对";
+    } else if (dynamic_cast<const CLI::ExcludesError *>(&error)) {
+        if (const auto other = after(" excludes "))
+            return before(" excludes ") + " 与 " + *other + " 不能同时给出";
+    } else if (dynamic_cast<const CLI::RequiresError *>(&error)) {
+        if (const auto other = after(" requires "))
+            return before(" requires ") + " 需要同时给出 " + *other;
     }
     return "命令行有误：" + message;
 }

@@ -41,6 +41,17 @@ std::filesystem::path executableDir()
     }
 }
 
+#elif defined(__EMSCRIPTEN__)
+
+std::filesystem::path executableDir()
+{
+    // /proc/self/exe is node or the browser there; the program's own files are
+    // reached from the folder it was started in.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::filesystem::path(".") : current;
+}
+
 #else
 
 std::filesystem::path executableDir()

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -91,7 +92,17 @@ class HostileDataCore : public testing::TestWithParam<CoreOutcome>
 TEST_P(HostileDataCore, ReadsAsDefined)
 {
     const CoreOutcome &expected = GetParam();
-    const auto data = petdata::PetData::fromBytes(hostileDataFile(expected.file).bytes());
+    std::string bytes;
+    try {
+        bytes = hostileDataFile(expected.file).bytes();
+    } catch (const std::runtime_error &error) {
+#ifdef __EMSCRIPTEN__
+        // Fixtures are encoded with the C library's iconv; emscripten's only decodes GB18030.
+        GTEST_SKIP() << error.what();
+#endif
+        throw;
+    }
+    const auto data = petdata::PetData::fromBytes(bytes);
     EXPECT_EQ(data->ListSeries(), expected.series);
     EXPECT_EQ(data->ReadPetValue(testsupport::HostilePlainPet, 3), expected.plainPetVitality);
     const SeriesWalk walk = walkSeries(*data, 0);

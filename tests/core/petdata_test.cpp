@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <stdexcept>
+
 namespace {
 
 using petdata::PetData;
@@ -138,7 +141,16 @@ TEST(PetData, FindsFusedPetOfCode)
     EXPECT_EQ(PetData("[data]\n").FusedPetOfCode(-1), std::nullopt);
 }
 
-using testsupport::encodeText;
+// Empty when this system has no encoder for it (emscripten's C library decodes GB18030
+// only).
+std::string encode(const std::string &utf8, const char *encoding)
+{
+    try {
+        return testsupport::encodeText(utf8, encoding);
+    } catch (const std::runtime_error &) {
+        return {};
+    }
+}
 
 TEST(PetData, ReadsEveryEncodingAlike)
 {
@@ -152,13 +164,17 @@ TEST(PetData, ReadsEveryEncodingAlike)
     const Row rows[] = {
         {"UTF-8", text, petdata::TextEncoding::Utf8},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + text, petdata::TextEncoding::Utf8},
-        {"UTF-16LE with BOM", "\xFF\xFE" + encodeText(text, "UTF-16LE"),
+        {"UTF-16LE with BOM", "\xFF\xFE" + encode(text, "UTF-16LE"),
             petdata::TextEncoding::Utf16Le},
-        {"GB18030", encodeText(text, "GB18030"), petdata::TextEncoding::Gb18030},
-        {"GB18030 with CRLF", encodeText(text, "GB18030") + "\r\n", petdata::TextEncoding::Gb18030},
+        {"GB18030", encode(text, "GB18030"), petdata::TextEncoding::Gb18030},
+        {"GB18030 with CRLF", encode(text, "GB18030") + "\r\n", petdata::TextEncoding::Gb18030},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.bytes.empty() || row.bytes == "\r\n") {
+            std::cout << "[  SKIPPED ] " << row.name << ": no encoder for it in this C library\n";
+            continue;
+        }
         EXPECT_EQ(petdata::detectEncoding(row.bytes), row.encoding);
         const auto data = PetData::fromBytes(row.bytes);
         EXPECT_EQ(data->ListSeries(), (std::vector<std::string> {"青岚系", "赤焰系"}));
@@ -171,7 +187,10 @@ TEST(PetData, ReadsEveryEncodingAlike)
 TEST(PetData, UndecodableBytesDoNotLoseTheRest)
 {
     // A stray byte that is neither UTF-8 nor GB18030 costs one character, not the file.
-    const std::string bytes = encodeText("[系]\n青岚系=1\n", "GB18030") + "\xFF" + "\n赤=1\n";
+    const std::string head = encode("[系]\n青岚系=1\n", "GB18030");
+    if (head.empty())
+        GTEST_SKIP() << "no GB18030 encoder in this C library";
+    const std::string bytes = head + "\xFF" + "\n赤=1\n";
     const auto data = PetData::fromBytes(bytes);
     EXPECT_EQ(data->ListSeries().front(), "青岚系");
 }

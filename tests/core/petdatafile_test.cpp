@@ -147,6 +147,9 @@ TEST_F(PetDataFileTest, MissingFileReadsAsEmpty)
 
 TEST(ExecutableDir, IsTheFolderOfTheRunningTest)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a WebAssembly program has no executable of its own; node runs it";
+#endif
 #ifdef _WIN32
     EXPECT_TRUE(fs::exists(petdata::executableDir() / "petdata_test.exe"));
 #else

@@ -1,6 +1,9 @@
 # The core carries its Unicode tables so that it builds without ICU; where ICU is
 # installed, this test holds the tables to it.
-find_package(ICU COMPONENTS uc i18n)
+# The WebAssembly build has no ICU to hold them to.
+if(NOT EMSCRIPTEN)
+    find_package(ICU COMPONENTS uc i18n)
+endif()
 if(ICU_FOUND)
     karvelin_add_gtest(unicodetables_test
         SOURCES unicodetables_test.cpp

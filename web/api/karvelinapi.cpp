@@ -1,0 +1,476 @@
+// The core as the web page sees it: one Calculator per page, holding the data file the
+// player chose and the page's own element generator, answering in plain JS objects.
+// Every method answers; a failure the player may read comes back as {error: message},
+// so the page shows the window's error box and stays usable.
+
+#include "fusion/candidates.h"
+#include "fusion/egg.h"
+#include "fusion/hatch.h"
+#include "fusion/medicineplan.h"
+#include "fusion/petsearch.h"
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "petdata/error.h"
+#include "petdata/petdata.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using emscripten::val;
+
+constexpr std::int32_t BarSquares = 10;
+
+val array(const std::vector<std::string> &items)
+{
+    val list = val::array();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list.set(i, items[i]);
+    return list;
+}
+
+template <typename Number, std::size_t N>
+val array(const std::array<Number, N> &items)
+{
+    val list = val::array();
+    for (std::size_t i = 0; i < N; ++i) {
+        if constexpr (std::is_same_v<Number, bool>)
+            list.set(i, items[i]);
+        else
+            list.set(i, static_cast<double>(items[i]));
+    }
+    return list;
+}
+
+val errorResult(const std::string &message)
+{
+    val result = val::object();
+    result.set("error", message);
+    return result;
+}
+
+// The handler boundary of the page: whatever the core throws becomes the message the
+// window's error box would show.
+template <typename Body>
+val guarded(Body &&body)
+{
+    try {
+        return body();
+    } catch (const std::exception &error) {
+        return errorResult(error.what());
+    }
+}
+
+fusion::Stats statsOf(const val &values)
+{
+    fusion::Stats stats {};
+    for (std::size_t s = 0; s < stats.size(); ++s)
+        stats[s] = values[s].as<std::int32_t>();
+    return stats;
+}
+
+// Twenty cells, 体力 1级..5级 first, as the grid reads row by row.
+fusion::MedicineTexts medicineTextsOf(const val &cells)
+{
+    fusion::MedicineTexts texts;
+    for (std::size_t stat = 0; stat < texts.size(); ++stat) {
+        for (std::size_t grade = 0; grade < texts[stat].size(); ++grade)
+            texts[stat][grade] = cells[stat * fusion::MedicineGrades + grade].as<std::string>();
+    }
+    return texts;
+}
+
+val planArray(const fusion::MedicinePlan &plan)
+{
+    val rows = val::array();
+    for (std::size_t stat = 0; stat < plan.size(); ++stat)
+        rows.set(stat, array(plan[stat]));
+    return rows;
+}
+
+bool given(const val &value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
+class Calculator
+{
+public:
+    Calculator()
+        : m_data(petdata::PetData::empty())
+        , m_random(fusion::Random::fromClock())
+    {
+    }
+
+    // The texts the window shows in its boxes, so the page says exactly the same.
+    static val messages()
+    {
+        val texts = val::object();
+        texts.set("missingDataFile", std::string(petdata::MissingDataFileMessage));
+        texts.set("fusionFailed", std::string(fusion::FusionFailedMessage));
+        texts.set("needTwoPets", std::string(fusion::NeedTwoPetsMessage));
+        return texts;
+    }
+
+    // bytes: the data file in UTF-8, GB18030 or UTF-16LE. Answers the two series lists.
+    val load(std::string bytes)
+    {
+        return guarded([&] {
+            auto data = petdata::PetData::fromBytes(std::move(bytes));
+            m_data = std::move(data);
+            m_search.reset();
+            val result = val::object();
+            result.set("series", array(m_data->ListSeries()));
+            result.set("fusedSeries", array(m_data->ListFusedSeries()));
+            return result;
+        });
+    }
+
+    std::uint32_t randomState() const { return m_random.state(); }
+    void setRandomState(std::uint32_t state) { m_random.setState(state); }
+
+    // The names list of a series list's entry index; a bad record ends the list and
+    // the pets found before it stay, beside the error.
+    val petsOfSeries(std::int32_t index, bool fused) const
+    {
+        const std::int32_t seriesValue = fused ? petdata::fusedSeriesValue(index) : index;
+        std::vector<std::string> pets;
+        val result = val::object();
+        try {
+            m_data->ListPetsOfSeries(seriesValue, pets);
+        } catch (const std::exception &error) {
+            result.set("error", std::string(error.what()));
+        }
+        result.set("pets", array(pets));
+        return result;
+    }
+
+    // What a panel shows of a picked pet.
+    val pet(const std::string &name) const
+    {
+        return guarded([&] {
+            val result = val::object();
+            result.set("stats", array(m_data->ReadPetStats(name)));
+            const auto elements = m_data->ReadPetElements(name);
+            result.set("elements", array(elements));
+            std::array<std::int32_t, petdata::ElementCount> squares {};
+            for (std::size_t e = 0; e < elements.size(); ++e)
+                squares[e] = std::clamp<std::int32_t>(elements[e] / 10, 0, BarSquares);
+            result.set("elementSquares", array(squares));
+            result.set("picture", m_data->ReadPetValue(name, petdata::field::Picture));
+            result.set("fusedSeries",
+                petdata::fusedSeriesIndexOf(m_data->ReadPetValue(name, petdata::field::Series)));
+            std::array<std::int32_t, petdata::PetRecord::FieldCount> fields {};
+            for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
+                fields[index] = m_data->ReadPetValue(name, index);
+            result.set("fields", array(fields));
+            return result;
+        });
+    }
+
+    // "查询融合": {fused, code} for a prediction, else {messages: [...]} for the boxes
+    // the window shows one after the other. seed: a generator state for this query
+    // alone; absent, the page's generator draws and moves on.
+    val query(const std::string &main, const std::string &sub, const std::string &fused,
+        std::int32_t fusedSeriesIndex, const val &seed)
+    {
+        return guarded([&] {
+            fusion::Random once(given(seed) ? seed.as<std::uint32_t>() : 0);
+            fusion::Random &random = given(seed) ? once : m_random;
+            val result = val::object();
+            val messages = val::array();
+            switch (fusion::ChooseQueryDirection(!main.empty(), !sub.empty(), !fused.empty())) {
+            case fusion::QueryDirection::Forward: {
+                const auto prediction = fusion::PredictFusedPet(*m_data, random, main, sub);
+                result.set("code", prediction.code);
+                if (prediction.succeeded())
+                    result.set("fused", *prediction.name);
+                else
+                    messages.call<void>("push", std::string(fusion::FusionFailedMessage));
+                break;
+            }
+            case fusion::QueryDirection::NeedTwoPets:
+                messages.call<void>("push", std::string(fusion::NeedTwoPetsMessage));
+                break;
+            case fusion::QueryDirection::Reverse: {
+                const auto seriesNames = m_data->ListSeries();
+                if (main.empty())
+                    messages.call<void>("push",
+                        fusion::CandidateText(fusion::FindMainPet(
+                            *m_data, random, sub, fused, fusedSeriesIndex, seriesNames)));
+                if (sub.empty())
+                    messages.call<void>("push",
+                        fusion::CandidateText(fusion::FindSubPet(
+                            *m_data, random, main, fused, fusedSeriesIndex, seriesNames)));
+                break;
+            }
+            }
+            result.set("messages", messages);
+            return result;
+        });
+    }
+
+    // Every outcome of a main and a first sub pet with its chance and the draws behind it.
+    val odds(const std::string &main, const std::string &sub) const
+    {
+        return guarded([&] {
+            val outcomes = val::array();
+            std::size_t i = 0;
+            for (const fusion::Outcome &outcome : fusion::PredictionOdds(*m_data, main, sub)) {
+                val entry = val::object();
+                entry.set("code", outcome.code);
+                entry.set("name", outcome.name ? val(*outcome.name) : val::null());
+                entry.set("probability", outcome.probability);
+                entry.set("states", static_cast<double>(outcome.states));
+                val draws = val::array();
+                std::size_t d = 0;
+                for (const fusion::ElementDraw &draw : outcome.draws) {
+                    val pair = val::object();
+                    pair.set("mainElement", draw.mainElement);
+                    pair.set("subElement", draw.subElement);
+                    pair.set("probability", draw.probability());
+                    draws.set(d++, pair);
+                }
+                entry.set("draws", draws);
+                outcomes.set(i++, entry);
+            }
+            val result = val::object();
+            result.set("outcomes", outcomes);
+            return result;
+        });
+    }
+
+private:
+    // The fused series a fused pet's record names, as the fused series list shows it.
+    // Throws ConversionError for a bad record.
+    std::int32_t fusedSeriesOf(const std::string &fused) const
+    {
+        return petdata::fusedSeriesIndexOf(m_data->ReadPetValue(fused, petdata::field::Series));
+    }
+
+public:
+    // The reverse search of "查询融合" for one missing parent, with the page's generator
+    // or a state of its own.
+    val findParent(
+        bool mainMissing, const std::string &present, const std::string &fused, const val &seed)
+    {
+        return guarded([&] {
+            fusion::Random once(given(seed) ? seed.as<std::uint32_t>() : 0);
+            fusion::Random &random = given(seed) ? once : m_random;
+            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const auto seriesNames = m_data->ListSeries();
+            const auto found = mainMissing
+                ? fusion::FindMainPet(*m_data, random, present, fused, fusedSeries, seriesNames)
+                : fusion::FindSubPet(*m_data, random, present, fused, fusedSeries, seriesNames);
+            val list = val::array();
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                val entry = val::object();
+                entry.set("series", found[i].series);
+                entry.set("seriesName", found[i].seriesName);
+                entry.set("pet", found[i].pet);
+                list.set(i, entry);
+            }
+            val result = val::object();
+            result.set("candidates", list);
+            result.set("text", fusion::CandidateText(found));
+            return result;
+        });
+    }
+
+    // Every pet that can be the missing parent, with its exact chance.
+    val candidates(bool mainMissing, const std::string &present, const std::string &fused) const
+    {
+        return guarded([&] {
+            const auto found = fusion::FindCandidates(*m_data,
+                mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub, present,
+                fused, fusedSeriesOf(fused), m_data->ListSeries());
+            val list = val::array();
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                val entry = val::object();
+                entry.set("series", found[i].series);
+                entry.set("seriesName", found[i].seriesName);
+                entry.set("pet", found[i].pet);
+                entry.set("probability", found[i].probability);
+                list.set(i, entry);
+            }
+            val result = val::object();
+            result.set("candidates", list);
+            return result;
+        });
+    }
+
+    val pairs(const std::string &fused, std::uint32_t limit) const
+    {
+        return guarded([&] {
+            const fusion::PairList found = fusion::FindPairs(*m_data, fused, limit);
+            val list = val::array();
+            for (std::size_t i = 0; i < found.pairs.size(); ++i) {
+                const fusion::PetPair &pair = found.pairs[i];
+                val entry = val::object();
+                entry.set("main", pair.main);
+                entry.set("sub", pair.sub);
+                entry.set("probability", pair.probability);
+                list.set(i, entry);
+            }
+            val result = val::object();
+            result.set("pairs", list);
+            result.set("total", static_cast<double>(found.total));
+            return result;
+        });
+    }
+
+    // parents: main, first and second sub pet, each {picked, stats, belowLevel80}.
+    static val egg(const val &parents)
+    {
+        return guarded([&] {
+            auto parent = [&](int i) {
+                const val p = parents[i];
+                return fusion::EggParent {
+                    p["picked"].as<bool>(), statsOf(p["stats"]), p["belowLevel80"].as<bool>()};
+            };
+            val result = val::object();
+            result.set("egg", array(fusion::ComputeEgg(parent(0), parent(1), parent(2))));
+            return result;
+        });
+    }
+
+    // The hatched stats of egg after the grid's twenty cells, with every step.
+    static val hatch(const val &egg, const val &cells)
+    {
+        return guarded([&] {
+            const fusion::MedicinePlan plan = fusion::MedicinePlanFromTexts(medicineTextsOf(cells));
+            const fusion::HatchSteps steps = fusion::ExplainHatch(statsOf(egg), plan);
+            val explained = val::object();
+            explained.set("points", array(steps.points));
+            explained.set("rawGain", array(steps.rawGain));
+            explained.set("gain", array(steps.gain));
+            explained.set("gainCapped", array(steps.gainCapped));
+            explained.set("totalGainBefore", steps.totalGainBefore);
+            explained.set("totalGainCapped", steps.totalGainCapped);
+            explained.set("scaledGain", array(steps.scaledGain));
+            explained.set("totalGain", steps.totalGain);
+            explained.set("egg", array(steps.egg));
+            explained.set("eggClamped", array(steps.eggClamped));
+            explained.set("eggTotal", steps.eggTotal);
+            explained.set("spreadBase", steps.spreadBase);
+            explained.set("add", array(steps.add));
+            explained.set("spread", array(steps.spread));
+            explained.set("spreadClamped", array(steps.spreadClamped));
+            explained.set("hatchedTotalBefore", steps.hatchedTotalBefore);
+            explained.set("hatchedTotalCapped", steps.hatchedTotalCapped);
+            val result = val::object();
+            result.set("hatched", array(steps.hatched));
+            result.set("steps", explained);
+            return result;
+        });
+    }
+
+    // The grid's cap after a cell's text became value (cells already hold it):
+    // {capped: the number to write back} or {capped: null}.
+    static val cappedMedicineCount(const val &cells, const std::string &value)
+    {
+        return guarded([&] {
+            const auto capped = fusion::CappedMedicineCount(medicineTextsOf(cells), value);
+            val result = val::object();
+            result.set("capped", capped ? val(*capped) : val::null());
+            return result;
+        });
+    }
+
+    // goal: {stat: 0..3}, {total: true} or {reach: [体, 攻, 防, 敏]}; inventory: twenty
+    // counts laid out like the grid, null or absent for as many as wanted, or absent.
+    static val bestPlan(const val &egg, const val &goal, const val &inventory, std::int32_t cap)
+    {
+        return guarded([&] {
+            fusion::PlanGoal planGoal = fusion::MaximizeTotal {};
+            if (given(goal["reach"]))
+                planGoal = fusion::ReachStats {statsOf(goal["reach"])};
+            else if (given(goal["stat"]))
+                planGoal = fusion::MaximizeStat {goal["stat"].as<int>()};
+            fusion::MedicineInventory have;
+            if (given(inventory)) {
+                for (std::size_t cell = 0; cell < 4 * fusion::MedicineGrades; ++cell) {
+                    const val count = inventory[cell];
+                    if (given(count))
+                        have[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+                            = count.as<std::int32_t>();
+                }
+            }
+            const auto best = fusion::FindBestPlan(statsOf(egg), have, planGoal, cap);
+            val result = val::object();
+            if (!best) {
+                result.set("plan", val::null());
+                return result;
+            }
+            result.set("plan", planArray(best->plan));
+            result.set("hatched", array(best->hatched));
+            result.set("medicines", best->medicines);
+            return result;
+        });
+    }
+
+    // Pets by name or pinyin, best match first, each with its series' name.
+    val search(const std::string &text)
+    {
+        return guarded([&] {
+            if (!m_search)
+                m_search = std::make_unique<fusion::PetSearch>(*m_data);
+            const auto parentSeries = m_data->ListSeries();
+            const auto fusedSeries = m_data->ListFusedSeries();
+            val list = val::array();
+            std::size_t i = 0;
+            for (const fusion::PetSearchHit &hit : m_search->find(text)) {
+                const auto &names = hit.fused ? fusedSeries : parentSeries;
+                val entry = val::object();
+                entry.set("name", hit.name);
+                entry.set("series", hit.series);
+                entry.set("fused", hit.fused);
+                const bool named = hit.series >= 0 && std::size_t(hit.series) < names.size();
+                entry.set("seriesName", named ? val(names[hit.series]) : val::null());
+                list.set(i++, entry);
+            }
+            val result = val::object();
+            result.set("pets", list);
+            return result;
+        });
+    }
+
+private:
+    std::shared_ptr<const petdata::PetData> m_data;
+    std::unique_ptr<fusion::PetSearch> m_search; // built from m_data on first use
+    fusion::Random m_random;
+};
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(karvelin)
+{
+    emscripten::class_<Calculator>("Calculator")
+        .constructor<>()
+        .class_function("messages", &Calculator::messages)
+        .function("load", &Calculator::load)
+        .function("randomState", &Calculator::randomState)
+        .function("setRandomState", &Calculator::setRandomState)
+        .function("petsOfSeries", &Calculator::petsOfSeries)
+        .function("pet", &Calculator::pet)
+        .function("query", &Calculator::query)
+        .function("odds", &Calculator::odds)
+        .function("findParent", &Calculator::findParent)
+        .function("candidates", &Calculator::candidates)
+        .function("pairs", &Calculator::pairs)
+        .class_function("egg", &Calculator::egg)
+        .class_function("hatch", &Calculator::hatch)
+        .class_function("cappedMedicineCount", &Calculator::cappedMedicineCount)
+        .class_function("bestPlan", &Calculator::bestPlan)
+        .function("search", &Calculator::search);
+}

@@ -1,0 +1,694 @@
+// The calculator page. Every answer comes from the core (karvelin.wasm); this file
+// reads the controls, asks the core and shows what it says, as the desktop window does.
+import createKarvelin from './karvelin.js';
+import * as storage from './storage.js';
+
+const StatCaptions = ['体', '攻', '防', '敏'];
+const ElementCaptions = ['地', '水', '火', '风'];
+const ElementClasses = ['earth', 'water', 'fire', 'wind'];
+const MedicineRows = ['体力', '腕力', '耐力', '速度'];
+const Grades = 5;
+const StatMaximum = 255;
+const EggStartStats = [20, 10, 10, 10];
+const EggPicture = 101489;
+
+const timings = { interactive: null, actions: {} };
+window.karvelinTimings = timings;
+
+let core = null; // the Module
+let calculator = null; // a core Calculator: the data file and the page's generator
+let messages = null;
+let ownPictures = null; // Map of file name to object URL, from the player's folder
+
+const $ = (selector, root = document) => root.querySelector(selector);
+
+// ---- Message boxes ----
+
+// The window shows one box at a time; a second waits for the first's OK.
+const boxQueue = [];
+let boxSerial = 0;
+function showBox(kind, text) {
+  boxQueue.push({ kind, text });
+  if (boxQueue.length === 1)
+    openNextBox();
+}
+function openNextBox() {
+  const dialog = $('#message');
+  const { kind, text } = boxQueue[0];
+  dialog.dataset.kind = kind;
+  dialog.dataset.serial = String(++boxSerial);
+  $('#message-text').textContent = text;
+  dialog.showModal();
+}
+function information(text) { showBox('information', text); }
+function critical(text) { showBox('critical', text); }
+
+function setUpMessageBox() {
+  $('#message').addEventListener('close', () => {
+    boxQueue.shift();
+    if (boxQueue.length > 0)
+      openNextBox();
+  });
+}
+
+// A core answer with an error shows the error box; true when the answer can be used.
+function accepted(result) {
+  if (result.error !== undefined) {
+    critical(result.error);
+    return false;
+  }
+  return true;
+}
+
+// A handler's guard: times it and turns anything unexpected into the error box.
+function action(name, body) {
+  return (...args) => {
+    const started = performance.now();
+    try {
+      body(...args);
+    } catch (error) {
+      critical(String(error && error.message ? error.message : error));
+    } finally {
+      timings.actions[name] = performance.now() - started;
+    }
+  };
+}
+
+// ---- Panels ----
+
+function statBox(caption, value) {
+  const label = document.createElement('label');
+  label.className = 'stat';
+  label.innerHTML = `<span>${caption}：</span><input type="number" min="0" max="${StatMaximum}" step="1" inputmode="numeric">`;
+  const input = $('input', label);
+  input.value = value;
+  // A stat box holds 0..255, like a spin box; anything outside shows the nearer bound.
+  input.addEventListener('change', () => writeStat(input, Number.parseInt(input.value, 10) || 0));
+  return label;
+}
+
+function writeStat(input, value) {
+  input.value = Math.min(Math.max(value, 0), StatMaximum);
+}
+
+function elementRow(e) {
+  const row = document.createElement('div');
+  row.className = `element ${ElementClasses[e]}`;
+  row.innerHTML = `<span>${ElementCaptions[e]}：</span><span class="bar"></span><span class="value"></span>`;
+  return row;
+}
+
+function buildPetPanel(section, withLevelBox) {
+  const caption = section.dataset.caption;
+  section.innerHTML = `<h2>${caption}</h2>
+    <div class="lists">
+      <label><span>系：</span><select class="series" aria-label="${caption}系"></select></label>
+      <label><span>名：</span><select class="names" aria-label="${caption}名"></select></label>
+    </div>`;
+  if (withLevelBox) {
+    const box = document.createElement('label');
+    box.className = 'below80';
+    box.innerHTML = '<input type="checkbox"> 80级以下';
+    $('.lists', section).append(box);
+  }
+  const body = document.createElement('div');
+  body.className = 'body';
+  const stats = document.createElement('div');
+  stats.className = 'stats';
+  StatCaptions.forEach((c) => stats.append(statBox(c, 0)));
+  const picture = document.createElement('img');
+  picture.className = 'picture';
+  picture.alt = '';
+  picture.hidden = true;
+  body.append(stats, picture);
+  const elements = document.createElement('div');
+  elements.className = 'elements';
+  for (let e = 0; e < 4; ++e)
+    elements.append(elementRow(e));
+  section.append(body, elements);
+}
+
+function panelOf(id) {
+  const section = $(`#panel-${id}`);
+  return {
+    id,
+    section,
+    fused: id === 'fused',
+    series: $('.series', section),
+    names: $('.names', section),
+    stats: [...section.querySelectorAll('.stats input')],
+    bars: [...section.querySelectorAll('.element')],
+    picture: $('.picture', section),
+    belowLevel80: $('.below80 input', section),
+  };
+}
+
+let pets = {};
+let egg = null;
+
+function fillList(select, entries) {
+  const options = entries.map((entry) => new Option(entry, entry));
+  select.replaceChildren(...options);
+  select.selectedIndex = -1;
+}
+
+function pickedName(panel) {
+  return panel.names.selectedIndex >= 0 ? panel.names.value : '';
+}
+
+function readStats(inputs) {
+  return inputs.map((input) => Number.parseInt(input.value, 10) || 0);
+}
+
+function writeStats(inputs, stats) {
+  inputs.forEach((input, s) => writeStat(input, stats[s]));
+}
+
+function showElements(rows, elements, squares) {
+  rows.forEach((row, e) => {
+    $('.bar', row).textContent = '■'.repeat(squares[e]);
+    $('.value', row).textContent = String(elements[e]);
+  });
+}
+
+function pictureUrl(number) {
+  const file = `${number}.gif`;
+  if (ownPictures)
+    return ownPictures.get(file) ?? null;
+  return `data/${file}`;
+}
+
+function showPicture(img, number) {
+  const url = pictureUrl(number);
+  if (!url) {
+    img.hidden = true;
+    img.removeAttribute('src');
+    return;
+  }
+  img.onerror = () => { img.hidden = true; };
+  img.onload = () => { img.hidden = false; };
+  img.src = url;
+}
+
+// ---- What the window's handlers do ----
+
+// A bad record stops the listing; the pets found before it stay listed.
+function seriesChanged(panel) {
+  const index = panel.series.selectedIndex;
+  const result = calculator.petsOfSeries(index, panel.fused);
+  fillList(panel.names, result.pets);
+  if (result.error !== undefined)
+    throw new CoreError(result.error);
+}
+
+function nameChanged(panel) {
+  const name = pickedName(panel);
+  const pet = calculator.pet(name);
+  if (pet.error !== undefined)
+    throw new CoreError(pet.error);
+  writeStats(panel.stats, pet.stats);
+  showElements(panel.bars, pet.elements, pet.elementSquares);
+  showPicture(panel.picture, pet.picture);
+}
+
+class CoreError extends Error {}
+
+function selectFusedPet(name) {
+  const fused = pets.fused;
+  const pet = calculator.pet(name);
+  if (pet.error !== undefined)
+    throw new CoreError(pet.error);
+  fused.series.selectedIndex = pet.fusedSeries < fused.series.options.length ? pet.fusedSeries : -1;
+  seriesChanged(fused);
+  // A name listed twice ends up at its later entry.
+  let selected = -1;
+  [...fused.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
+  fused.names.selectedIndex = selected;
+  nameChanged(fused);
+}
+
+// Picks a pet the search found in the panel it belongs to.
+function selectPet(panel, name, series) {
+  panel.series.selectedIndex = series < panel.series.options.length ? series : -1;
+  seriesChanged(panel);
+  let selected = -1;
+  [...panel.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
+  panel.names.selectedIndex = selected;
+  nameChanged(panel);
+}
+
+// "查询融合"; false when an error box ended it.
+function queryFusion() {
+  const result = calculator.query(pickedName(pets.main), pickedName(pets.sub1),
+    pickedName(pets.fused), pets.fused.series.selectedIndex, undefined);
+  if (!accepted(result))
+    return false;
+  if (result.fused !== undefined)
+    selectFusedPet(result.fused);
+  result.messages.forEach(information);
+  return true;
+}
+
+function eggParent(panel) {
+  return {
+    picked: pickedName(panel) !== '',
+    stats: readStats(panel.stats),
+    belowLevel80: panel.belowLevel80.checked,
+  };
+}
+
+function computeEgg() {
+  const result = core.Calculator.egg([eggParent(pets.main), eggParent(pets.sub1), eggParent(pets.sub2)]);
+  if (accepted(result))
+    writeStats(egg.stats, result.egg);
+}
+
+function hatchEgg() {
+  const result = core.Calculator.hatch(readStats(egg.stats), gridCells());
+  if (!accepted(result))
+    return;
+  // The query shows which pet hatches; its base stats then give way to the hatched ones.
+  if (queryFusion())
+    writeStats(pets.fused.stats, result.hatched);
+}
+
+// ---- The medicine grid ----
+
+function gridInputs() {
+  return [...document.querySelectorAll('#medicine-grid tbody input')];
+}
+
+function gridCells() {
+  return gridInputs().map((input) => input.value);
+}
+
+function buildGrid(table, initial, label) {
+  const body = $('tbody', table);
+  MedicineRows.forEach((caption) => {
+    const row = document.createElement('tr');
+    row.innerHTML = `<th>${caption}</th>`;
+    for (let grade = 1; grade <= Grades; ++grade) {
+      const cell = document.createElement('td');
+      const input = document.createElement('input');
+      input.inputMode = 'numeric';
+      input.autocomplete = 'off';
+      input.value = initial;
+      input.setAttribute('aria-label', `${label}${caption}${grade}级`);
+      cell.append(input);
+      row.append(cell);
+    }
+    body.append(row);
+  });
+}
+
+// Only digits may be typed; deleting is always allowed.
+function refuseNonDigits(event) {
+  if (event.data && /[^0-9]/.test(event.data))
+    event.preventDefault();
+}
+
+function setUpMedicineGrid() {
+  const table = $('#medicine-grid');
+  buildGrid(table, '0', '');
+  table.addEventListener('beforeinput', refuseNonDigits);
+  // Entering a cell puts 0 into every empty one, as the grid does on selecting a cell.
+  table.addEventListener('focusin', action('selectCell', () => {
+    gridInputs().forEach((input) => { if (input.value === '') input.value = '0'; });
+  }));
+  table.addEventListener('input', action('editCell', (event) => {
+    const input = event.target;
+    const result = core.Calculator.cappedMedicineCount(gridCells(), input.value);
+    if (accepted(result) && result.capped !== null)
+      input.value = String(result.capped);
+  }));
+}
+
+// ---- The assistant ----
+
+const percent = (probability) => `${(probability * 100).toFixed(2)}%`;
+
+function table(headers, rows) {
+  const element = document.createElement('table');
+  element.className = 'list';
+  const head = element.createTHead().insertRow();
+  headers.forEach((h) => { const th = document.createElement('th'); th.textContent = h; head.append(th); });
+  const body = element.createTBody();
+  rows.forEach((cells) => {
+    const row = body.insertRow();
+    cells.forEach((cell) => { row.insertCell().textContent = String(cell); });
+  });
+  return element;
+}
+
+function note(text) {
+  const p = document.createElement('p');
+  p.className = 'note';
+  p.textContent = text;
+  return p;
+}
+
+function drawText(draw) {
+  return `主体出${ElementCaptions[draw.mainElement]} × 客体出${ElementCaptions[draw.subElement]}`;
+}
+
+function showOdds() {
+  const place = $('#odds-result');
+  const main = pickedName(pets.main);
+  const sub = pickedName(pets.sub1);
+  if (main === '' || sub === '') {
+    place.replaceChildren(note('请先选好主体和客体1。'));
+    return;
+  }
+  const result = calculator.odds(main, sub);
+  if (!accepted(result))
+    return;
+  place.replaceChildren(note(`${main} × ${sub}`), table(['融宠', '概率', '元素'], result.outcomes.map((o) => [
+    o.name ?? messages.fusionFailed,
+    percent(o.probability),
+    o.draws.length ? o.draws.map(drawText).join('；') : '（有一方没有元素）',
+  ])));
+}
+
+function showCandidates() {
+  const place = $('#candidates-result');
+  const fused = pickedName(pets.fused);
+  const main = pickedName(pets.main);
+  const sub = pickedName(pets.sub1);
+  if (fused === '' || (main === '') === (sub === '')) {
+    place.replaceChildren(note('请选好融宠，再选主体或客体1其中之一。'));
+    return;
+  }
+  const mainMissing = main === '';
+  const present = mainMissing ? sub : main;
+  const result = calculator.candidates(mainMissing, present, fused);
+  if (!accepted(result))
+    return;
+  const role = mainMissing ? '主体' : '客体1';
+  if (result.candidates.length === 0) {
+    place.replaceChildren(note(`没有宠物能与${present}融合出${fused}`));
+    return;
+  }
+  place.replaceChildren(note(`能与${present}融合出${fused}的${role}：`),
+    table(['系', role, '概率'], result.candidates.map((c) => [c.seriesName, c.pet, percent(c.probability)])));
+}
+
+function showPairs() {
+  const place = $('#pairs-result');
+  const fused = pickedName(pets.fused);
+  if (fused === '') {
+    place.replaceChildren(note('请先选好融宠。'));
+    return;
+  }
+  const limit = Math.max(0, Number.parseInt($('#pairs-limit').value, 10) || 0);
+  const result = calculator.pairs(fused, limit);
+  if (!accepted(result))
+    return;
+  if (result.total === 0) {
+    place.replaceChildren(note(`没有主体和客体1能融合出${fused}`));
+    return;
+  }
+  let summary = `能融合出${fused}的组合共${result.total}对`;
+  if (result.pairs.length < result.total)
+    summary += `，列出前${result.pairs.length}对`;
+  place.replaceChildren(note(summary),
+    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, percent(p.probability)])));
+}
+
+let lastPlan = null;
+
+function planGoal() {
+  const goal = $('#plan-goal').value;
+  if (goal === 'total')
+    return { total: true };
+  if (goal === 'reach')
+    return { reach: [...document.querySelectorAll('#plan-targets input')].map((i) => Number.parseInt(i.value, 10) || 0) };
+  return { stat: Number(goal) };
+}
+
+function planInventory() {
+  const inputs = [...document.querySelectorAll('#plan-inventory tbody input')];
+  if (inputs.every((input) => input.value === ''))
+    return null;
+  return inputs.map((input) => (input.value === '' ? null : Number.parseInt(input.value, 10)));
+}
+
+function showPlan() {
+  const place = $('#plan-result');
+  const cap = Number.parseInt($('#plan-cap').value, 10);
+  const result = core.Calculator.bestPlan(readStats(egg.stats), planGoal(), planInventory(), Number.isNaN(cap) ? 40 : cap);
+  if (!accepted(result))
+    return;
+  lastPlan = result.plan;
+  $('#button-plan-apply').disabled = result.plan === null;
+  if (result.plan === null) {
+    place.replaceChildren(note(`在${cap}颗药以内没有能达到目标的方案`));
+    return;
+  }
+  place.replaceChildren(
+    table(['喂药', '1级', '2级', '3级', '4级', '5级'], result.plan.map((row, s) => [MedicineRows[s], ...row])),
+    table(StatCaptions, [result.hatched]),
+    note(`药数：${result.medicines}`));
+}
+
+function applyPlan() {
+  if (!lastPlan)
+    return;
+  gridInputs().forEach((input, i) => { input.value = String(lastPlan[Math.floor(i / Grades)][i % Grades]); });
+}
+
+function showExplanation() {
+  const place = $('#explain-result');
+  const result = core.Calculator.hatch(readStats(egg.stats), gridCells());
+  if (!accepted(result))
+    return;
+  const steps = result.steps;
+  const marked = (values, capped) => values.map((v, s) => `${v}${capped && capped[s] ? '*' : ''}`);
+  const scaled = steps.scaledGain.map((g, s) => g !== steps.gain[s]);
+  const cut = result.hatched.map((h, s) => h !== steps.spread[s]);
+  place.replaceChildren(table(['步骤', ...StatCaptions, '合计'], [
+    ['药点', ...steps.points, ''],
+    ['成长', ...steps.rawGain, ''],
+    ['成长（每项0到60）', ...marked(steps.gain, steps.gainCapped), `G=${steps.totalGainBefore}`],
+    ['成长（合计不过50）', ...marked(steps.scaledGain, scaled), `${steps.totalGain}${steps.totalGainCapped ? '*' : ''}`],
+    ['蛋（0到60）', ...marked(steps.egg, steps.eggClamped), `E=${steps.eggTotal}`],
+    ['增加', ...steps.add, `T=${steps.spreadBase}`],
+    ['孵化（1到60）', ...marked(steps.spread, steps.spreadClamped), `H=${steps.hatchedTotalBefore}`],
+    ['孵化（合计不过150）', ...marked(result.hatched, cut), ''],
+  ]), note('T = E + G÷2；T不大于0时不分配。'), table(StatCaptions, [result.hatched]));
+}
+
+let searchTimer = 0;
+function showSearch() {
+  const list = $('#search-hits');
+  const text = $('#search-text').value.trim();
+  if (text === '') {
+    list.replaceChildren();
+    return;
+  }
+  const result = calculator.search(text);
+  if (!accepted(result))
+    return;
+  list.replaceChildren(...result.pets.slice(0, 50).map((hit) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    const kind = hit.fused ? '融合宠物' : (hit.series < 0 ? '记录有误' : '普通宠物');
+    button.textContent = `${hit.name}　${hit.seriesName ?? ''}　${kind}`;
+    button.dataset.name = hit.name;
+    button.disabled = hit.series < 0;
+    button.addEventListener('click', action('pickFound', () => {
+      selectPet(hit.fused ? pets.fused : pets.main, hit.name, hit.series);
+    }));
+    item.append(button);
+    return item;
+  }));
+  if (result.pets.length === 0)
+    list.replaceChildren(Object.assign(document.createElement('li'), { textContent: `没有找到匹配“${text}”的宠物` }));
+}
+
+// ---- Data file and pictures ----
+
+function fillSeriesLists(loaded) {
+  for (const panel of Object.values(pets)) {
+    fillList(panel.series, panel.fused ? loaded.fusedSeries : loaded.series);
+    fillList(panel.names, []);
+  }
+}
+
+// true when the bytes became the page's data file.
+function useDataFile(bytes) {
+  const loaded = calculator.load(bytes);
+  if (!accepted(loaded))
+    return false;
+  fillSeriesLists(loaded);
+  $('#search-hits').replaceChildren();
+  return true;
+}
+
+async function loadDemoData() {
+  let response = null;
+  try {
+    response = await fetch('karvelin.dat');
+  } catch {
+    response = null;
+  }
+  if (!response || !response.ok) {
+    information(messages.missingDataFile);
+    useDataFile(new Uint8Array());
+    return;
+  }
+  useDataFile(new Uint8Array(await response.arrayBuffer()));
+}
+
+async function openDataFile(file) {
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    critical(messages.missingDataFile);
+    return;
+  }
+  const started = performance.now();
+  if (useDataFile(bytes)) {
+    try {
+      await storage.save('data', { name: file.name, bytes });
+    } catch {
+      // Private windows may refuse storage; the file still serves this visit.
+    }
+  }
+  timings.actions.openDataFile = performance.now() - started;
+  setStatus(`数据：${file.name}`);
+}
+
+function usePictures(map) {
+  if (ownPictures)
+    ownPictures.forEach((url) => URL.revokeObjectURL(url));
+  ownPictures = null;
+  if (map) {
+    ownPictures = new Map();
+    map.forEach((blob, name) => ownPictures.set(name, URL.createObjectURL(blob)));
+  }
+  showPicture(egg.picture, EggPicture);
+}
+
+async function openPictureFolder(files) {
+  const map = new Map();
+  for (const file of files) {
+    if (/\.gif$/i.test(file.name))
+      map.set(file.name.toLowerCase(), file);
+  }
+  usePictures(map);
+  try {
+    await storage.save('pictures', map);
+  } catch {
+    // As above: kept for this visit only.
+  }
+}
+
+async function restoreDemo() {
+  try {
+    await storage.remove('data');
+    await storage.remove('pictures');
+  } catch {
+    // Nothing was kept.
+  }
+  usePictures(null);
+  await loadDemoData();
+  setStatus('数据：示例数据');
+}
+
+function setStatus(text) {
+  $('#status').textContent = text;
+}
+
+// ---- Start ----
+
+function setUp() {
+  document.querySelectorAll('.panel.pet').forEach((section) => buildPetPanel(section, section.id !== 'panel-fused'));
+  pets = { main: panelOf('main'), sub1: panelOf('sub1'), sub2: panelOf('sub2'), fused: panelOf('fused') };
+  const eggSection = $('#panel-egg');
+  StatCaptions.forEach((c, s) => $('.stats', eggSection).append(statBox(c, EggStartStats[s])));
+  for (let e = 0; e < 4; ++e)
+    $('.elements', eggSection).append(elementRow(e));
+  egg = {
+    stats: [...eggSection.querySelectorAll('.stats input')],
+    bars: [...eggSection.querySelectorAll('.element')],
+    picture: $('.picture', eggSection),
+  };
+  // An egg is all earth, whatever pets it comes from.
+  showElements(egg.bars, [100, 0, 0, 0], [10, 0, 0, 0]);
+
+  for (const panel of Object.values(pets)) {
+    panel.series.addEventListener('change', action('seriesChange', () => seriesChanged(panel)));
+    panel.names.addEventListener('change', action('nameChange', () => nameChanged(panel)));
+  }
+  setUpMessageBox();
+  setUpMedicineGrid();
+  buildGrid($('#plan-inventory'), '', '库存');
+  $('#plan-inventory').addEventListener('beforeinput', refuseNonDigits);
+
+  $('#button-query').addEventListener('click', action('query', queryFusion));
+  $('#button-egg').addEventListener('click', action('egg', computeEgg));
+  $('#button-hatch').addEventListener('click', action('hatch', hatchEgg));
+  $('#button-odds').addEventListener('click', action('odds', showOdds));
+  $('#button-candidates').addEventListener('click', action('candidates', showCandidates));
+  $('#button-pairs').addEventListener('click', action('pairs', showPairs));
+  $('#button-plan').addEventListener('click', action('plan', showPlan));
+  $('#button-plan-apply').addEventListener('click', action('applyPlan', applyPlan));
+  $('#button-explain').addEventListener('click', action('explain', showExplanation));
+  $('#plan-goal').addEventListener('change', () => { $('#plan-targets').hidden = $('#plan-goal').value !== 'reach'; });
+  $('#search-text').addEventListener('input', () => {
+    clearTimeout(searchTimer);
+    searchTimer = setTimeout(action('search', showSearch), 80);
+  });
+  $('#data-file').addEventListener('change', (event) => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file)
+      openDataFile(file);
+  });
+  $('#picture-folder').addEventListener('change', (event) => {
+    const files = [...event.target.files];
+    event.target.value = '';
+    openPictureFolder(files);
+  });
+  $('#demo-data').addEventListener('click', () => restoreDemo());
+}
+
+async function start() {
+  setUp();
+  core = await createKarvelin();
+  messages = core.Calculator.messages();
+  calculator = new core.Calculator();
+  // ?seed=N starts the page's generator at a known state, so a prediction can be repeated.
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^\d+$/.test(seed))
+    calculator.setRandomState(Number(seed) >>> 0);
+
+  let kept = null;
+  let keptPictures = null;
+  try {
+    kept = await storage.load('data');
+    keptPictures = await storage.load('pictures');
+  } catch {
+    kept = null;
+  }
+  if (keptPictures)
+    usePictures(keptPictures);
+  if (kept && useDataFile(kept.bytes)) {
+    setStatus(`数据：${kept.name}`);
+  } else {
+    await loadDemoData();
+    setStatus('数据：示例数据');
+  }
+  timings.interactive = performance.now();
+  document.body.dataset.ready = 'true';
+
+  if ('serviceWorker' in navigator)
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+start().catch((error) => {
+  setStatus('加载失败');
+  critical(String(error && error.message ? error.message : error));
+});

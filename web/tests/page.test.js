@@ -1,0 +1,363 @@
+// The calculator page in a real browser (Debian's chromium, headless), each answer held to
+// what karvelin-cli says for the same data file and generator state.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+import { serveFolder } from './server.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, '..', '..');
+const site = process.env.KARVELIN_SITE_DIR ?? path.join(source, 'build-web', 'site');
+const cliPath = process.env.KARVELIN_CLI ?? path.join(source, 'build', 'bin', 'karvelin-cli');
+const shots = process.env.KARVELIN_SCREENSHOT_DIR ?? path.join(source, 'build-web', 'screenshots');
+const demoData = path.join(source, 'data', 'karvelin.dat');
+const gb18030Data = path.join(source, 'tests', 'data', 'demo-gb18030.dat');
+const brokenData = path.join(source, 'tests', 'data', 'check-broken.dat');
+
+// Exit status 1 and 2 still print the JSON document the page is compared with.
+function cli(...args) {
+  try {
+    return JSON.parse(execFileSync(cliPath, ['--json', ...args], { encoding: 'utf8' }));
+  } catch (error) {
+    if (error.stdout)
+      return JSON.parse(error.stdout);
+    throw error;
+  }
+}
+
+const percent = (probability) => `${(probability * 100).toFixed(2)}%`;
+
+let server;
+let browser;
+const measured = [];
+
+before(async () => {
+  server = await serveFolder(site);
+  browser = await puppeteer.launch({
+    executablePath: process.env.KARVELIN_CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--headless=new'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (measured.length)
+    console.log(`\nTimes in the browser (ms):\n${measured.map(([what, ms]) => `  ${what}: ${ms.toFixed(1)}`).join('\n')}`);
+});
+
+// A fresh browser profile each time: nothing kept from another test.
+async function openPage(query = '', viewport = { width: 1280, height: 800 }) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.setViewport(viewport);
+  const started = Date.now();
+  await page.goto(`${server.url}/${query}`);
+  await page.waitForSelector('body[data-ready]');
+  const interactive = Date.now() - started;
+  return { page, context, problems, interactive };
+}
+
+async function pick(page, panel, series, name) {
+  await page.select(`#panel-${panel} .series`, series);
+  if (name !== undefined)
+    await page.select(`#panel-${panel} .names`, name);
+}
+
+const picked = (page, panel) => page.$eval(`#panel-${panel} .names`, (s) => (s.selectedIndex >= 0 ? s.value : ''));
+const stats = (page, panel) => page.$$eval(`#panel-${panel} .stats input`, (inputs) => inputs.map((i) => Number(i.value)));
+
+// The next box the page shows, closed with OK as a player would: {kind, text}.
+const boxesSeen = new WeakMap();
+async function nextBox(page) {
+  const seen = boxesSeen.get(page) ?? 0;
+  await page.waitForFunction((n) => {
+    const dialog = document.querySelector('#message');
+    return dialog.open && Number(dialog.dataset.serial) > n;
+  }, {}, seen);
+  const box = await page.$eval('#message', (d) => ({ kind: d.dataset.kind, text: d.querySelector('#message-text').textContent }));
+  boxesSeen.set(page, seen + 1);
+  await page.click('#message-ok');
+  return box;
+}
+
+// By position: a data file may list a series name twice.
+async function pickSeriesAt(page, panel, index) {
+  await page.$eval(`#panel-${panel} .series`, (select, i) => {
+    select.selectedIndex = i;
+    select.dispatchEvent(new Event('change'));
+  }, index);
+}
+
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type(selector, text);
+}
+
+const gridCell = (stat, grade) => `#medicine-grid tbody tr:nth-child(${stat + 1}) td:nth-child(${grade + 2}) input`;
+
+async function time(page, what, work) {
+  await work();
+  const ms = await page.evaluate((name) => window.karvelinTimings.actions[name], what);
+  if (ms !== undefined)
+    measured.push([what, ms]);
+}
+
+describe('the calculator', () => {
+  test('predicts, makes the egg and hatches it as karvelin-cli does', async () => {
+    // Two four-element pets: the generator state decides between two fused pets.
+    const seed = '1000000007';
+    const { page, context, problems, interactive } = await openPage(`?seed=${seed}`);
+    measured.push(['time to interactive (navigation to ready)', interactive]);
+    measured.push(['time to interactive (page clock)', await page.evaluate(() => window.karvelinTimings.interactive)]);
+    const series = cli('series').series;
+
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    assert.deepEqual(await stats(page, 'main'), [13, 17, 6, 13]);
+    assert.equal(await page.$eval('#panel-main .element.wind .value', (e) => e.textContent), '36');
+    assert.equal(await page.$eval('#panel-main .element.wind .bar', (e) => e.textContent), '■'.repeat(3));
+    await page.waitForFunction(() => !document.querySelector('#panel-main .picture').hidden);
+
+    await time(page, 'query', () => page.click('#button-query'));
+    const expected = cli('--data', demoData, '--seed', seed, 'fuse', '岚背蜥', '赤螯蟹');
+    assert.notEqual(expected.name, cli('--data', demoData, '--seed', '7', 'fuse', '岚背蜥', '赤螯蟹').name);
+    assert.equal(await picked(page, 'fused'), expected.name);
+    const fusedRecord = cli('--data', demoData, 'record', expected.name).fields;
+    assert.deepEqual(await stats(page, 'fused'), fusedRecord.slice(3, 7));
+
+    await page.click('#panel-main .below80 input');
+    await time(page, 'egg', () => page.click('#button-egg'));
+    const egg = cli('--data', demoData, 'egg', '--main', '13,17,6,13', '--main-low', '--sub1', '30,10,15,21').egg;
+    assert.deepEqual(await stats(page, 'egg'), egg);
+
+    await typeInto(page, gridCell(0, 2), '7');
+    await typeInto(page, gridCell(2, 4), '12');
+    await time(page, 'hatch', () => page.click('#button-hatch'));
+    const plan = Array(20).fill(0);
+    plan[2] = 7;
+    plan[14] = 12;
+    const hatched = cli('hatch', '--egg', egg.join(','), '--plan', plan.join(',')).hatched;
+    assert.deepEqual(await stats(page, 'fused'), hatched);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('searches the missing parent and says what the window says', async () => {
+    const { page, context } = await openPage('?seed=11');
+    const series = cli('series').series;
+    const fusedSeries = cli('fused-series').fused_series;
+
+    await time(page, 'query', () => page.click('#button-query'));
+    assert.deepEqual(await nextBox(page), { kind: 'information', text: '请确定主体、客体1和融宠结果中至少两项！' });
+
+    // A fused pet and the first sub pet: the main pets that could give it, one a line.
+    const fused = cli('--data', demoData, 'pets', '30')['pets'][0];
+    await pick(page, 'sub1', series[1], '赤臂猿');
+    await pick(page, 'fused', fusedSeries[0], fused);
+    await page.click('#button-query');
+    const found = cli('--data', demoData, '--seed', '11', 'find-main', '赤臂猿', fused).candidates;
+    assert.deepEqual(await nextBox(page), {
+      kind: 'information',
+      text: found.map((c) => `${c.series}${c.pet}\r`).join(''),
+    });
+    await context.close();
+  });
+
+  test('refuses letters in the medicine grid and holds it to 40 medicines', async () => {
+    const { page, context } = await openPage();
+    const cell = gridCell(1, 0);
+    await typeInto(page, cell, '4x5');
+    assert.equal(await page.$eval(cell, (i) => i.value), '40', '45 is more than the grid holds');
+    await typeInto(page, gridCell(3, 3), '3');
+    assert.equal(await page.$eval(gridCell(3, 3), (i) => i.value), '0', 'nothing is left of the 40');
+    await typeInto(page, cell, '38');
+    await typeInto(page, gridCell(3, 3), '9');
+    assert.equal(await page.$eval(gridCell(3, 3), (i) => i.value), '2');
+    // An emptied cell becomes 0 again as soon as another one is entered.
+    await typeInto(page, cell, '');
+    await page.click(gridCell(0, 0));
+    assert.equal(await page.$eval(cell, (i) => i.value), '0');
+    await context.close();
+  });
+});
+
+describe('the assistant', () => {
+  test('gives odds, candidates, pairs, the best plan and the explained hatching as karvelin-cli does', async () => {
+    const { page, context } = await openPage();
+    const series = cli('series').series;
+    const fusedSeries = cli('fused-series').fused_series;
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+
+    await time(page, 'odds', () => page.click('#button-odds'));
+    const outcomes = cli('--data', demoData, 'odds', '岚背蜥', '赤螯蟹').outcomes;
+    const oddsRows = await page.$$eval('#odds-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    const names = ['地', '水', '火', '风'];
+    assert.deepEqual(oddsRows, outcomes.map((o) => [
+      o.name ?? '融合出错！',
+      percent(o.probability),
+      o.pairs.map(([m, s]) => `主体出${names[m]} × 客体出${names[s]}`).join('；'),
+    ]));
+
+    // With the fused pet and the sub pet picked, the candidates are main pets.
+    const fused = cli('--data', demoData, '--seed', '1', 'fuse', '岚背蜥', '赤螯蟹').name;
+    await page.select('#panel-main .series', series[2]);
+    await pick(page, 'fused', fusedSeries[cli('--data', demoData, 'record', fused).fields[12] - 30], fused);
+    await time(page, 'candidates', () => page.click('#button-candidates'));
+    const candidates = cli('--data', demoData, 'candidates', '--main', '赤螯蟹', fused).candidates;
+    const candidateRows = await page.$$eval('#candidates-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    assert.deepEqual(candidateRows, candidates.map((c) => [c.series_name, c.pet, percent(c.probability)]));
+
+    await typeInto(page, '#pairs-limit', '15');
+    await time(page, 'pairs', () => page.click('#button-pairs'));
+    const pairs = cli('--data', demoData, 'pairs', fused, '--limit', '15');
+    const pairRows = await page.$$eval('#pairs-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    assert.deepEqual(pairRows, pairs.pairs.map((p) => [p.main, p.sub, percent(p.probability)]));
+    assert.match(await page.$eval('#pairs-result .note', (n) => n.textContent), new RegExp(`共${pairs.total}对`));
+
+    // The best plan for the egg's starting stats with a limited stock: two goals, and
+    // targets no plan of 40 medicines reaches.
+    const plans = [
+      { goal: '1', args: ['--goal', '攻'] },
+      { goal: 'reach', targets: ['30', '25', '10', '10'], args: ['--reach', '30,25,10,10'] },
+      { goal: 'reach', targets: ['25', '15', '12', '10'], args: ['--reach', '25,15,12,10'] },
+    ];
+    await page.$eval('#tool-plan details', (details) => { details.open = true; });
+    await typeInto(page, '#plan-inventory tbody tr:nth-child(2) td:nth-child(6) input', '3');
+    for (const { goal, targets, args } of plans) {
+      await page.select('#plan-goal', goal);
+      const inputs = await page.$$('#plan-targets input');
+      for (const [i, value] of (targets ?? []).entries()) {
+        await inputs[i].click({ clickCount: 3 });
+        await inputs[i].type(value);
+      }
+      await time(page, 'plan', () => page.click('#button-plan'));
+      const best = cli('plan', '--egg', '20,10,10,10', ...args, '--have', ',,,,,,,,,3,,,,,,,,,,');
+      const shown = await page.$eval('#plan-result .note:last-child', (n) => n.textContent);
+      if (best.error) {
+        assert.equal(shown, best.error, args.join(' '));
+        continue;
+      }
+      const planRows = await page.$$eval('#plan-result table:first-of-type tbody tr', (rows) => rows.map((r) => [...r.cells].slice(1).map((c) => Number(c.textContent))));
+      assert.deepEqual(planRows.flat(), best.plan, args.join(' '));
+      assert.equal(shown, `药数：${best.medicines}`);
+    }
+    await page.click('#button-plan-apply');
+    await time(page, 'explain', () => page.click('#button-explain'));
+    const cells = await page.$$eval('#medicine-grid tbody input', (inputs) => inputs.map((i) => i.value));
+    const explained = cli('hatch', '--explain', '--egg', '20,10,10,10', '--plan', cells.join(','));
+    const last = await page.$$eval('#explain-result table:last-of-type tbody td', (tds) => tds.map((td) => Number(td.textContent)));
+    assert.deepEqual(last, explained.hatched);
+    const totals = await page.$$eval('#explain-result table:first-of-type tbody tr', (rows) => rows.map((r) => r.cells[5].textContent));
+    assert.deepEqual(totals.filter((t) => /^[GETH]=/.test(t)), [
+      `G=${explained.steps.total_gain_before}`, `E=${explained.steps.egg_total}`,
+      `T=${explained.steps.spread_base}`, `H=${explained.steps.hatched_total_before}`,
+    ]);
+    await context.close();
+  });
+
+  test('finds pets by pinyin initials and puts a hit into its panel', async () => {
+    const { page, context } = await openPage();
+    await time(page, 'search', async () => {
+      await page.type('#search-text', 'lwh');
+      await page.waitForSelector('#search-hits button');
+    });
+    const hits = await page.$$eval('#search-hits button', (buttons) => buttons.map((b) => b.dataset.name));
+    assert.deepEqual(hits, cli('--data', demoData, 'search', 'lwh').pets.map((p) => p.name));
+    assert.equal(hits[0], '岚尾狐');
+    await page.click('#search-hits button');
+    assert.equal(await picked(page, 'main'), '岚尾狐');
+    assert.deepEqual(await stats(page, 'main'), [24, 7, 33, 38]);
+    await context.close();
+  });
+});
+
+describe('data files', () => {
+  test('reads a GB18030 file and keeps it for the next visit', async () => {
+    const { page, context } = await openPage();
+    const input = await page.$('#data-file');
+    await input.uploadFile(gb18030Data);
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('demo-gb18030.dat'));
+    const expected = cli('--data', gb18030Data, 'series').series;
+    const listed = () => page.$$eval('#panel-main .series option', (options) => options.map((o) => o.value));
+    assert.deepEqual(await listed(), expected);
+    await page.reload();
+    await page.waitForSelector('body[data-ready]');
+    assert.match(await page.$eval('#status', (s) => s.textContent), /demo-gb18030\.dat/);
+    assert.deepEqual(await listed(), expected);
+    await pick(page, 'main', expected[0], '岚尾狐');
+    assert.deepEqual(await stats(page, 'main'), [24, 7, 33, 38]);
+    await context.close();
+  });
+
+  test('shows the conversion error of a broken record and stays usable', async () => {
+    const { page, context, problems } = await openPage();
+    await (await page.$('#data-file')).uploadFile(brokenData);
+    await page.waitForFunction(() => document.querySelector('#status').textContent.includes('check-broken.dat'));
+    const expected = cli('--data', brokenData, 'pets', '0');
+    assert.ok(expected.error, 'the fixture lists a bad record in series 0');
+
+    await pickSeriesAt(page, 'main', 0);
+    assert.deepEqual(await nextBox(page), { kind: 'critical', text: expected.error });
+    // The pets before the bad record stay listed and can be picked.
+    const names = await page.$$eval('#panel-main .names option', (options) => options.map((o) => o.value));
+    assert.deepEqual(names, ['小鹿']);
+    await page.select('#panel-main .names', '小鹿');
+    assert.deepEqual(await stats(page, 'main'), [20, 15, 12, 9]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('offline use and layout', () => {
+  test('reloads and computes without a network once the service worker is active', async () => {
+    const { page, context } = await openPage('?seed=3000000000');
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    });
+    await page.setOfflineMode(true);
+    const started = Date.now();
+    await page.reload();
+    await page.waitForSelector('body[data-ready]');
+    measured.push(['time to interactive offline (reload)', Date.now() - started]);
+    const series = await page.$$eval('#panel-main .series option', (options) => options.map((o) => o.value));
+    assert.deepEqual(series, cli('series').series);
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    await page.click('#button-query');
+    assert.equal(await picked(page, 'fused'), cli('--data', demoData, '--seed', '3000000000', 'fuse', '岚背蜥', '赤螯蟹').name);
+    await page.setOfflineMode(false);
+    await context.close();
+  });
+
+  for (const [name, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 360, height: 740 }]]) {
+    test(`fits a ${name} screen (${viewport.width}×${viewport.height}) without sideways scrolling`, async () => {
+      const { page, context } = await openPage('?seed=7', viewport);
+      const series = cli('series').series;
+      await pick(page, 'main', series[0], '岚背蜥');
+      await pick(page, 'sub1', series[1], '赤螯蟹');
+      await page.click('#button-query');
+      await page.click('#button-odds');
+      await page.waitForFunction(() => [...document.querySelectorAll('.picture')].every((p) => p.hidden || p.complete));
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= viewport.width, `the page is ${width}px wide`);
+      mkdirSync(shots, { recursive: true });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const name = `calculator-${viewport.width}x${viewport.height}`;
+      await page.screenshot({ path: path.join(shots, `${name}.png`) });
+      await page.screenshot({ path: path.join(shots, `${name}-full.png`), fullPage: true });
+      await context.close();
+    });
+  }
+});
