@@ -103,8 +103,7 @@ build_window() {
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
-        -DKARVELIN_STATIC_RUNTIME=OFF -DKARVELIN_BUILD_BENCH=OFF \
-        -DKARVELIN_GTEST_SOURCE_DIR=/usr/src/googletest >"$build_dir.configure.log"
+        -DKARVELIN_STATIC_RUNTIME=OFF -DKARVELIN_BUILD_BENCH=OFF >"$build_dir.configure.log"
     cmake --build "$build_dir" --parallel "$jobs" --target karvelin tst_form2 \
         >"$build_dir.build.log"
 }
