@@ -76,7 +76,9 @@ set(CPACK_STRIP_FILES ON)
 # The Qt libraries and the rest come from the programs' own links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET karvelin)
-    # The window's texts are Chinese: without a CJK font they show as boxes.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+    # The window's texts are Chinese: without a CJK font they show as boxes, and
+    # without Qt's own translations the standard buttons and menus speak English.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
 endif()
 include(CPack)

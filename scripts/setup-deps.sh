@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev
     dpkg-dev file clang-format
-    fonts-noto-cjk xvfb xauth x11-apps netpbm time
+    fonts-noto-cjk qt6-translations-l10n xvfb xauth x11-apps netpbm time
     "$@"
 )
 

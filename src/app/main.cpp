@@ -26,10 +26,14 @@ int main(int argc, char *argv[])
     startupGuard.reset();
     QApplication::setApplicationName(ui::applicationTitle());
     QApplication::setApplicationDisplayName(ui::applicationTitle());
+    ui::installQtTranslations();
 
     ui::QMessageBoxSink sink;
     const auto folder = petdata::executableDir();
     ui::TForm2 form(folder / petdata::DataFileName, folder / "data", random, sink);
+    ui::exitAfterFirstPaintWhenAsked(form);
     form.show();
+    if (QApplication::arguments().contains(QStringLiteral("--assistant")))
+        form.openAssistant();
     return QApplication::exec();
 }

@@ -1,10 +1,20 @@
 #include "ui/application.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -22,7 +32,60 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
+// Milliseconds since the process started: field 22 of /proc/self/stat counts clock
+// ticks since boot, as CLOCK_BOOTTIME does.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name in parentheses may hold spaces; fields count after it.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+class FirstPaintProbe : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            double ms = -1;
+            if (const QByteArray start = qgetenv("KARVELIN_START_NS"); !start.isEmpty()) {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                ms = (std::chrono::duration<double, std::milli>(now).count())
+                    - start.toDouble() / 1e6;
+            } else {
+                ms = msSinceProcessStart();
+            }
+            std::printf("shown_ms=%.1f\n", ms);
+            std::fflush(stdout);
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+
 } // namespace
+
+void exitAfterFirstPaintWhenAsked(QWidget &window)
+{
+    if (qgetenv("KARVELIN_EXIT_AFTER_SHOW") != "1")
+        return;
+    window.installEventFilter(new FirstPaintProbe(&window));
+}
 
 StartupGuard::StartupGuard()
 {
@@ -49,11 +112,24 @@ bool displayAvailable()
     return false;
 }
 
+bool installQtTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(
+            QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 QFont windowFont(int pixelSize)
 {
-    const QStringList families = QFontDatabase::families();
-    QFont font(families.contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
-                                                           : QStringLiteral("Noto Sans CJK SC"));
+    // Asked for every panel's bars: looking through the installed fonts once is enough.
+    static const QString family = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+        ? QStringLiteral("Tahoma")
+        : QStringLiteral("Noto Sans CJK SC");
+    QFont font(family);
     font.setPixelSize(pixelSize);
     return font;
 }

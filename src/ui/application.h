@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace ui {
 
 // The window's caption, the application's title and the title of every message box.
@@ -23,6 +25,19 @@ public:
     StartupGuard(const StartupGuard &) = delete;
     StartupGuard &operator=(const StartupGuard &) = delete;
 };
+
+// Loads Qt's own Simplified Chinese texts (standard buttons, dialogs, the edit
+// boxes' context menus) from the system's Qt translations; call once, after the
+// application object exists and before any window is built. False when they are
+// not installed: Qt then speaks English.
+bool installQtTranslations();
+
+// For start-up measurements: when KARVELIN_EXIT_AFTER_SHOW=1, prints
+// "shown_ms=<milliseconds>" to standard output at window's first paint and quits.
+// The time counts from KARVELIN_START_NS (nanoseconds since the epoch, set by the
+// script that starts the program), else from the process's own start as the kernel
+// records it. Does nothing otherwise.
+void exitAfterFirstPaintWhenAsked(QWidget &window);
 
 // Tahoma at 11 pixels where it is installed, else a CJK sans serif at the same size.
 QFont windowFont(int pixelSize = 11);

@@ -3,23 +3,31 @@
 #include "fusion/egg.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "petdata/conversion.h"
+#include "petdata/error.h"
 #include "ui/application.h"
+#include "ui/assistantwindow.h"
 #include "ui/medicinegrid.h"
 #include "ui/messagesink.h"
 #include "ui/paymentpicture.h"
 #include "ui/petpicture.h"
+#include "ui/resulttexts.h"
 #include "ui/wrappingcheckbox.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -90,10 +98,10 @@ QString name(const char *kind, int number)
     return QString::fromLatin1(kind) + QString::number(number);
 }
 
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+const QStringList ElementNames = {"地", "水", "火", "风"};
+
+// Long enough to read a few lines of odds; the note then leaves by itself.
+constexpr int OutcomeNoteMs = 8000;
 
 // Element values count in tenths; values beyond the usual 0..100 show the nearer
 // end of the bar.
@@ -209,11 +217,19 @@ TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
+    m_assistantAction = new QAction(QStringLiteral("融合助手…"), this);
+    m_assistantAction->setObjectName(QStringLiteral("assistantAction"));
+    m_assistantAction->setShortcut(Qt::Key_F2);
+    m_assistantAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_assistantAction);
+    connect(m_assistantAction, &QAction::triggered, this, [this] { openAssistant(); });
+
     FormCreate();
 }
 
 TForm2::~TForm2()
 {
+    m_assistant.reset();
     // An editor still open on the grid commits its text while the children are torn
     // down, after this object has stopped being a TForm2: nothing may call back then.
     m_grid->setHandlers({});
@@ -282,6 +298,9 @@ void TForm2::createEggPanel()
         m_egg.bars[e] = addBar(m_egg.box, 13 + e, 112 + 24 * e, colours[e]);
     // An egg is all earth, whatever pets it comes from.
     m_egg.bars[0]->setText(elementBar(100));
+    for (int e = 0; e < 4; ++e)
+        m_egg.bars[e]->setToolTip(
+            QStringLiteral("%1 %2").arg(ElementNames[e]).arg(e == 0 ? 100 : 0));
     m_egg.picture = addPicture(m_egg.box, 4, {80, 17});
 }
 
@@ -491,6 +510,7 @@ void TForm2::StringGrid1SetEditText(int column, int row, const QString &value)
         const auto capped = fusion::CappedMedicineCount(readMedicineTexts(), value.toStdString());
         if (capped)
             m_grid->setCellText(column, row, QString::number(*capped));
+        showMedicineTotal(capped);
     });
 }
 
@@ -519,19 +539,28 @@ void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
         panel.names->addItems(entries);
         panel.names->setCurrentIndex(-1);
     };
+    // A parent whose name was just cleared no longer counts for the egg; its old
+    // figures stay readable but grey until a name is picked.
+    auto greyOut = [&] {
+        if (pet != FusedPet)
+            setPanelShown(pet, false);
+    };
     try {
         data.ListPetsOfSeries(seriesValue, pets);
     } catch (...) {
         fillNames();
+        greyOut();
         throw;
     }
     fillNames();
+    greyOut();
 }
 
 void TForm2::nameChanged(const petdata::PetData &data, Pet pet)
 {
     const PetPanel &panel = m_pets[pet];
     const std::string name = pickedName(pet);
+    setPanelShown(pet, true);
     writeStats(panel.stats, data.ReadPetStats(name));
     ShowElementBars(data, name, pet);
     showPetPicture(data, name, panel.picture);
@@ -540,8 +569,11 @@ void TForm2::nameChanged(const petdata::PetData &data, Pet pet)
 void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &name, int group)
 {
     const auto elements = data.ReadPetElements(name);
-    for (std::size_t e = 0; e < elements.size(); ++e)
-        m_pets[group].bars[e]->setText(elementBar(elements[e]));
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        QLabel *bar = m_pets[group].bars[e];
+        bar->setText(elementBar(elements[e]));
+        bar->setToolTip(QStringLiteral("%1 %2").arg(ElementNames[int(e)]).arg(elements[e]));
+    }
 }
 
 void TForm2::showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box)
@@ -584,9 +616,10 @@ void TForm2::queryFusion(const petdata::PetData &data)
     switch (fusion::ChooseQueryDirection(!main.empty(), !sub.empty(), !fusedPet.empty())) {
     case fusion::QueryDirection::Forward: {
         const fusion::Prediction prediction = fusion::PredictFusedPet(data, m_random, main, sub);
-        if (prediction.succeeded())
+        if (prediction.succeeded()) {
             selectFusedPet(data, *prediction.name);
-        else
+            showOutcomeNote(data, main, sub, prediction.code);
+        } else
             showInformation(fusion::FusionFailedMessage);
         return;
     }
@@ -603,12 +636,14 @@ void TForm2::queryFusion(const petdata::PetData &data)
             return names;
         };
         if (main.empty()) {
-            showInformation(fusion::CandidateText(fusion::FindMainPet(
-                data, m_random, sub, fusedPet, fusedSeries, seriesNames(SubPet1))));
+            const auto listed = fusion::FindMainPet(
+                data, m_random, sub, fusedPet, fusedSeries, seriesNames(SubPet1));
+            showReverseResult(data, fusion::MissingParent::Main, sub, fusedPet, listed);
         }
         if (sub.empty()) {
-            showInformation(fusion::CandidateText(fusion::FindSubPet(
-                data, m_random, main, fusedPet, fusedSeries, seriesNames(MainPet))));
+            const auto listed = fusion::FindSubPet(
+                data, m_random, main, fusedPet, fusedSeries, seriesNames(MainPet));
+            showReverseResult(data, fusion::MissingParent::Sub, main, fusedPet, listed);
         }
         return;
     }
@@ -618,6 +653,156 @@ void TForm2::queryFusion(const petdata::PetData &data)
 void TForm2::showInformation(std::string_view text)
 {
     m_sink.information(applicationTitle(), toQString(text));
+}
+
+void TForm2::showReverseResult(const petdata::PetData &data, fusion::MissingParent missing,
+    const std::string &present, const std::string &fusedPet,
+    const std::vector<fusion::Candidate> &listed)
+{
+    // The search draws each candidate's elements afresh, so one click may miss pets
+    // that can be the parent; the details list every one with its exact chance.
+    const int fusedSeries = m_pets[FusedPet].series->currentIndex();
+    std::vector<std::string> seriesNames;
+    for (int i = 0; i < m_pets[MainPet].series->count(); ++i)
+        seriesNames.push_back(m_pets[MainPet].series->itemText(i).toStdString());
+    const auto candidates
+        = fusion::FindCandidates(data, missing, present, fusedPet, fusedSeries, seriesNames);
+
+    MessageDetails details;
+    if (!listed.empty()) {
+        details.informative = QStringLiteral("可作%1的宠物（本次列出 %2 个）")
+                                  .arg(missingParentName(missing))
+                                  .arg(listed.size());
+    } else if (!candidates.empty()) {
+        details.informative = QStringLiteral(
+            "本次没有列出可作%1的宠物：抽到的元素都不合。共有 %2 个宠物有机会，见详细信息。")
+                                  .arg(missingParentName(missing))
+                                  .arg(candidates.size());
+    } else {
+        details.informative = QStringLiteral("没有可作%1的宠物：%2")
+                                  .arg(missingParentName(missing),
+                                      noCandidateReason(data, missing, present, fusedPet));
+    }
+    details.detailed = candidateLines(candidates, listed);
+    m_sink.information(applicationTitle(), toQString(fusion::CandidateText(listed)), details);
+}
+
+void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &main,
+    const std::string &sub, std::int32_t drawnCode)
+{
+    const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
+    if (outcomes.size() < 2)
+        return;
+    QStringList lines {QStringLiteral("这次抽取可能的结果：")};
+    for (const fusion::Outcome &outcome : outcomes) {
+        QString line = QStringLiteral("%1 %2").arg(
+            outcome.name ? toQString(*outcome.name) : QStringLiteral("融合出错"),
+            percentText(outcome.probability));
+        if (outcome.code == drawnCode)
+            line += QStringLiteral("  ← 本次");
+        lines << line;
+    }
+    const QGroupBox *box = m_pets[FusedPet].box;
+    QToolTip::showText(box->mapToGlobal(QPoint(8, 40)), lines.join(QLatin1Char('\n')),
+        m_pets[FusedPet].picture, {}, OutcomeNoteMs);
+}
+
+void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)
+{
+    // A running count for the player only: cells that are not numbers yet count 0.
+    std::int64_t used = 0;
+    for (const auto &grades : readMedicineTexts()) {
+        for (const std::string &text : grades) {
+            try {
+                used += text.empty() ? 0 : petdata::toInt32(text);
+            } catch (const petdata::Error &) {
+            }
+        }
+    }
+    QString tip = QStringLiteral("已用 %1/%2").arg(used).arg(fusion::MedicineCountCap);
+    if (capped)
+        tip += QStringLiteral("（已达上限，刚才的数量被减为 %1）").arg(*capped);
+    m_grid->setToolTip(tip);
+}
+
+void TForm2::setPanelShown(Pet pet, bool shown)
+{
+    const PetPanel &panel = m_pets[pet];
+    for (QSpinBox *box : panel.stats)
+        box->setEnabled(shown);
+    for (QLabel *bar : panel.bars)
+        bar->setEnabled(shown);
+    panel.picture->setEnabled(shown);
+}
+
+// ---- Services for the assistant window ----
+
+void TForm2::pickPet(Pet pet, const QString &name)
+{
+    guard([&](const petdata::PetData &data) {
+        const std::string wanted = name.toStdString();
+        if (pet == FusedPet) {
+            selectFusedPet(data, wanted);
+            return;
+        }
+        PetPanel &panel = m_pets[pet];
+        const std::int32_t series = data.ReadPetValue(wanted, petdata::field::Series);
+        panel.series->setCurrentIndex(series >= 0 && series < panel.series->count() ? series : -1);
+        seriesChanged(data, pet);
+        panel.names->setCurrentIndex(panel.names->findText(name, Qt::MatchExactly));
+        if (panel.names->currentIndex() >= 0)
+            nameChanged(data, pet);
+    });
+}
+
+QString TForm2::pickedPet(Pet pet) const
+{
+    return m_pets[pet].names->currentText();
+}
+
+fusion::Stats TForm2::eggStats() const
+{
+    return readStats(m_egg.stats);
+}
+
+void TForm2::fillMedicineGrid(const fusion::MedicinePlan &plan)
+{
+    for (int row = 1; row < MedicineGrid::Rows; ++row) {
+        for (int column = 1; column < MedicineGrid::Columns; ++column)
+            m_grid->setCellText(column, row, QStringLiteral("0"));
+    }
+    for (int row = 1; row < MedicineGrid::Rows; ++row) {
+        for (int column = 1; column < MedicineGrid::Columns; ++column) {
+            const QString text = QString::number(plan[row - 1][column - 1]);
+            m_grid->setCellText(column, row, text);
+            StringGrid1SetEditText(column, row, text);
+        }
+    }
+}
+
+AssistantWindow *TForm2::openAssistant()
+{
+    if (!m_assistant)
+        m_assistant = std::make_unique<AssistantWindow>(*this, m_sink);
+    m_assistant->show();
+    m_assistant->raise();
+    m_assistant->activateWindow();
+    return m_assistant.get();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // The assistant works on this window; it goes when this one does.
+    if (m_assistant)
+        m_assistant->close();
+    QWidget::closeEvent(event);
+}
+
+void TForm2::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(m_assistantAction);
+    menu.exec(event->globalPos());
 }
 
 // ---- Controls ----

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fusion/candidates.h"
 #include "fusion/hatch.h"
+#include "fusion/query.h"
 #include "fusion/random.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
@@ -9,8 +11,12 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -20,6 +26,7 @@ class QSpinBox;
 
 namespace ui {
 
+class AssistantWindow;
 class ClickablePicture;
 class MedicineGrid;
 class MessageSink;
@@ -45,9 +52,30 @@ public:
     // Puts the fused pet name into the fused pet panel and shows it.
     void SelectFusedPet(const QString &name);
 
-private:
     enum Pet { MainPet, SubPet1, SubPet2, FusedPet };
 
+    // Picks name in a panel as the player does: its series in the series list, then
+    // the name in the name list, each followed by that list's handler. A fused pet
+    // goes through its fused series. An unknown name leaves the name list unpicked.
+    void pickPet(Pet pet, const QString &name);
+    QString pickedPet(Pet pet) const;
+    fusion::Stats eggStats() const;
+    // Types plan's counts into the medicine grid cell by cell, each followed by the
+    // grid's edit handler, so the total cap acts as on the player's typing.
+    void fillMedicineGrid(const fusion::MedicinePlan &plan);
+
+    // The assistant window, created on first use and kept; it reads this window's
+    // data file and picks pets here.
+    AssistantWindow *openAssistant();
+    AssistantWindow *assistant() const { return m_assistant.get(); }
+    petdata::PetDataFile &dataFile() { return m_file; }
+    const std::filesystem::path &pictureDir() const { return m_pictureDir; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     struct PetPanel
     {
         QGroupBox *box = nullptr;
@@ -104,6 +132,13 @@ private:
     void selectFusedPet(const petdata::PetData &data, const std::string &name);
     void queryFusion(const petdata::PetData &data);
     void showInformation(std::string_view text);
+    void showReverseResult(const petdata::PetData &data, fusion::MissingParent missing,
+        const std::string &present, const std::string &fusedPet,
+        const std::vector<fusion::Candidate> &listed);
+    void showOutcomeNote(const petdata::PetData &data, const std::string &main,
+        const std::string &sub, std::int32_t drawnCode);
+    void showMedicineTotal(std::optional<std::int32_t> capped);
+    void setPanelShown(Pet pet, bool shown);
 
     // Reading and writing controls
     std::string pickedName(Pet pet) const;
@@ -126,6 +161,8 @@ private:
     QPushButton *m_hatchButton = nullptr;
     ClickablePicture *m_paymentPicture = nullptr;
     QLabel *m_donationNote = nullptr;
+    QAction *m_assistantAction = nullptr;
+    std::unique_ptr<AssistantWindow> m_assistant;
 };
 
 } // namespace ui

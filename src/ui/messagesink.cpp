@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -41,24 +43,43 @@ QString displayText(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
-void showBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+void showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+    const MessageDetails &details = {})
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(details.informative.toHtmlEscaped());
+    box.setDetailedText(details.detailed);
     box.exec();
 }
 
-void showLongText(const QString &title, const QString &text)
+void showLongText(const QString &title, const QString &text, const MessageDetails &details = {})
 {
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
     auto *view = new QPlainTextEdit(text, &dialog);
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(view);
+    if (!details.informative.isEmpty())
+        layout->addWidget(new QLabel(details.informative, &dialog));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(view);
+    if (!details.detailed.isEmpty()) {
+        // The same place and wording as a message box's details button.
+        auto *list = new QPlainTextEdit(details.detailed, &dialog);
+        list->setReadOnly(true);
+        list->hide();
+        layout->addWidget(list);
+        QPushButton *toggle
+            = buttons->addButton(QMessageBox::tr("Show Details..."), QDialogButtonBox::ActionRole);
+        QObject::connect(toggle, &QPushButton::clicked, &dialog, [list, toggle] {
+            list->setVisible(!list->isVisible());
+            toggle->setText(list->isVisible() ? QMessageBox::tr("Hide Details...")
+                                              : QMessageBox::tr("Show Details..."));
+        });
+    }
     layout->addWidget(buttons);
     dialog.resize(320, 400);
     dialog.exec();
@@ -73,6 +94,16 @@ void QMessageBoxSink::information(const QString &title, const QString &text)
         showLongText(title, shown);
     else
         showBox(QMessageBox::NoIcon, title, shown);
+}
+
+void QMessageBoxSink::information(
+    const QString &title, const QString &text, const MessageDetails &details)
+{
+    const QString shown = displayText(text);
+    if (shown.count(QLatin1Char('\n')) > LongTextLines)
+        showLongText(title, shown, details);
+    else
+        showBox(QMessageBox::NoIcon, title, shown, details);
 }
 
 void QMessageBoxSink::critical(const QString &title, const QString &text)

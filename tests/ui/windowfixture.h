@@ -27,15 +27,22 @@ public:
         bool critical = false;
         QString title;
         QString text;
+        QString informative;
+        QString detailed;
     };
 
     void information(const QString &title, const QString &text) override
     {
-        boxes.push_back({false, title, text});
+        boxes.push_back({false, title, text, {}, {}});
+    }
+    void information(
+        const QString &title, const QString &text, const ui::MessageDetails &details) override
+    {
+        boxes.push_back({false, title, text, details.informative, details.detailed});
     }
     void critical(const QString &title, const QString &text) override
     {
-        boxes.push_back({true, title, text});
+        boxes.push_back({true, title, text, {}, {}});
     }
 
     std::vector<Box> boxes;

@@ -1,0 +1,95 @@
+// Shows the classic window and each page of the assistant on a data file, with
+// something filled in, and saves each as a PNG: scripts/screenshots.sh runs it.
+// Usage: karvelin-screenshots <data file> <picture folder> <output folder>
+#include "fusion/random.h"
+#include "ui/application.h"
+#include "ui/assistantwindow.h"
+#include "ui/form2.h"
+#include "ui/messagesink.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(
+            stderr, "usage: karvelin-screenshots <data file> <picture folder> <output folder>\n");
+        return 2;
+    }
+    ui::installQtTranslations();
+    const QDir output(QString::fromLocal8Bit(argv[3]));
+    fusion::Random random(7);
+    ui::QMessageBoxSink sink;
+    ui::TForm2 form(argv[1], argv[2], random, sink);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
+
+    auto save = [&](QWidget &window, const QString &name) {
+        QTest::qWait(300);
+        window.grab().save(output.filePath(name));
+        std::printf("%s\n", qPrintable(output.filePath(name)));
+    };
+
+    ui::AssistantWindow &assistant = *form.openAssistant();
+    if (!QTest::qWaitForWindowExposed(&assistant)) {
+        std::fprintf(stderr, "the assistant was never shown\n");
+        return 1;
+    }
+    for (int waited = 0; !assistant.searchReady() && waited < 10000; waited += 50)
+        QTest::qWait(50);
+    auto *pages = assistant.findChild<QTabWidget *>("assistantPages");
+    auto click = [&](const char *name) {
+        QTest::mouseClick(assistant.findChild<QPushButton *>(name), Qt::LeftButton);
+    };
+
+    pages->setCurrentIndex(ui::AssistantWindow::PetPage);
+    assistant.findChild<QLineEdit *>("petSearch")->setText("lan");
+    assistant.findChild<QTableView *>("petTable")->selectRow(0);
+    click("pickMainButton");
+    save(assistant, "assistant-pets.png");
+
+    pages->setCurrentIndex(ui::AssistantWindow::OutcomePage);
+    assistant.findChild<QLineEdit *>("outcomeMain")->setText("岚背蜥");
+    assistant.findChild<QLineEdit *>("outcomeSub")->setText("赤螯蟹");
+    click("outcomeButton");
+    save(assistant, "assistant-outcomes.png");
+
+    pages->setCurrentIndex(ui::AssistantWindow::ReversePage);
+    assistant.findChild<QLineEdit *>("reverseFused")->setText("岳鸣凤");
+    assistant.findChild<QComboBox *>("reverseFixed")->setCurrentIndex(1);
+    assistant.findChild<QLineEdit *>("reverseParent")->setText("岚尾狐");
+    click("reverseButton");
+    save(assistant, "assistant-reverse.png");
+    assistant.findChild<QComboBox *>("reverseFixed")->setCurrentIndex(0);
+    click("reverseButton");
+    save(assistant, "assistant-pairs.png");
+
+    pages->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    const int egg[] = {25, 18, 12, 9};
+    for (int s = 0; s < 4; ++s)
+        assistant.findChild<QSpinBox *>(QString("eggStat%1").arg(s))->setValue(egg[s]);
+    assistant.findChild<QComboBox *>("planGoal")->setCurrentIndex(1);
+    click("planButton");
+    click("planFillGrid");
+    save(assistant, "assistant-hatch.png");
+
+    auto *sub = form.findChild<QComboBox *>("ComboBox3");
+    sub->setCurrentIndex(1);
+    emit sub->activated(1);
+    save(form, "classic.png");
+    return 0;
+}
