@@ -3,8 +3,11 @@
 # builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (CMake preset "sanitize", folder build-sanitize) and runs every test there too;
 # then builds the core as WebAssembly (scripts/web.sh), runs the core's tests under
-# node and the web page's tests in headless chromium.
-# KARVELIN_SANITIZE=0 skips the sanitizer run, KARVELIN_WEB=0 the web one.
+# node and the web page's tests in headless chromium; then cross-builds the core, its
+# tests and karvelin-cli.exe for Windows (preset "windows", folder build-windows) and
+# runs them under Wine.
+# KARVELIN_SANITIZE=0 skips the sanitizer run, KARVELIN_WEB=0 the web one,
+# KARVELIN_WINDOWS=0 the Windows one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -33,4 +36,14 @@ if [ "${KARVELIN_WEB:-1}" != "0" ]; then
         (cd web && npm ci --no-audit --no-fund --loglevel=error)
     fi
     KARVELIN_CLI="$PWD/$build_dir/bin/karvelin-cli" node --test web/tests/
+fi
+
+if [ "${KARVELIN_WINDOWS:-1}" != "0" ]; then
+    echo "== The core and karvelin-cli built for Windows, under Wine"
+    bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
+    # The tool's output is compared byte for byte with the Linux build's above.
+    cmake --preset windows -DKARVELIN_NATIVE_CLI="$(pwd)/$build_dir/bin/karvelin-cli" >/dev/null
+    cmake --build --preset windows --parallel "$(nproc)" -- --no-print-directory >/dev/null \
+        || cmake --build --preset windows --parallel 1
+    ctest --preset windows --parallel "$(nproc)"
 fi

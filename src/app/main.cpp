@@ -11,11 +11,14 @@
 
 int main(int argc, char *argv[])
 {
+#ifndef _WIN32
+    // A Linux matter: started from a text console or over ssh, there is no screen.
     if (!ui::displayAvailable()) {
         std::cerr << "karvelin: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                      "start it from a desktop session.\n";
         return 1;
     }
+#endif
     fusion::Random random = fusion::Random::fromClock();
 
     auto startupGuard = std::make_unique<ui::StartupGuard>();

@@ -195,7 +195,7 @@ private:
     std::filesystem::path dataPath() const
     {
         return m_dataPath.empty() ? petdata::executableDir() / petdata::DataFileName
-                                  : std::filesystem::path(m_dataPath);
+                                  : petdata::pathFromUtf8(m_dataPath);
     }
     fusion::Random random() const
     {
@@ -817,7 +817,7 @@ int Command::check()
 {
     // Pictures sit in the folder "data" beside the data file, as beside the program.
     const auto pictureFolder = dataPath().parent_path() / "data";
-    const auto problems = fusion::CheckPetData(*data(), pictureFolder.string());
+    const auto problems = fusion::CheckPetData(*data(), petdata::utf8FromPath(pictureFolder));
     const bool anyError = std::any_of(problems.begin(), problems.end(), [](const auto &problem) {
         return problem.severity == fusion::DataProblem::Severity::Error;
     });

@@ -2,6 +2,7 @@
 
 #include "fusion/rule.h"
 #include "petdata/conversion.h"
+#include "petdata/paths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -135,7 +136,7 @@ private:
         const std::string fileName = std::to_string(picture) + ".gif";
         std::error_code error;
         if (!std::filesystem::is_regular_file(
-                std::filesystem::path(m_pictureFolder) / fileName, error))
+                petdata::pathFromUtf8(m_pictureFolder) / fileName, error))
             warn(pets.name, entry.key, entry.line, "缺少图片文件" + fileName, "宠物缺少图片文件");
     }
 

@@ -20,8 +20,8 @@ struct DataProblem
     std::string kind;
 };
 
-// Everything wrong with a data file, in file order. pictureFolder is where the
-// pets' GIF files should be; empty skips the picture check.
+// Everything wrong with a data file, in file order. pictureFolder (UTF-8) is where
+// the pets' GIF files should be; empty skips the picture check.
 std::vector<DataProblem> CheckPetData(
     const petdata::PetData &data, const std::string &pictureFolder);
 

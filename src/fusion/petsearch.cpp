@@ -18,6 +18,20 @@ constexpr char Separator = '\xFE';
 // three bytes, "k" one), and a byte that is not UTF-8 grows to two.
 constexpr std::size_t MostShrink = 3;
 
+// Where needle next occurs in text at or after from, or npos. glibc's memmem is
+// the fastest scan there is on Linux; Windows' C library has none.
+std::size_t findFrom(std::string_view text, std::size_t from, std::string_view needle)
+{
+#ifdef _WIN32
+    return text.find(needle, from);
+#else
+    const void *hit
+        = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - text.data())
+               : std::string_view::npos;
+#endif
+}
+
 } // namespace
 
 enum class PetSearch::Kind : std::uint8_t {
@@ -91,15 +105,12 @@ template <typename KindOf>
 void PetSearch::scan(const Strings &strings, std::string_view folded, KindOf kindOf,
     std::vector<std::uint8_t> &best, std::vector<std::uint32_t> &found) const
 {
-    const char *const text = strings.text.data();
     std::size_t from = 0;
     std::size_t pet = 0;
     while (from < strings.text.size()) {
-        const void *hit
-            = ::memmem(text + from, strings.text.size() - from, folded.data(), folded.size());
-        if (!hit)
+        const std::size_t at = findFrom(strings.text, from, folded);
+        if (at == std::string_view::npos)
             break;
-        const auto at = static_cast<std::size_t>(static_cast<const char *>(hit) - text);
         // Hits come in file order; pets are short, so walking beats a binary search.
         while (strings.starts[pet + 1] <= at)
             ++pet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "petdata/inidocument.h"
+#include "petdata/paths.h"
 #include "petdata/petrecord.h"
 
 #include <array>
@@ -115,9 +116,10 @@ private:
 };
 
 // The data file on disk, read through its current version. Each call to current()
-// checks the file's identity (size, modification time in nanoseconds, inode and
-// device) and parses it again only when that changed; a deleted file reads as
-// missing, a file that reappears is read again.
+// checks the file's identity and parses it again only when that changed: on Linux its
+// size, modification time in nanoseconds, inode and device; on Windows its size and
+// its last-write and creation times in 100 ns steps. A deleted file reads as missing,
+// a file that reappears is read again.
 class PetDataFile
 {
 public:
@@ -134,8 +136,8 @@ private:
     {
         bool present = false;
         std::uintmax_t size = 0;
-        std::int64_t modifiedNs = 0;
-        std::uint64_t inode = 0;
+        std::int64_t modified = 0; // in the file system's own steps
+        std::uint64_t inode = 0; // Windows: the creation time
         std::uint64_t device = 0;
         bool operator==(const Version &) const = default;
     };
@@ -145,8 +147,5 @@ private:
     mutable Version m_version;
     mutable std::shared_ptr<const PetData> m_data;
 };
-
-// The folder of the running executable, symbolic links resolved.
-std::filesystem::path executableDir();
 
 } // namespace petdata

@@ -2,7 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace petdata {
 namespace {
@@ -32,6 +37,30 @@ PetDataFile::PetDataFile(std::filesystem::path path)
 {
 }
 
+#ifdef _WIN32
+
+PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
+{
+    // The file times hold 100 ns steps, which stat() on Windows rounds to whole
+    // seconds: a player saving twice within a second would see the first edit only.
+    // There is no inode to tell a replaced file by; its creation time is the nearest.
+    WIN32_FILE_ATTRIBUTE_DATA info {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return {};
+    const auto join
+        = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    Version version;
+    version.present = true;
+    version.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+    version.modified = static_cast<std::int64_t>(
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    version.inode = join(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime);
+    return version;
+}
+
+#else
+
 PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
 {
     struct stat info
@@ -42,12 +71,14 @@ PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
     Version version;
     version.present = true;
     version.size = static_cast<std::uintmax_t>(info.st_size);
-    version.modifiedNs
+    version.modified
         = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     version.inode = info.st_ino;
     version.device = info.st_dev;
     return version;
 }
+
+#endif
 
 bool PetDataFile::exists() const
 {

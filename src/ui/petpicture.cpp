@@ -1,6 +1,7 @@
 #include "ui/petpicture.h"
 
 #include "petdata/error.h"
+#include "petdata/paths.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,7 +23,7 @@ constexpr qint64 BytesPerPixel = 4;
 
 [[noreturn]] void fail(const char *what, const std::filesystem::path &path)
 {
-    throw petdata::Error(what + path.string());
+    throw petdata::Error(what + petdata::utf8FromPath(path));
 }
 
 [[noreturn]] void failNotGif(const std::filesystem::path &path)
@@ -42,7 +43,7 @@ QByteArray readPictureFile(const std::filesystem::path &path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         fail("图片无法读取：", path);
-    QFile file(QString::fromStdString(path.string()));
+    QFile file(QString::fromStdString(petdata::utf8FromPath(path)));
     if (!file.open(QIODevice::ReadOnly))
         fail("图片无法读取：", path);
     const qint64 size = file.size();

@@ -4,4 +4,4 @@ karvelin_add_gtest(petdata_test
         inidocument_test.cpp
         petdata_test.cpp
         petdatafile_test.cpp
-    LIBRARIES petdata)
+    LIBRARIES petdata karvelin_test_support)

@@ -2,9 +2,12 @@
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 
+#include "textencoding.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
+
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
@@ -138,21 +141,15 @@ TEST(PetData, FindsFusedPetOfCode)
     EXPECT_EQ(PetData("[data]\n").FusedPetOfCode(-1), std::nullopt);
 }
 
-// Empty when the C library cannot encode to encoding (emscripten's decodes GB18030 only).
+// Empty when this system has no encoder for it (emscripten's C library decodes GB18030
+// only).
 std::string encode(const std::string &utf8, const char *encoding)
 {
-    iconv_t converter = iconv_open(encoding, "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    try {
+        return testsupport::encodeText(utf8, encoding);
+    } catch (const std::runtime_error &) {
         return {};
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *outPtr = out.data();
-    std::size_t outLeft = out.size();
-    iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    out.resize(out.size() - outLeft);
-    return out;
+    }
 }
 
 TEST(PetData, ReadsEveryEncodingAlike)

@@ -1,7 +1,8 @@
 #include "hostiledatafiles.h"
 
+#include "textencoding.h"
+
 #include <cstdint>
-#include <iconv.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -16,33 +17,14 @@ const std::string SoundHead = "[系]\r\n青木系=1\r\n赤焰系=1\r\n"
                               "[融合系]\r\n晨曦系=1\r\n"
                               "[data]\r\n风鸟=0,0,0,30,20,10,40,40,0,0,0,105,0\r\n";
 
-// The UTF-8 text in another encoding, through glibc's iconv as the reader decodes.
-std::string encoded(const std::string &utf8, const char *encoding)
-{
-    iconv_t converter = iconv_open(encoding, "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("no converter to ") + encoding);
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *outPointer = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<std::size_t>(-1))
-        throw std::runtime_error(std::string("text not convertible to ") + encoding);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 std::string toUtf16le(const std::string &utf8)
 {
-    return "\xFF\xFE" + encoded(utf8, "UTF-16LE");
+    return "\xFF\xFE" + encodeText(utf8, "UTF-16LE");
 }
 
 std::string toGb18030(const std::string &utf8)
 {
-    return encoded(utf8, "GB18030");
+    return encodeText(utf8, "GB18030");
 }
 
 // The same bytes every run, so a failure can be replayed.

@@ -29,6 +29,12 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#endif
+
 namespace {
 
 const QString Title = QStringLiteral("Drovenna融合查询器 β2.5");
@@ -82,6 +88,12 @@ QString information(const QString &text)
 // The highest resident memory of this process so far, in bytes.
 qint64 peakResidentBytes()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return static_cast<qint64>(counters.PeakWorkingSetSize);
+#endif
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -226,10 +238,16 @@ void HostileFilesTest::pictureThatIsNoFileIsReported()
 {
     QFETCH(bool, pipe);
     const QString path = picturePath(4);
-    if (pipe)
+    if (pipe) {
+#ifdef _WIN32
+        QSKIP("Windows keeps named pipes apart from files (\\\\.\\pipe\\), so none can "
+              "stand where a picture is expected");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
+#endif
+    } else {
         QVERIFY(m_dir.mkpath(path));
+    }
     createForm();
     choose(list(1), "赤焰系");
     choose(list(2), "五行兽");

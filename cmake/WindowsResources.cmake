@@ -1,0 +1,17 @@
+# karvelin_windows_resources(target DESCRIPTION text [ICON file.ico])
+# Links the program's Windows resources into target: the manifest that makes UTF-8 the
+# process's ANSI code page, the version block Explorer shows and, for the window, its icon.
+function(karvelin_windows_resources target)
+    cmake_parse_arguments(arg "" "DESCRIPTION;ICON" "" ${ARGN})
+    set(karvelin_target "${target}")
+    set(karvelin_description "${arg_DESCRIPTION}")
+    set(karvelin_manifest "${PROJECT_SOURCE_DIR}/packaging/windows/karvelin.manifest")
+    set(karvelin_icon_line "")
+    if(arg_ICON)
+        set(karvelin_icon_line "1 ICON \"${arg_ICON}\"")
+    endif()
+    set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in" "${rc}" @ONLY)
+    target_sources(${target} PRIVATE "${rc}")
+    set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${karvelin_manifest}" ${arg_ICON})
+endfunction()

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Builds the window for Windows and packs it: build-windows-release/karvelin-windows-x86_64.zip.
+#
+# Qt for Windows is in no Debian package, so the first run builds qtbase for MinGW-w64
+# from Debian's own source package (about 50 minutes on two cores, some 3 GB while it
+# builds) into $KARVELIN_QT_MINGW (default ~/.cache/karvelin-qt-mingw), using the
+# installed Linux Qt as its host tools; later runs reuse it. Then it cross-builds
+# karvelin.exe, runs the window's tests under Wine and Xvfb, and packs the program
+# with the Qt DLLs it loads, the demo data and a short guide in Chinese.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir="$(pwd)"
+
+cache="${KARVELIN_QT_MINGW:-$HOME/.cache/karvelin-qt-mingw}"
+qt_prefix="$cache/qt"
+build_dir="$source_dir/build-windows-release"
+jobs="${KARVELIN_JOBS:-$(nproc)}"
+host_cmake_dir="/usr/lib/$(gcc -dumpmachine)/cmake"
+toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
+zip="$build_dir/karvelin-windows-x86_64.zip"
+
+bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev ninja-build \
+    icoutils zip xvfb xauth x11-apps netpbm
+
+enable_debian_sources() {
+    # deb-src entries for the same archive as the binary packages, so the source
+    # matches the installed host Qt exactly.
+    local list=/etc/apt/sources.list.d/karvelin-deb-src.sources
+    [ -f "$list" ] && return
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Run as root once: Debian's source packages must be enabled for apt-get source." >&2
+        exit 1
+    fi
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
+    else
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+            >/etc/apt/sources.list.d/karvelin-deb-src.list
+        touch "$list"
+    fi
+    apt-get update -qq
+}
+
+build_qt() {
+    [ -f "$qt_prefix/.complete" ] && return
+    local version
+    version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+    echo "== Building qtbase $version for MinGW-w64 into $qt_prefix (once; about 50 minutes)"
+    enable_debian_sources
+    mkdir -p "$cache"
+    if [ ! -d "$cache/src" ]; then
+        rm -rf "$cache/download"
+        mkdir -p "$cache/download"
+        (cd "$cache/download" && apt-get source -qq "qt6-base=$version" >/dev/null)
+        mv "$cache/download"/qt6-base-*/ "$cache/src"
+        rm -rf "$cache/download"
+    fi
+    # Only what the window needs: Core, Gui, Widgets, Test, no OpenGL (Qt's raster
+    # painting serves the window; without dynamic OpenGL nothing of it is left).
+    # Debian's source drops wintab, hence no tablet events.
+    cmake -S "$cache/src" -B "$cache/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DBUILD_WITH_PCH=OFF \
+        -DFEATURE_tabletevent=OFF \
+        -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
+        >"$cache/configure.log"
+    nice -n 19 cmake --build "$cache/build" --parallel "$jobs" >"$cache/build.log"
+    cmake --install "$cache/build" >/dev/null
+    touch "$qt_prefix/.complete"
+}
+
+# The MinGW runtime DLLs Qt's DLLs link to.
+runtime_dlls() {
+    local name
+    for name in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        x86_64-w64-mingw32-g++-posix -print-file-name="$name"
+    done
+}
+
+# Windows paths for WINEPATH: Wine's drive Z: is the Linux root.
+wine_path() {
+    local folder result=""
+    for folder in "$@"; do
+        result="$result;Z:${folder//\//\\}"
+    done
+    echo "${result#;}"
+}
+
+build_window() {
+    echo "== Building karvelin.exe and the window's tests"
+    cmake -S "$source_dir" -B "$build_dir" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DKARVELIN_STATIC_RUNTIME=OFF -DKARVELIN_BUILD_BENCH=OFF >"$build_dir.configure.log"
+    cmake --build "$build_dir" --parallel "$jobs" --target karvelin tst_form2 \
+        >"$build_dir.build.log"
+}
+
+# Qt Test under Wine writes nothing to the terminal, so the results go to a file; the
+# windows platform plugin needs an X server behind Wine even for a hidden window.
+test_window() {
+    echo "== tst_form2 under Wine and Xvfb"
+    local results="$build_dir/tst_form2-results.txt"
+    rm -f "$results"
+    WINEPATH="$(wine_path "$qt_prefix/bin" $(dirname $(runtime_dlls) | sort -u))" \
+        QT_PLUGIN_PATH="$qt_prefix/plugins" QT_QPA_PLATFORM=windows \
+        xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$source_dir/scripts/wine-run.sh" "$build_dir/tests/tst_form2.exe" -o "$results,txt" \
+        || true
+    if [ ! -f "$results" ]; then
+        echo "tst_form2 wrote no results" >&2
+        exit 1
+    fi
+    grep -E "^(FAIL|XPASS)|^Totals" "$results"
+    grep -q "^Totals: [0-9]* passed, 0 failed" "$results"
+}
+
+package() {
+    echo "== Packing"
+    local stage="$build_dir/package/karvelin"
+    rm -rf "$build_dir/package"
+    mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data"
+    cp "$build_dir/bin/karvelin.exe" "$stage/"
+    cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$qt_prefix/plugins/imageformats/qgif.dll" "$stage/imageformats/"
+    cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+    cp $(runtime_dlls) "$stage/"
+    x86_64-w64-mingw32-strip "$stage"/*.dll "$stage"/*/*.dll "$stage/karvelin.exe"
+    cp data/karvelin.dat "$stage/"
+    cp data/data/*.gif "$stage/data/"
+    # Notepad on older Windows wants CRLF and a byte-order mark to read UTF-8.
+    printf '\xEF\xBB\xBF' >"$stage/使用说明.txt"
+    sed 's/$/\r/' packaging/windows/使用说明.txt >>"$stage/使用说明.txt"
+    rm -f "$zip"
+    # Info-ZIP marks names as UTF-8 when the locale is, so Explorer shows 使用说明.txt.
+    (cd "$build_dir/package" && LC_ALL=C.UTF-8 zip -q -r -9 "$zip" karvelin)
+}
+
+# The window on the demo data, from the unpacked archive, as a PNG.
+screenshot() {
+    local folder="$build_dir/unpacked" display
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    (cd "$folder" && LC_ALL=C.UTF-8 unzip -q "$zip")
+    display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb_pid=$!
+    sleep 2
+    DISPLAY="$display" "$source_dir/scripts/wine-run.sh" "$folder/karvelin/karvelin.exe" &
+    local app_pid=$!
+    sleep "${KARVELIN_SCREENSHOT_DELAY:-15}"
+    DISPLAY="$display" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng \
+        >"$build_dir/karvelin-wine.png" || true
+    kill "$app_pid" 2>/dev/null || true
+    WINEPREFIX="$build_dir/wineprefix" "$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver" -k 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    echo "Screenshot: $build_dir/karvelin-wine.png"
+}
+
+main() {
+    mkdir -p "$cache" "$build_dir"
+    # One build of Qt at a time in the cache.
+    exec 8>"$cache/.lock"
+    flock 8
+    SECONDS=0
+    build_qt
+    echo "qtbase ready in $qt_prefix (${SECONDS} s this run)"
+    build_window
+    test_window
+    package
+    screenshot
+    echo "$zip: $(du -k "$zip" | cut -f1) KiB, ${SECONDS} s in all"
+}
+
+# Read to the end before running, so that editing this file cannot change a run.
+main "$@"
+exit

@@ -1,0 +1,49 @@
+# Runs karvelin-cli built for another system (through EMULATOR, such as Wine) and the
+# Linux build (NATIVE) on the demo data and fails on any difference in standard
+# output, standard error or exit status, down to the line ends. The commands take
+# Chinese arguments, print Chinese text, JSON, tables, warnings and an error.
+#   cmake -DPROGRAM=... -DEMULATOR=... -DNATIVE=... -DDATA=... -DWORK=... -P sameoutput.cmake
+if(NOT EXISTS "${NATIVE}")
+    message(FATAL_ERROR "No Linux karvelin-cli at ${NATIVE}: build the Linux tree first.")
+endif()
+
+set(commands
+    "--json|series"
+    "series"
+    "pets|0"
+    "--json|pets|3"
+    "record|岚尾狐"
+    "--seed|7|fuse|岚尾狐|赤甲龟"
+    "--json|odds|岚尾狐|赤甲龟"
+    "search|lan"
+    "--json|egg|--main|20,15,12,9|--sub1|18,14,10,8"
+    "check"
+    "record|没有这只"
+    "pets|x")
+
+file(MAKE_DIRECTORY "${WORK}")
+set(failures 0)
+foreach(command IN LISTS commands)
+    string(REPLACE "|" ";" arguments "${command}")
+    string(MAKE_C_IDENTIFIER "${command}" name)
+    foreach(side IN ITEMS cross native)
+        if(side STREQUAL "cross")
+            set(run ${EMULATOR} "${PROGRAM}")
+        else()
+            set(run "${NATIVE}")
+        endif()
+        # Files, not variables: execute_process would drop the "\r" of "\r\n".
+        execute_process(COMMAND ${run} --data "${DATA}" ${arguments}
+            OUTPUT_FILE "${WORK}/${name}.${side}.out" ERROR_FILE "${WORK}/${name}.${side}.err"
+            RESULT_VARIABLE status)
+        file(READ "${WORK}/${name}.${side}.out" out HEX)
+        file(READ "${WORK}/${name}.${side}.err" err HEX)
+        set(${side}_bytes "${status} ${out} ${err}")
+    endforeach()
+    if(NOT cross_bytes STREQUAL native_bytes)
+        math(EXPR failures "${failures} + 1")
+        message(SEND_ERROR "karvelin-cli ${arguments}: output differs, see ${WORK}/${name}.*")
+    endif()
+endforeach()
+list(LENGTH commands total)
+message(STATUS "${total} commands, ${failures} with different output")
