@@ -24,12 +24,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# One run: the milliseconds the program printed at its first paint.
+# One run: "wall cpu", the milliseconds from start to the first paint and the CPU time
+# the program had used by then. On a machine busy with other work the wall clock swings
+# with the load; the CPU time does not, so both are reported.
 measure() {
     local output
     output=$(DISPLAY="$display" KARVELIN_EXIT_AFTER_SHOW=1 KARVELIN_START_NS="$(date +%s%N)" \
         timeout 30 "$build_dir/bin/$1" 2>/dev/null)
-    echo "${output#shown_ms=}"
+    sed -n 's/^shown_ms=\([0-9.-]*\) cpu_ms=\([0-9.-]*\)$/\1 \2/p' <<<"$output"
 }
 
 median() {
@@ -45,9 +47,13 @@ for _ in $(seq "$runs"); do
     window+=("$(measure karvelin)")
     empty+=("$(measure karvelin-emptywindow)")
 done
-window_median=$(printf '%s\n' "${window[@]}" | median)
-empty_median=$(printf '%s\n' "${empty[@]}" | median)
-echo "karvelin runs (ms):     ${window[*]}"
-echo "empty window runs (ms): ${empty[*]}"
-awk -v w="$window_median" -v e="$empty_median" 'BEGIN {
-    printf "median karvelin %.1f ms, empty window %.1f ms, ratio %.3f\n", w, e, w / e }'
+column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }'; }
+window_wall=$(column 1 "${window[@]}" | median)
+empty_wall=$(column 1 "${empty[@]}" | median)
+window_cpu=$(column 2 "${window[@]}" | median)
+empty_cpu=$(column 2 "${empty[@]}" | median)
+echo "karvelin runs (wall ms):     $(column 1 "${window[@]}" | tr '\n' ' ')"
+echo "empty window runs (wall ms): $(column 1 "${empty[@]}" | tr '\n' ' ')"
+awk -v w="$window_wall" -v e="$empty_wall" -v wc="$window_cpu" -v ec="$empty_cpu" 'BEGIN {
+    printf "median to first paint: karvelin %.1f ms, empty window %.1f ms, ratio %.3f\n", w, e, w / e
+    printf "median CPU time by then: karvelin %.1f ms, empty window %.1f ms, ratio %.3f\n", wc, ec, wc / ec }'

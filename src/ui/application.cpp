@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __linux__
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace ui {
 namespace {
@@ -32,6 +35,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
+#ifdef __linux__
 // Milliseconds since the process started: field 22 of /proc/self/stat counts clock
 // ticks since boot, as CLOCK_BOOTTIME does.
 double msSinceProcessStart()
@@ -48,6 +52,26 @@ double msSinceProcessStart()
     const double nowMs = now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
+
+// The CPU time the process has used, user and system.
+double cpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+#else
+// The start-up probe times Linux runs; elsewhere it still ends the program at once.
+double msSinceProcessStart()
+{
+    return -1;
+}
+double cpuMs()
+{
+    return -1;
+}
+#endif
 
 class FirstPaintProbe : public QObject
 {
@@ -67,7 +91,8 @@ protected:
             } else {
                 ms = msSinceProcessStart();
             }
-            std::printf("shown_ms=%.1f\n", ms);
+            // CPU time too: on a busy machine the wall clock mostly measures the others.
+            std::printf("shown_ms=%.1f cpu_ms=%.1f\n", ms, cpuMs());
             std::fflush(stdout);
             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         }
