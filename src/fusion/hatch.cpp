@@ -251,6 +251,19 @@ Stats GainHatcher::hatch(const StatGains &gains)
     return m_steps.hatched;
 }
 
+std::int64_t MedicinesInGrid(const MedicineTexts &texts)
+{
+    std::int64_t count = 0;
+    for (const auto &grades : texts) {
+        for (const std::string &text : grades) {
+            std::int32_t value = 0;
+            if (petdata::tryToInt32(text, value))
+                count += value;
+        }
+    }
+    return count;
+}
+
 std::optional<std::int32_t> CappedMedicineCount(const MedicineTexts &texts, std::string_view value)
 {
     if (value.empty())

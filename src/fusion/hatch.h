@@ -91,6 +91,10 @@ private:
 // ties to even), as the game evaluates it. Requires t > 0.
 std::int32_t SpreadAdd(std::int32_t egg, std::int32_t gain, std::int32_t t, std::int32_t g);
 
+// How many medicines the grid's cells hold, for the player's running count: a cell that
+// is not a whole number (yet) counts 0. Never throws.
+std::int64_t MedicinesInGrid(const MedicineTexts &texts);
+
 // The cap the grid applies when a count cell's text became value (texts already hold
 // it): the number to write back into that cell when value exceeds 40 minus the other
 // nineteen counts, else nullopt. Empty value: nullopt, nothing converted.

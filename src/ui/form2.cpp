@@ -709,16 +709,7 @@ void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &ma
 
 void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)
 {
-    // A running count for the player only: cells that are not numbers yet count 0.
-    std::int64_t used = 0;
-    for (const auto &grades : readMedicineTexts()) {
-        for (const std::string &text : grades) {
-            try {
-                used += text.empty() ? 0 : petdata::toInt32(text);
-            } catch (const petdata::Error &) {
-            }
-        }
-    }
+    const std::int64_t used = fusion::MedicinesInGrid(readMedicineTexts());
     QString tip = QStringLiteral("已用 %1/%2").arg(used).arg(fusion::MedicineCountCap);
     if (capped)
         tip += QStringLiteral("（已达上限，刚才的数量被减为 %1）").arg(*capped);

@@ -344,4 +344,11 @@ TEST(CappedMedicineCount, FailsOnCellThatIsNotANumber)
     EXPECT_THROW(fusion::CappedMedicineCount(texts, "5"), petdata::ConversionError);
 }
 
+TEST(MedicinesInGrid, CountsWholeNumbersAndSkipsTheRest)
+{
+    // A cell emptied while the player types, or pasted junk, is not a count yet.
+    const MedicineTexts texts = gridWith({{1, 1, "5"}, {2, 3, "12"}, {3, 2, ""}, {4, 4, "x"}});
+    EXPECT_EQ(fusion::MedicinesInGrid(texts), 17);
+}
+
 } // namespace
