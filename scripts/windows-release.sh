@@ -41,8 +41,24 @@ enable_debian_sources() {
     apt-get update -qq
 }
 
+# Only what the window needs: Core, Gui, Widgets, Test and Concurrent (the assistant
+# builds its search index off the window's thread), no OpenGL (Qt's raster painting
+# serves the window; without dynamic OpenGL nothing of it is left). Debian's source
+# drops wintab, hence no tablet events.
+qt_features=(
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=ON
+    -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF
+)
+
 build_qt() {
-    [ -f "$qt_prefix/.complete" ] && return
+    # The marker holds the features the cached Qt was built with: other ones build again
+    # (in the same build folder, so only what they change).
+    [ "$(cat "$qt_prefix/.complete" 2>/dev/null)" = "${qt_features[*]}" ] && return
     local version
     version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
     echo "== Building qtbase $version for MinGW-w64 into $qt_prefix (once; about 50 minutes)"
@@ -55,9 +71,6 @@ build_qt() {
         mv "$cache/download"/qt6-base-*/ "$cache/src"
         rm -rf "$cache/download"
     fi
-    # Only what the window needs: Core, Gui, Widgets, Test, no OpenGL (Qt's raster
-    # painting serves the window; without dynamic OpenGL nothing of it is left).
-    # Debian's source drops wintab, hence no tablet events.
     cmake -S "$cache/src" -B "$cache/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_CROSSCOMPILING_EMULATOR= \
@@ -66,17 +79,11 @@ build_qt() {
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DBUILD_WITH_PCH=OFF \
-        -DFEATURE_tabletevent=OFF \
-        -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
-        -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
-        -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
+        "${qt_features[@]}" \
         >"$cache/configure.log"
     nice -n 19 cmake --build "$cache/build" --parallel "$jobs" >"$cache/build.log"
     cmake --install "$cache/build" >/dev/null
-    touch "$qt_prefix/.complete"
+    printf '%s' "${qt_features[*]}" >"$qt_prefix/.complete"
 }
 
 # The MinGW runtime DLLs Qt's DLLs link to.
@@ -133,7 +140,7 @@ package() {
     rm -rf "$build_dir/package"
     mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data"
     cp "$build_dir/bin/karvelin.exe" "$stage/"
-    cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+    cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets,Concurrent}.dll "$stage/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix/plugins/imageformats/qgif.dll" "$stage/imageformats/"
     cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
