@@ -2,8 +2,8 @@
 # Builds the window for Windows and packs it: build-windows-release/karvelin-windows-x86_64.zip.
 #
 # Qt for Windows is in no Debian package, so the first run builds qtbase for MinGW-w64
-# from Debian's own source package (about 50 minutes on two cores, some 3 GB while it
-# builds) into $KARVELIN_QT_MINGW (default ~/.cache/karvelin-qt-mingw), using the
+# from Debian's own source package (about 50 minutes on two cores, 0.6 GB with its
+# sources and build folder) into $KARVELIN_QT_MINGW (default ~/.cache/karvelin-qt-mingw), using the
 # installed Linux Qt as its host tools; later runs reuse it. Then it cross-builds
 # karvelin.exe, runs the window's tests under Wine and Xvfb, and packs the program
 # with the Qt DLLs it loads, the demo data and a short guide in Chinese.
