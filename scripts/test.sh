@@ -45,5 +45,16 @@ if [ "${KARVELIN_WINDOWS:-1}" != "0" ]; then
     cmake --preset windows -DKARVELIN_NATIVE_CLI="$(pwd)/$build_dir/bin/karvelin-cli" >/dev/null
     cmake --build --preset windows --parallel "$(nproc)" -- --no-print-directory >/dev/null \
         || cmake --build --preset windows --parallel 1
+    # scripts/wine-run.sh keeps a Wine server for the tests; it need not outlive them.
+    stop_wine_server() {
+        local server
+        for server in wineserver /usr/lib/wine/wineserver; do
+            if command -v "$server" >/dev/null 2>&1; then
+                WINEPREFIX="$PWD/build-windows/wineprefix" "$server" -k 2>/dev/null || true
+                return
+            fi
+        done
+    }
+    trap stop_wine_server EXIT
     ctest --preset windows --parallel "$(nproc)"
 fi

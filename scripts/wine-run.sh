@@ -31,15 +31,26 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+wineserver="$(dirname "$(command -v "$wine")")/wineserver"
+[ -x "$wineserver" ] || wineserver=wineserver
+
 mkdir -p "$WINEPREFIX"
 (
     flock 9
     if [ ! -f "$WINEPREFIX/.karvelin-ready" ]; then
         "$wine" wineboot --init >/dev/null 2>&1 || true
-        wineserver="$(dirname "$(command -v "$wine")")/wineserver"
-        [ -x "$wineserver" ] || wineserver=wineserver
         "$wineserver" -w || true
         touch "$WINEPREFIX/.karvelin-ready"
+    fi
+    # By default the server quits three seconds after its last program ends; a test
+    # that starts in that moment loses its connection ("wine client error: recvmsg:
+    # Connection reset by peer") and fails for no fault of its own. A server that
+    # outlives its programs by a minute is there for the next test. When one already
+    # runs this returns at once. The server must not hold the lock.
+    if "$wineserver" -p60 >/dev/null 2>&1 9>&-; then
+        # The prefix's services live as long as the server. Started by a test, they
+        # would keep its output open, and ctest would wait that minute for its end.
+        "$wine" wineboot >/dev/null 2>&1 9>&- || true
     fi
 ) 9>"$WINEPREFIX.lock"
 
