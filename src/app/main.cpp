@@ -24,9 +24,7 @@ int main(int argc, char *argv[])
     auto startupGuard = std::make_unique<ui::StartupGuard>();
     QApplication app(argc, argv);
     startupGuard.reset();
-    QApplication::setApplicationName(ui::applicationTitle());
-    QApplication::setApplicationDisplayName(ui::applicationTitle());
-    ui::installQtTranslations();
+    ui::setUpApplication();
 
     ui::QMessageBoxSink sink;
     const auto folder = petdata::executableDir();

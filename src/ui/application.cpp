@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -146,6 +147,17 @@ bool installQtTranslations()
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationDisplayName(applicationTitle());
+    installQtTranslations();
+    // Every widget's font, not only the window's: a spin box lays out its text in the
+    // application's font before it takes its parent's, which would load a second font
+    // before the window shows. Message boxes and tooltips speak Chinese in it too.
+    QApplication::setFont(windowFont());
 }
 
 QFont windowFont(int pixelSize)

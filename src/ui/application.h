@@ -32,6 +32,11 @@ public:
 // not installed: Qt then speaks English.
 bool installQtTranslations();
 
+// What every start of the window does once the application object exists: its name,
+// Qt's Chinese texts (installQtTranslations) and the window's font as the
+// application's.
+void setUpApplication();
+
 // For start-up measurements: when KARVELIN_EXIT_AFTER_SHOW=1, prints
 // "shown_ms=<milliseconds>" to standard output at window's first paint and quits.
 // The time counts from KARVELIN_START_NS (nanoseconds since the epoch, set by the

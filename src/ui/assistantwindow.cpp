@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,6 +144,8 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     setObjectName(QStringLiteral("AssistantWindow"));
     setWindowTitle(QStringLiteral("融合助手 - ") + applicationTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The desktop's own font: the application's is the classic window's small one.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("assistantPages"));

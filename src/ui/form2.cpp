@@ -156,16 +156,20 @@ QLabel *addPicture(QWidget *parent, int number, QPoint position)
 }
 
 // The account goes on a line of its own; a long one is set smaller rather than cut.
+// The size comes from the label's own font, which is loaded already: widths grow in
+// proportion to the pixel size, and the hundredth to spare covers rounded advances.
+// Measuring each smaller size would load a font for each before the window shows.
 QString donationNote(const QFont &font, int width)
 {
     const QString account = QString::fromUtf8(KARVELIN_DONATION_ACCOUNT);
-    QFont accountFont = font;
-    while (
-        accountFont.pixelSize() > 8 && QFontMetrics(accountFont).horizontalAdvance(account) > width)
-        accountFont.setPixelSize(accountFont.pixelSize() - 1);
+    const int size = font.pixelSize();
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(account);
+    int accountSize = size;
+    if (advance > width)
+        accountSize = std::max(8, int(size * width * 0.99 / advance));
     return QStringLiteral("作者业余制作，若觉得好用，请点上图支持，谢谢！<br>")
         + QStringLiteral("<span style=\"font-size:%1px\">%2</span>")
-              .arg(accountFont.pixelSize())
+              .arg(accountSize)
               .arg(account.toHtmlEscaped());
 }
 
@@ -328,7 +332,7 @@ void TForm2::createMedicinePanel()
     m_paymentPicture->setObjectName(QStringLiteral("Image6"));
     m_paymentPicture->setGeometry(94, 137, 68, 42);
     m_paymentPicture->setScaledContents(true);
-    m_paymentPicture->setPixmap(drawPaymentPicture());
+    m_paymentPicture->setPixmap(paymentPicture());
     m_paymentPicture->setCursor(Qt::PointingHandCursor);
 
     m_donationNote = new QLabel(m_medicineBox);

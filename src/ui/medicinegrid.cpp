@@ -113,7 +113,7 @@ private:
 } // namespace
 
 MedicineGrid::MedicineGrid(QWidget *parent)
-    : QTableWidget(Rows, Columns, parent)
+    : QTableWidget(parent)
 {
     setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
@@ -137,6 +137,10 @@ MedicineGrid::MedicineGrid(QWidget *parent)
     setTabKeyNavigation(false);
     setAutoScroll(false);
 
+    // Rows and columns come after the headers are hidden: a visible header would measure
+    // its captions first, which costs the start-up a font of its own.
+    setRowCount(Rows);
+    setColumnCount(Columns);
     for (int column = 0; column < Columns; ++column) {
         for (int row = 0; row < Rows; ++row) {
             auto *item = new QTableWidgetItem;

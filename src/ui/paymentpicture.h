@@ -5,9 +5,9 @@
 
 namespace ui {
 
-// The payment picture: a wallet with a coin and the service's name, 136 x 84,
-// drawn by the program itself.
-QPixmap drawPaymentPicture();
+// The payment picture: a wallet with a coin and the service's name, 136 x 84, from
+// the program's resources (scripts/make-payment-picture.sh draws it).
+QPixmap paymentPicture();
 
 // A picture that reports a click (press and release inside it).
 class ClickablePicture : public QLabel

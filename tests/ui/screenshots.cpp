@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
             stderr, "usage: karvelin-screenshots <data file> <picture folder> <output folder>\n");
         return 2;
     }
-    ui::installQtTranslations();
+    ui::setUpApplication();
     const QDir output(QString::fromLocal8Bit(argv[3]));
     fusion::Random random(7);
     ui::QMessageBoxSink sink;

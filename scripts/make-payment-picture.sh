@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Redraws the window's payment picture (src/ui/pictures/payment.png) with Qt and the
+# Noto Sans CJK font. The picture is committed; run this only to change it, and commit
+# what it wrote.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-deps.sh qt6-base-dev fonts-noto-cjk
+build_dir="${KARVELIN_BUILD_DIR:-build}/paymentpicture"
+cmake -S scripts/paymentpicture -B "$build_dir" >/dev/null
+cmake --build "$build_dir" >/dev/null
+QT_QPA_PLATFORM=offscreen "$build_dir/karvelin-paymentpicture" src/ui/pictures/payment.png
