@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev
+    libcli11-dev nlohmann-json3-dev libgif-dev zlib1g-dev libfontconfig-dev
     dpkg-dev file clang-format
     fonts-noto-cjk qt6-translations-l10n xvfb xauth x11-apps netpbm time
     "$@"

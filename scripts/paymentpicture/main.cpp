@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
     painter.drawText(QRectF(62, 2, 72, 80), Qt::AlignCenter, QStringLiteral("支付宝"));
     painter.end();
 
-    if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    // Stored, not deflated: the window decodes it at start-up, and 45 KB cost nothing.
+    if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG", 100)) {
         std::fprintf(stderr, "karvelin-paymentpicture: cannot write %s\n", argv[1]);
         return 1;
     }

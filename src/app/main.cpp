@@ -3,6 +3,8 @@
 #include "ui/application.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
+#include "ui/paymentpicture.h"
+#include "ui/petpicture.h"
 
 #include <QApplication>
 
@@ -21,9 +23,14 @@ int main(int argc, char *argv[])
 #endif
     fusion::Random random = fusion::Random::fromClock();
 
+    ui::FontConfigurationPreload fontConfiguration;
     auto startupGuard = std::make_unique<ui::StartupGuard>();
     QApplication app(argc, argv);
     startupGuard.reset();
+    // Pictures need no fonts: they are read while the font configuration still is.
+    ui::loadGifDecoder();
+    ui::paymentPicture();
+    fontConfiguration.wait();
     ui::setUpApplication();
 
     ui::QMessageBoxSink sink;

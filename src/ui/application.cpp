@@ -14,6 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+
+#ifdef KARVELIN_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -111,6 +116,28 @@ void exitAfterFirstPaintWhenAsked(QWidget &window)
     if (qgetenv("KARVELIN_EXIT_AFTER_SHOW") != "1")
         return;
     window.installEventFilter(new FirstPaintProbe(&window));
+}
+
+FontConfigurationPreload::FontConfigurationPreload()
+{
+#ifdef KARVELIN_FONTCONFIG
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads the configuration itself when it needs it.
+    }
+#endif
+}
+
+FontConfigurationPreload::~FontConfigurationPreload()
+{
+    wait();
+}
+
+void FontConfigurationPreload::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 StartupGuard::StartupGuard()

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <thread>
+
 class QWidget;
 
 namespace ui {
@@ -13,6 +15,24 @@ QString applicationTitle();
 // Whether a window can be shown at all: an X or Wayland display, or a platform
 // chosen by hand (QT_QPA_PLATFORM, e.g. "offscreen").
 bool displayAvailable();
+
+// Reads the system's font configuration (fontconfig: its files and caches, the
+// largest part of a first start) on a second thread, so that it overlaps the creation
+// of the application object. wait() before anything asks for a font: a second reader
+// at the same time would read it all again. Does nothing where fontconfig is not used.
+class FontConfigurationPreload
+{
+public:
+    FontConfigurationPreload();
+    ~FontConfigurationPreload();
+    FontConfigurationPreload(const FontConfigurationPreload &) = delete;
+    FontConfigurationPreload &operator=(const FontConfigurationPreload &) = delete;
+
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 // While it lives, a fatal Qt message (a display that is set but does not answer, no
 // usable platform plugin) ends the program with that message and exit status 1

@@ -1,12 +1,20 @@
 #include "ui/paymentpicture.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 
 namespace ui {
 
 QPixmap paymentPicture()
 {
-    return QPixmap(QStringLiteral(":/karvelin/pictures/payment.png"));
+    static const QImage picture = [] {
+        // Read as PNG and nothing else: a reader free to guess loads every image plugin
+        // to ask it first, which would cost the start-up more than the picture does.
+        QImageReader reader(QStringLiteral(":/karvelin/pictures/payment.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    }();
+    return QPixmap::fromImage(picture);
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent *event)

@@ -6,7 +6,8 @@
 namespace ui {
 
 // The payment picture: a wallet with a coin and the service's name, 136 x 84, from
-// the program's resources (scripts/make-payment-picture.sh draws it).
+// the program's resources (scripts/make-payment-picture.sh draws it). Decoded once,
+// on the first call.
 QPixmap paymentPicture();
 
 // A picture that reports a click (press and release inside it).

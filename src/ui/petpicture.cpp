@@ -183,6 +183,15 @@ QSize showAnimatedGif(QLabel *box, const std::filesystem::path &path)
     return firstFrame.size();
 }
 
+void loadGifDecoder()
+{
+    QBuffer header;
+    header.setData(QByteArrayLiteral("GIF89a"));
+    header.open(QIODevice::ReadOnly);
+    QImageReader reader(&header, "gif");
+    reader.canRead();
+}
+
 void clearPicture(QLabel *box)
 {
     replaceMovie(box, nullptr);

@@ -37,6 +37,10 @@ void limitImageMemory();
 // its frames exceed MaxAnimationPixels or the allocation limit.
 QSize showAnimatedGif(QLabel *box, const std::filesystem::path &path);
 
+// Loads Qt's GIF decoder, a plugin, ahead of the first picture: start-up calls it while
+// it waits for other work anyway.
+void loadGifDecoder();
+
 // Empties box; its size and stretch mode stay.
 void clearPicture(QLabel *box);
 
