@@ -123,6 +123,39 @@ std::vector<ParentCandidate> FindCandidates(const petdata::PetData &data, Missin
     return candidates;
 }
 
+NoCandidateReason ExplainNoCandidates(const petdata::PetData &data, MissingParent missing,
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex)
+{
+    NoCandidateReason reason;
+    if (!data.recordOf(fusedName)) {
+        reason.cause = NoCandidateCause::NoFusedRecord;
+        return reason;
+    }
+    const petdata::PetRecord *present = data.recordOf(presentName);
+    if (!present) {
+        reason.cause = NoCandidateCause::NoPresentRecord;
+        return reason;
+    }
+    reason.presentSeries = data.ReadPetValue(presentName, petdata::field::Series);
+    if (petdata::ElementMaskOf(present) == 0) {
+        reason.cause = NoCandidateCause::PresentWithoutElements;
+        return reason;
+    }
+    bool anyPet = false;
+    for (const SearchedSeries &searched :
+        SeriesToSearch(missing, reason.presentSeries, fusedSeriesIndex)) {
+        reason.series.push_back(searched.series);
+        anyPet = anyPet || !data.petsOfSeries(searched.series).empty();
+    }
+    if (reason.series.empty())
+        reason.cause = NoCandidateCause::NoSeriesClass;
+    else if (!anyPet)
+        reason.cause = NoCandidateCause::SeriesWithoutPets;
+    else if (FindCandidates(data, missing, presentName, fusedName, fusedSeriesIndex, {}).empty())
+        reason.cause = NoCandidateCause::NoElementsFit;
+    return reason;
+}
+
 PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit)
 {
     PairList result;

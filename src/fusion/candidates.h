@@ -32,6 +32,31 @@ std::vector<ParentCandidate> FindCandidates(const petdata::PetData &data, Missin
     std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
 
+// Why FindCandidates finds no pet, the first that holds in this order.
+enum class NoCandidateCause {
+    None, // it finds some
+    NoFusedRecord, // the fused pet has no record
+    NoPresentRecord, // the present parent has no record
+    PresentWithoutElements, // the present parent has no element: it fuses into nothing
+    NoSeriesClass, // no series' class with the present parent's series gives the fused series
+    SeriesWithoutPets, // the series that could have no pets in the file
+    NoElementsFit, // their pets' elements never draw the fused pet's code
+};
+
+struct NoCandidateReason
+{
+    NoCandidateCause cause = NoCandidateCause::None;
+    std::int32_t presentSeries = -1; // the present parent's series, once it has a record
+    // SeriesWithoutPets, NoElementsFit: the series that could hold the missing parent.
+    std::vector<std::int32_t> series;
+    bool operator==(const NoCandidateReason &) const = default;
+};
+
+// Why FindCandidates with the same arguments finds nothing (cause None when it finds
+// some). Throws ConversionError where FindCandidates does.
+NoCandidateReason ExplainNoCandidates(const petdata::PetData &data, MissingParent missing,
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex);
+
 // A main pet and a first sub pet that can give a fused pet.
 struct PetPair
 {

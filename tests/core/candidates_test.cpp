@@ -180,10 +180,15 @@ TEST_F(ExactAnswers, PairsAreEveryPairThePairingOddsAllowInOrder)
 
 TEST(Candidates, HaveNothingToOfferWithoutARealCodeOrParent)
 {
+    using Cause = fusion::NoCandidateCause;
+    // Every parent is of series 0. Of the fused series, 3 is reached from series 0 by
+    // some classes (series 0 among them), 4 only from other series, 9 from none.
     const petdata::PetData data("[data]\n"
                                 "Earth=0,0,0,1,1,1,1,30,0,0,0,1,0\n"
                                 "None=0,0,0,1,1,1,1,0,0,0,0,1,0\n"
                                 "Fused=1001,0,0,1,1,1,1,0,0,0,0,1,33\n"
+                                "Odd=999999,0,0,1,1,1,1,0,0,0,0,1,33\n"
+                                "Far=1001,0,0,1,1,1,1,0,0,0,0,1,34\n"
                                 "Stray=0,0,0,1,1,1,1,0,0,0,0,1,40\n");
     const std::vector<std::string> names;
     struct Row
@@ -192,22 +197,35 @@ TEST(Candidates, HaveNothingToOfferWithoutARealCodeOrParent)
         const char *present;
         const char *fused;
         std::int32_t fusedSeries;
+        Cause cause;
     };
     const Row rows[] = {
         // A pet without elements "gives" code -1, as a fused pet without a record has.
-        {"fused pet without a record", "Earth", "Unknown", 3},
-        {"parent without a record", "Unknown", "Fused", 3},
-        {"parent without elements", "None", "Fused", 3},
-        {"fused series of no class with the parent", "Earth", "Fused", 9},
+        {"fused pet without a record", "Earth", "Unknown", 3, Cause::NoFusedRecord},
+        {"parent without a record", "Unknown", "Fused", 3, Cause::NoPresentRecord},
+        {"parent without elements", "None", "Fused", 3, Cause::PresentWithoutElements},
+        {"fused series of no class with the parent", "Earth", "Fused", 9, Cause::NoSeriesClass},
+        {"classes only with series without pets", "Earth", "Far", 4, Cause::SeriesWithoutPets},
+        {"a code no elements draw", "Earth", "Odd", 3, Cause::NoElementsFit},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(fusion::FindCandidates(
             data, MissingParent::Main, row.present, row.fused, row.fusedSeries, names)
                         .empty());
+        EXPECT_EQ(fusion::ExplainNoCandidates(
+                      data, MissingParent::Main, row.present, row.fused, row.fusedSeries)
+                      .cause,
+            row.cause);
     }
     EXPECT_EQ(
         fusion::FindCandidates(data, MissingParent::Main, "Earth", "Fused", 3, names).size(), 1u);
+    EXPECT_EQ(fusion::ExplainNoCandidates(data, MissingParent::Main, "Earth", "Fused", 3).cause,
+        Cause::None);
+    // The series named are those the missing parent could come from.
+    const auto far = fusion::ExplainNoCandidates(data, MissingParent::Main, "Earth", "Far", 4);
+    EXPECT_EQ(far.presentSeries, 0);
+    EXPECT_EQ(far.series.front(), 1);
     for (const char *fused : {"Unknown", "Earth", "Stray"}) {
         SCOPED_TRACE(fused);
         const auto pairs = fusion::FindPairs(data, fused, 10);

@@ -278,6 +278,16 @@ void AssistantTest::reverseListsEveryCandidateOfCore()
     QCOMPARE(table->model()->rowCount(), 0);
     QVERIFY2(find<QLabel>("reverseSummary")->text().contains("没有记录"),
         qPrintable(find<QLabel>("reverseSummary")->text()));
+
+    // A 青岚系 sub pet pairs with no series into 晨曦系.
+    find<QLineEdit>("reverseFused")->setText("岳曦鹿");
+    find<QComboBox>("reverseFixed")->setCurrentIndex(2);
+    find<QLineEdit>("reverseParent")->setText("岚尾狐");
+    click("reverseButton");
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(find<QLabel>("reverseSummary")->text(),
+        QStringLiteral("没有可作主体的宠物：客体1「岚尾狐」属青岚系，和哪个系的宠物融合都得不到"
+                       "晨曦系的宠物。"));
 }
 
 void AssistantTest::reversePairsShowMoreAndTotal()

@@ -85,6 +85,18 @@ void ClassicTouchesTest::reverseSearchFindingNothingSaysWhy()
     QVERIFY2(m_sink.boxes[0].informative.contains("没有任何元素"),
         qPrintable(m_sink.boxes[0].informative));
     QCOMPARE(m_sink.boxes[0].detailed, QString());
+
+    // With a 赤焰系 sub pet only series the file has no pets of give 晨曦系: the box
+    // names them (by number, as the file names only two series).
+    m_sink.boxes.clear();
+    choose(list(4), "赤焰狐");
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_sink.boxes.size(), size_t(1));
+    QCOMPARE(m_sink.boxes[0].informative,
+        QStringLiteral(
+            "没有可作主体的宠物：能与客体1「赤焰狐」融合出「晨曦鹿」这一系的是第2系、第4系、"
+            "第7系、第10系、第13系、第16系、第19系、第22系、第25系、第28系，"
+            "数据文件里这些系没有宠物。"));
 }
 
 void ClassicTouchesTest::drawnQueryShowsEveryOutcomeNearFusedPet()
