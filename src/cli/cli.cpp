@@ -550,17 +550,24 @@ void Command::showCandidates()
     const auto snapshot = data();
     const std::int32_t fusedSeriesIndex
         = petdata::fusedSeriesIndexOf(snapshot->ReadPetValue(fused, petdata::field::Series));
-    const auto candidates = fusion::FindCandidates(*snapshot,
-        mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub, present, fused,
-        fusedSeriesIndex, snapshot->ListSeries());
+    const fusion::MissingParent missing
+        = mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
+    const auto candidates = fusion::FindCandidates(
+        *snapshot, missing, present, fused, fusedSeriesIndex, snapshot->ListSeries());
+    const std::string reason = candidates.empty()
+        ? fusion::WhyNoCandidates(*snapshot, missing, present, fused, fusedSeriesIndex)
+        : std::string();
 
     json list = json::array();
     for (const auto &candidate : candidates)
         list.push_back({{"series", candidate.series}, {"series_name", candidate.seriesName},
             {"pet", candidate.pet}, {"probability", candidate.probability}});
-    emit({{"candidates", list}}, [&] {
+    json answer = {{"candidates", list}};
+    if (candidates.empty())
+        answer["reason"] = reason;
+    emit(answer, [&] {
         if (candidates.empty()) {
-            m_out << "没有宠物能与" << present << "融合出" << fused << '\n';
+            m_out << "没有宠物能与" << present << "融合出" << fused << "：" << reason << '\n';
             return;
         }
         TextTable table;

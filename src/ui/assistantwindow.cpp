@@ -669,7 +669,8 @@ void AssistantWindow::runReverse(const petdata::PetData &data)
         m_reverseSummary->setText(candidates.empty()
                 ? QStringLiteral("没有可作%1的宠物：%2")
                       .arg(missingParentName(missing),
-                          noCandidateReason(data, missing, parent, fused, fusedSeries))
+                          toQString(
+                              fusion::WhyNoCandidates(data, missing, parent, fused, fusedSeries)))
                 : QStringLiteral("与%1「%2」融合出「%3」，可作%4的宠物共 %5 个。")
                       .arg(presentParentName(missing), toQString(parent), toQString(fused),
                           missingParentName(missing))

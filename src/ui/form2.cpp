@@ -683,10 +683,10 @@ void TForm2::showReverseResult(const petdata::PetData &data, fusion::MissingPare
                                   .arg(missingParentName(missing))
                                   .arg(candidates.size());
     } else {
-        details.informative
-            = QStringLiteral("没有可作%1的宠物：%2")
-                  .arg(missingParentName(missing),
-                      noCandidateReason(data, missing, present, fusedPet, fusedSeries));
+        details.informative = QStringLiteral("没有可作%1的宠物：%2")
+                                  .arg(missingParentName(missing),
+                                      toQString(fusion::WhyNoCandidates(
+                                          data, missing, present, fusedPet, fusedSeries)));
     }
     details.detailed = candidateLines(candidates, listed);
     m_sink.information(applicationTitle(), toQString(fusion::CandidateText(listed)), details);

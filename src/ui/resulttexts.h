@@ -28,15 +28,6 @@ QString presentParentName(fusion::MissingParent missing);
 // One line per draw behind an outcome: "主体出火 × 客体出风 25%".
 QString drawText(const fusion::ElementDraw &draw);
 
-// Why a reverse search for the missing parent beside presentName, in the fused series
-// fusedSeriesIndex, found no pet, in the player's words (fusion::ExplainNoCandidates):
-// the present parent is not chosen, the fused pet or the present parent has no record,
-// the parent has no element, no series' class with the parent gives the fused series,
-// the series that could have no pets, or their elements never draw the fused pet.
-// Throws ConversionError for a bad record of the present parent.
-QString noCandidateReason(const petdata::PetData &data, fusion::MissingParent missing,
-    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex);
-
 // Why no pair of parents gives fusedName.
 QString noPairReason(const petdata::PetData &data, std::string_view fusedName);
 

@@ -73,6 +73,8 @@ TEST(KarvelinCli, AnswersEachCommand)
             R"({"candidates": [
                 {"series": 0, "series_name": "青木系", "pet": "石龟", "probability": 1.0},
                 {"series": 0, "series_name": "青木系", "pet": "四灵", "probability": 0.5}]})"_json},
+        {"candidates none, and why", {"candidates", "--main", "无素", "晨曦鹿"},
+            R"({"candidates": [], "reason": "客体1「无素」没有任何元素，融合不出宠物。"})"_json},
         {"pairs, best first", {"pairs", "晨曦龟", "--limit", "3"},
             R"({"pairs": [{"main": "石龟", "sub": "石龟", "probability": 1.0},
                        {"main": "石龟", "sub": "四灵", "probability": 0.5},

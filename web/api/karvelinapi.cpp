@@ -305,6 +305,11 @@ public:
             }
             val result = val::object();
             result.set("candidates", list);
+            if (found.empty())
+                result.set("reason",
+                    fusion::WhyNoCandidates(*m_data,
+                        mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub,
+                        present, fused, fusedSeriesOf(fused)));
             return result;
         });
     }

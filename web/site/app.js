@@ -385,7 +385,7 @@ function showCandidates() {
     return;
   const role = mainMissing ? '主体' : '客体1';
   if (result.candidates.length === 0) {
-    place.replaceChildren(note(`没有宠物能与${present}融合出${fused}`));
+    place.replaceChildren(note(`没有宠物能与${present}融合出${fused}：${result.reason}`));
     return;
   }
   place.replaceChildren(note(`能与${present}融合出${fused}的${role}：`),

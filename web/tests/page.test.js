@@ -224,6 +224,15 @@ describe('the assistant', () => {
     assert.deepEqual(pairRows, pairs.pairs.map((p) => [p.main, p.sub, percent(p.probability)]));
     assert.match(await page.$eval('#pairs-result .note', (n) => n.textContent), new RegExp(`共${pairs.total}对`));
 
+    // A sub pet no series pairs with into the fused pet's series: no candidate, and why.
+    await pick(page, 'sub1', series[0], '岚尾狐');
+    await pick(page, 'fused', fusedSeries[0], '岳曦鹿');
+    await page.click('#button-candidates');
+    const none = cli('--data', demoData, 'candidates', '--main', '岚尾狐', '岳曦鹿');
+    assert.deepEqual(none.candidates, []);
+    assert.equal(await page.$eval('#candidates-result .note', (n) => n.textContent),
+      `没有宠物能与岚尾狐融合出岳曦鹿：${none.reason}`);
+
     // The best plan for the egg's starting stats with a limited stock: two goals, and
     // targets no plan of 40 medicines reaches.
     const plans = [
