@@ -291,9 +291,11 @@ public:
     val candidates(bool mainMissing, const std::string &present, const std::string &fused) const
     {
         return guarded([&] {
-            const auto found = fusion::FindCandidates(*m_data,
-                mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub, present,
-                fused, fusedSeriesOf(fused), m_data->ListSeries());
+            const fusion::MissingParent missing
+                = mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
+            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const auto found = fusion::FindCandidates(
+                *m_data, missing, present, fused, fusedSeries, m_data->ListSeries());
             val list = val::array();
             for (std::size_t i = 0; i < found.size(); ++i) {
                 val entry = val::object();
@@ -307,9 +309,7 @@ public:
             result.set("candidates", list);
             if (found.empty())
                 result.set("reason",
-                    fusion::WhyNoCandidates(*m_data,
-                        mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub,
-                        present, fused, fusedSeriesOf(fused)));
+                    fusion::WhyNoCandidates(*m_data, missing, present, fused, fusedSeries));
             return result;
         });
     }
