@@ -81,11 +81,10 @@ TEST(PlanCommand, AnswersWithTheBestPlan)
         ASSERT_TRUE(answer.is_object()) << result.out;
 
         const auto best = fusion::FindBestPlan(row.egg, row.inventory, row.goal, row.cap);
-        ASSERT_TRUE(best);
         const fusion::MedicinePlan plan = planFromJson(answer["plan"]);
-        EXPECT_EQ(plan, best->plan) << result.out;
+        EXPECT_EQ(plan, best.plan) << result.out;
         EXPECT_EQ(answer["hatched"], json(fusion::HatchEgg(row.egg, plan)));
-        EXPECT_EQ(answer["medicines"], best->medicines);
+        EXPECT_EQ(answer["medicines"], best.medicines);
     }
 
     // 6000 points, exactly gain 42, all on 攻.
@@ -94,20 +93,33 @@ TEST(PlanCommand, AnswersWithTheBestPlan)
             "hatched": [31,28,15,15], "medicines": 40})"_json);
 }
 
-TEST(PlanCommand, FailsWhenNoPlanReachesTheTargets)
+TEST(PlanCommand, AnswersWithTheClosestPlanWhenNoneReachesTheTargets)
 {
-    // A full egg hatches 37 at most: the hatched total is cut to 150.
+    // A full egg hatches 37 at most whatever it is fed: the hatched total is cut to 150.
     const std::vector<std::string> args
-        = {"plan", "--egg", "60,60,60,60", "--reach", "60,60,60,60", "--max", "1000"};
+        = {"plan", "--egg", "60,60,60,60", "--reach", "60,38,0,0", "--max", "1000"};
     const CliRun scripted = runJson(args);
-    EXPECT_EQ(scripted.status, 1);
+    EXPECT_EQ(scripted.status, 0) << scripted.err;
     EXPECT_EQ(json::parse(scripted.out, nullptr, false),
-        json({{"error", "在1000颗药以内没有能达到目标的方案"}}));
+        R"({"plan": [0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0], "hatched": [37,37,37,37],
+            "medicines": 0, "reached": false, "shortfall": [23,1,0,0]})"_json);
 
     const CliRun person = runCli(args);
-    EXPECT_EQ(person.status, 1);
-    EXPECT_EQ(person.out, "");
-    EXPECT_EQ(person.err, "在1000颗药以内没有能达到目标的方案\n");
+    EXPECT_EQ(person.status, 0) << person.err;
+    EXPECT_EQ(person.out.substr(0, person.out.find("孵化结果")),
+        "达不到：最接近的方案差 体23 攻1\n"
+        "喂药方案\n"
+        "      1级  2级  3级  4级  5级\n"
+        "体力  0    0    0    0    0\n"
+        "腕力  0    0    0    0    0\n"
+        "耐力  0    0    0    0    0\n"
+        "速度  0    0    0    0    0\n");
+
+    // Reached targets say so too.
+    const json reached = json::parse(
+        runJson({"plan", "--egg", "20,10,10,10", "--reach", "20,10,10,10"}).out, nullptr, false);
+    EXPECT_EQ(reached.value("reached", false), true) << reached;
+    EXPECT_EQ(reached["shortfall"], json::array({0, 0, 0, 0}));
 }
 
 TEST(PlanCommand, RejectsBadUsageNamingTheOption)

@@ -44,7 +44,7 @@ private slots:
     void reverseListsEveryCandidateOfCore();
     void reversePairsShowMoreAndTotal();
     void planFillsGridAndHatchGivesShownStats();
-    void unreachableGoalSaysSo();
+    void unreachableTargetsShowTheClosestPlanInPlaceOfTheOld();
     void inputsAndPageSurviveRestart();
     void findAndCopyShortcutsReachTheirPages();
     void badRecordEndsActionWithOneErrorBox();
@@ -327,38 +327,38 @@ void AssistantTest::planFillsGridAndHatchGivesShownStats()
 
     fusion::MedicineInventory inventory;
     inventory[1][4] = 2;
-    const auto best = fusion::FindBestPlan(egg, inventory, fusion::MaximizeStat {1}, 40);
-    QVERIFY(best);
+    const fusion::BestPlan best
+        = fusion::FindBestPlan(egg, inventory, fusion::MaximizeStat {1}, 40);
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < 5; ++g)
             QCOMPARE(
-                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), best->plan[s][g]);
+                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), best.plan[s][g]);
     }
     const QString summary = find<QLabel>("planSummary")->text();
-    QVERIFY2(summary.contains(QString("用药 %1 瓶").arg(best->medicines)), qPrintable(summary));
+    QVERIFY2(summary.contains(QString("用药 %1 瓶").arg(best.medicines)), qPrintable(summary));
 
     click("planFillGrid");
     auto *grid = formControl<QTableWidget>("StringGrid1");
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < 5; ++g)
-            QCOMPARE(grid->item(1 + s, 1 + g)->text(), QString::number(best->plan[s][g]));
+            QCOMPARE(grid->item(1 + s, 1 + g)->text(), QString::number(best.plan[s][g]));
     }
     for (int s = 0; s < 4; ++s)
         formControl<QSpinBox>(QString("UpDown%1").arg(13 + s))->setValue(egg[s]);
     QTest::mouseClick(formControl<QPushButton>("Button3"), Qt::LeftButton);
     for (int s = 0; s < 4; ++s) {
         const int shown = formControl<QSpinBox>(QString("UpDown%1").arg(17 + s))->value();
-        QCOMPARE(shown, best->hatched[s]);
+        QCOMPARE(shown, best.hatched[s]);
     }
     QVERIFY(summary.contains(QString("孵化后 体%1 攻%2 防%3 敏%4")
-                                 .arg(best->hatched[0])
-                                 .arg(best->hatched[1])
-                                 .arg(best->hatched[2])
-                                 .arg(best->hatched[3])));
+                                 .arg(best.hatched[0])
+                                 .arg(best.hatched[1])
+                                 .arg(best.hatched[2])
+                                 .arg(best.hatched[3])));
 
     // The explanation follows the plan as it is changed by hand.
     find<QSpinBox>("planCell00")->setValue(20);
-    fusion::MedicinePlan changed = best->plan;
+    fusion::MedicinePlan changed = best.plan;
     changed[0][0] = 20;
     const auto steps = fusion::ExplainHatch(egg, changed);
     QVERIFY(find<QTextBrowser>("planExplanation")
@@ -370,23 +370,63 @@ void AssistantTest::planFillsGridAndHatchGivesShownStats()
     QVERIFY2(
         copied.startsWith(QStringLiteral("宠物蛋 体25 攻18 防12 敏9，喂 ")), qPrintable(copied));
     QVERIFY2(copied.endsWith(QString("（共 %1 瓶）→ 孵化 体%2 攻%3 防%4 敏%5")
-                                 .arg(best->medicines)
-                                 .arg(best->hatched[0])
-                                 .arg(best->hatched[1])
-                                 .arg(best->hatched[2])
-                                 .arg(best->hatched[3])),
+                                 .arg(best.medicines)
+                                 .arg(best.hatched[0])
+                                 .arg(best.hatched[1])
+                                 .arg(best.hatched[2])
+                                 .arg(best.hatched[3])),
         qPrintable(copied));
 }
 
-void AssistantTest::unreachableGoalSaysSo()
+void AssistantTest::unreachableTargetsShowTheClosestPlanInPlaceOfTheOld()
 {
-    find<QComboBox>("planGoal")->setCurrentIndex(5);
-    find<QSpinBox>("planTarget0")->setValue(60);
-    find<QSpinBox>("planTarget1")->setValue(60);
-    find<QSpinBox>("planTarget2")->setValue(60);
-    find<QSpinBox>("planTarget3")->setValue(60);
+    QVERIFY(QTest::qWaitForWindowActive(m_assistant));
+    find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    auto *fill = find<QPushButton>("planFillGrid");
+    QVERIFY(!fill->isEnabled()); // no plan yet
+    const fusion::Stats egg {20, 10, 10, 10};
+    for (int s = 0; s < 4; ++s)
+        find<QSpinBox>(QString("eggStat%1").arg(s))->setValue(egg[s]);
+    find<QComboBox>("planGoal")->setCurrentIndex(1); // highest attack, from unlimited stock
     click("planButton");
-    QCOMPARE(find<QLabel>("planSummary")->text(), QStringLiteral("没有能达到目标的方案"));
+    QCOMPARE(find<QSpinBox>("planCell14")->value(), 40);
+
+    // Now the stock holds ten grade-5 攻 medicines and nothing else, and 攻 is to reach 28.
+    fusion::MedicineInventory inventory;
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g) {
+            inventory[s][g] = s == 1 && g == 4 ? 10 : 0;
+            find<QLineEdit>(QString("inventory%1%2").arg(s).arg(g))
+                ->setText(QString::number(*inventory[s][g]));
+        }
+    }
+    find<QComboBox>("planGoal")->setCurrentIndex(5);
+    auto *target = find<QSpinBox>("planTarget1");
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClicks(target, "28");
+    QTest::keyClick(target, Qt::Key_Return);
+
+    const fusion::BestPlan closest
+        = fusion::FindBestPlan(egg, inventory, fusion::ReachStats {{0, 28, 0, 0}}, 40);
+    QVERIFY(!closest.reached());
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g)
+            QCOMPARE(
+                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), closest.plan[s][g]);
+    }
+    QCOMPARE(find<QLabel>("planSummary")->text(),
+        QString("达不到：最接近的方案差 攻%1；用药 %2 瓶，孵化后 体%3 攻%4 防%5 敏%6")
+            .arg(closest.shortfall[1])
+            .arg(closest.medicines)
+            .arg(closest.hatched[0])
+            .arg(closest.hatched[1])
+            .arg(closest.hatched[2])
+            .arg(closest.hatched[3]));
+    QVERIFY(fill->isEnabled());
+    click("planFillGrid");
+    QCOMPARE(formControl<QTableWidget>("StringGrid1")->item(2, 5)->text(),
+        QString::number(closest.plan[1][4]));
 }
 
 void AssistantTest::inputsAndPageSurviveRestart()

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace cli::commands {
@@ -152,30 +153,37 @@ public:
         const auto inventory = medicineInventory("--have", m_haveText);
         const std::int32_t cap = optionNumber("--max", m_maxText, 0, fusion::PlanMedicineCapLimit);
 
-        const auto best = fusion::FindBestPlan(egg, inventory, goal, cap);
-        if (!best)
-            throw Failure("在" + std::to_string(cap) + "颗药以内没有能达到目标的方案");
+        // Targets out of reach still have an answer, the plan that comes closest: a
+        // success that says so, not a failure.
+        const fusion::BestPlan best = fusion::FindBestPlan(egg, inventory, goal, cap);
         std::vector<std::int32_t> counts;
-        for (const auto &row : best->plan)
+        for (const auto &row : best.plan)
             counts.insert(counts.end(), row.begin(), row.end());
-        context.emit(
-            {{"plan", counts}, {"hatched", best->hatched}, {"medicines", best->medicines}}, [&] {
-                static const char *const rowCaptions[] = {"体力", "腕力", "耐力", "速度"};
-                TextTable grid;
-                grid.addRow({"", "1级", "2级", "3级", "4级", "5级"});
-                for (std::size_t stat = 0; stat < best->plan.size(); ++stat) {
-                    std::vector<std::string> cells {rowCaptions[stat]};
-                    for (const std::int32_t count : best->plan[stat])
-                        cells.push_back(std::to_string(count));
-                    grid.addRow(std::move(cells));
-                }
-                std::ostream &out = context.out();
-                out << "喂药方案\n";
-                grid.print(out);
-                out << "孵化结果\n";
-                printStats(out, best->hatched);
-                out << "药数：" << best->medicines << '\n';
-            });
+        json document
+            = {{"plan", counts}, {"hatched", best.hatched}, {"medicines", best.medicines}};
+        if (std::holds_alternative<fusion::ReachStats>(goal)) {
+            document["reached"] = best.reached();
+            document["shortfall"] = best.shortfall;
+        }
+        context.emit(document, [&] {
+            static const char *const rowCaptions[] = {"体力", "腕力", "耐力", "速度"};
+            TextTable grid;
+            grid.addRow({"", "1级", "2级", "3级", "4级", "5级"});
+            for (std::size_t stat = 0; stat < best.plan.size(); ++stat) {
+                std::vector<std::string> cells {rowCaptions[stat]};
+                for (const std::int32_t count : best.plan[stat])
+                    cells.push_back(std::to_string(count));
+                grid.addRow(std::move(cells));
+            }
+            std::ostream &out = context.out();
+            if (!best.reached())
+                out << fusion::PlanShortfallText(best.shortfall) << '\n';
+            out << "喂药方案\n";
+            grid.print(out);
+            out << "孵化结果\n";
+            printStats(out, best.hatched);
+            out << "药数：" << best.medicines << '\n';
+        });
         return ExitSuccess;
     }
 

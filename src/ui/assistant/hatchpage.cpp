@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <optional>
+#include <algorithm>
 
 namespace ui::assistant {
 
@@ -105,8 +106,8 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     m_medicineCap->setRange(0, fusion::PlanMedicineCapLimit);
     m_medicineCap->setValue(fusion::MedicineCountCap);
     goalLayout->addRow(QStringLiteral("药数上限："), m_medicineCap);
-    QPushButton *find = button(QStringLiteral("求最佳方案"), QStringLiteral("planButton"), goalBox);
-    goalLayout->addRow(find);
+    m_find = button(QStringLiteral("求最佳方案"), QStringLiteral("planButton"), goalBox);
+    goalLayout->addRow(m_find);
 
     auto *planBox = new QGroupBox(QStringLiteral("方案（可改动）"), this);
     grid(planBox, [&](int s, int g) {
@@ -114,13 +115,16 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
         cell->setObjectName(QStringLiteral("planCell%1%2").arg(s).arg(g));
         cell->setRange(0, fusion::PlanMedicineCapLimit);
         m_cells.plan[s][g] = cell;
-        connect(cell, &QSpinBox::valueChanged, this, &HatchPage::explainPlan);
+        connect(cell, &QSpinBox::valueChanged, this, [this] {
+            setPlanShown(true);
+            explainPlan();
+        });
         return cell;
     });
     m_planSummary = new QLabel(this);
     m_planSummary->setObjectName(QStringLiteral("planSummary"));
     m_planSummary->setWordWrap(true);
-    QPushButton *fill = button(QStringLiteral("填入喂药表"), QStringLiteral("planFillGrid"), this);
+    m_fill = button(QStringLiteral("填入喂药表"), QStringLiteral("planFillGrid"), this);
     QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("planCopy"), this);
     m_explanation = new QTextBrowser(this);
     m_explanation->setObjectName(QStringLiteral("planExplanation"));
@@ -131,7 +135,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     left->addWidget(goalBox);
     left->addStretch(1);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(fill);
+    actions->addWidget(m_fill);
     actions->addWidget(copy);
     actions->addStretch(1);
     auto *right = new QVBoxLayout;
@@ -153,9 +157,10 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     for (QSpinBox *box : m_targets)
         box->setEnabled(false);
     connect(eggFromForm, &QPushButton::clicked, this, &HatchPage::takeEggFromForm);
-    connect(find, &QPushButton::clicked, this, &HatchPage::showBestPlan);
-    connect(fill, &QPushButton::clicked, this, &HatchPage::fillMedicineGrid);
+    connect(m_find, &QPushButton::clicked, this, &HatchPage::showBestPlan);
+    connect(m_fill, &QPushButton::clicked, this, &HatchPage::fillMedicineGrid);
     addCopyButton(copy);
+    setPlanShown(false);
 }
 
 QString HatchPage::title() const
@@ -228,9 +233,57 @@ fusion::MedicinePlan HatchPage::readPlan() const
     return plan;
 }
 
+void HatchPage::keyPressEvent(QKeyEvent *event)
+{
+    // Spin boxes, line edits and the goal box let Enter through once they took its text.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && isSearchInput(focusWidget())) {
+        showBestPlan();
+        return;
+    }
+    AssistantPage::keyPressEvent(event);
+}
+
+bool HatchPage::isSearchInput(const QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    if (widget == m_goal || widget == m_medicineCap || widget == m_find)
+        return true;
+    const auto in = [widget](const auto &boxes) {
+        return std::find(boxes.begin(), boxes.end(), widget) != boxes.end();
+    };
+    if (in(m_eggStats) || in(m_targets))
+        return true;
+    return std::any_of(m_cells.inventory.begin(), m_cells.inventory.end(), in);
+}
+
+void HatchPage::setPlanShown(bool shown)
+{
+    m_planShown = shown;
+    m_fill->setEnabled(shown);
+}
+
+void HatchPage::showPlan(const fusion::MedicinePlan &plan)
+{
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < fusion::MedicineGrades; ++g) {
+            QSignalBlocker blocker(m_cells.plan[s][g]);
+            m_cells.plan[s][g]->setValue(plan[s][g]);
+        }
+    }
+    explainPlan();
+}
+
 void HatchPage::showBestPlan()
 {
     context().guard([this] {
+        // The last answer goes first, so a search that ends in an error leaves none behind.
+        showPlan({});
+        setPlanShown(false);
+        m_planSummary->clear();
+        m_planCopy.clear();
+
         const fusion::Stats egg = readEgg();
         fusion::MedicineInventory inventory;
         for (int s = 0; s < 4; ++s) {
@@ -251,39 +304,34 @@ void HatchPage::showBestPlan()
             goal = fusion::ReachStats {targets};
         }
 
-        const std::optional<fusion::BestPlan> best
+        const fusion::BestPlan best
             = fusion::FindBestPlan(egg, inventory, goal, m_medicineCap->value());
 
-        if (!best) {
-            m_planSummary->setText(QStringLiteral("没有能达到目标的方案"));
-            m_planCopy = QStringLiteral("宠物蛋 %1：没有能达到目标的方案").arg(statsText(egg));
-            return;
-        }
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                QSignalBlocker blocker(m_cells.plan[s][g]);
-                m_cells.plan[s][g]->setValue(best->plan[s][g]);
-            }
-        }
-        explainPlan();
-        m_planSummary->setText(QStringLiteral("%1：用药 %2 瓶，孵化后 %3")
-                                   .arg(GoalNames[goalIndex])
-                                   .arg(best->medicines)
-                                   .arg(statsText(best->hatched)));
+        showPlan(best.plan);
+        setPlanShown(true);
+        const QString heading = best.reached()
+            ? GoalNames[goalIndex]
+            : QString::fromStdString(fusion::PlanShortfallText(best.shortfall));
+        m_planSummary->setText(QStringLiteral("%1%2用药 %3 瓶，孵化后 %4")
+                                   .arg(heading, best.reached() ? u"：" : u"；")
+                                   .arg(best.medicines)
+                                   .arg(statsText(best.hatched)));
         QStringList feeds;
         for (int s = 0; s < 4; ++s) {
             for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                if (best->plan[s][g] != 0)
+                if (best.plan[s][g] != 0)
                     feeds << StatNames[s] + GradeNames[g] + QStringLiteral("×")
-                            + QString::number(best->plan[s][g]);
+                            + QString::number(best.plan[s][g]);
             }
         }
         m_planCopy
             = QStringLiteral("宠物蛋 %1，喂 %2（共 %3 瓶）→ 孵化 %4")
                   .arg(statsText(egg),
                       feeds.isEmpty() ? QStringLiteral("不喂药") : feeds.join(QLatin1Char(' ')))
-                  .arg(best->medicines)
-                  .arg(statsText(best->hatched));
+                  .arg(best.medicines)
+                  .arg(statsText(best.hatched));
+        if (!best.reached())
+            m_planCopy += QStringLiteral("（%1）").arg(heading);
     });
 }
 
@@ -296,6 +344,8 @@ void HatchPage::takeEggFromForm()
 
 void HatchPage::fillMedicineGrid()
 {
+    if (!m_planShown)
+        return;
     context().form().fillMedicineGrid(readPlan());
 }
 
