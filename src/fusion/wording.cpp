@@ -1,6 +1,6 @@
 #include "fusion/wording.h"
 
-#include <cstdio>
+#include <cmath>
 #include <numeric>
 #include <set>
 #include <variant>
@@ -77,20 +77,21 @@ std::string_view PetKindName(bool known, bool fused)
 
 std::string ChanceText(double probability)
 {
-    // Two decimals of a percentage: 0.005% and 99.995% are where rounding would
-    // show an impossible or a certain result that is neither.
-    if (probability > 0 && probability < 0.00005)
+    // Rounded in whole hundredths of a percent, half away from zero, by arithmetic
+    // every platform does alike (printf's ties differ between C libraries). Where that
+    // would show an impossible or a certain result that is neither, it says so.
+    const long long units = std::llround(probability * 10000);
+    if (probability > 0 && units == 0)
         return "<0.01%";
-    if (probability < 1 && probability >= 0.99995)
+    if (probability < 1 && units >= 10000)
         return ">99.99%";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", probability * 100);
-    std::string number = buffer;
-    while (number.back() == '0')
-        number.pop_back();
-    if (number.back() == '.')
-        number.pop_back();
-    return number + "%";
+    std::string text = std::to_string(units / 100);
+    if (const long long rest = units % 100; rest != 0) {
+        text += "." + std::to_string(rest / 10);
+        if (rest % 10 != 0)
+            text += std::to_string(rest % 10);
+    }
+    return text + "%";
 }
 
 std::string ExactChanceText(std::uint64_t states)

@@ -23,6 +23,8 @@ TEST(Wording, ChancesReadAsOnePercentageFormat)
         {"trailing zero dropped", 0.625, "62.5%"},
         {"whole percent", 0.5, "50%"},
         {"two decimals", 1.0 / 3, "33.33%"},
+        {"a tie rounds up on every platform", 1.0 / 32, "3.13%"},
+        {"one hundredth", 0.0105, "1.05%"},
         {"smallest shown", 0.0001, "0.01%"},
         {"rounds to zero", 0.00004, "<0.01%"},
         {"one state", 1.0 / 4294967296.0, "<0.01%"},
