@@ -269,8 +269,8 @@ std::string PairsSummary(
 {
     if (pairs.total == 0)
         return "没有能融合出" + quoted(fusedName) + "的组合：" + NoPairReason(data, fusedName);
-    std::string text = "能融合出" + quoted(fusedName) + "的组合共 " + std::to_string(pairs.total)
-        + " 对";
+    std::string text
+        = "能融合出" + quoted(fusedName) + "的组合共 " + std::to_string(pairs.total) + " 对";
     if (pairs.pairs.size() < pairs.total)
         text += "，按概率列出前 " + std::to_string(pairs.pairs.size()) + " 对";
     return text + "。";
@@ -291,11 +291,10 @@ std::array<std::string_view, 6> HatchStepColumns()
 
 std::vector<HatchStepRow> HatchStepRows(const HatchSteps &steps)
 {
-    const auto cell = [](auto value, bool capped) {
-        return std::to_string(value) + (capped ? "*" : "");
-    };
-    const auto row = [&](const char *caption, const auto &values,
-                         const std::array<bool, 4> &capped, std::string total) {
+    const auto cell
+        = [](auto value, bool capped) { return std::to_string(value) + (capped ? "*" : ""); };
+    const auto row = [&](const char *caption, const auto &values, const std::array<bool, 4> &capped,
+                         std::string total) {
         HatchStepRow result {caption, {}, capped, std::move(total)};
         for (std::size_t s = 0; s < values.size(); ++s)
             result.values[s] = cell(values[s], capped[s]);

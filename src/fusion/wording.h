@@ -81,8 +81,8 @@ std::string CandidateLine(const ParentCandidate &candidate, bool listed = true);
 std::string CandidateLines(
     const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed);
 // "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"
-std::string CandidatesSummary(MissingParent missing, std::string_view present,
-    std::string_view fused, std::size_t count);
+std::string CandidatesSummary(
+    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count);
 // "没有可作主体的宠物：" and the reason (WhyNoCandidates).
 std::string NoCandidatesText(MissingParent missing, std::string_view reason);
 // What the classic search box says above its list: how many one click listed, or that

@@ -58,7 +58,9 @@ struct SeriesId
     constexpr std::int32_t key() const { return index < 0 ? -1 : fused ? -2 - index : index; }
     static constexpr SeriesId fromKey(std::int32_t key)
     {
-        return key >= 0 ? SeriesId {false, key} : key == -1 ? SeriesId {} : SeriesId {true, -2 - key};
+        return key >= 0 ? SeriesId {false, key}
+            : key == -1 ? SeriesId {}
+                        : SeriesId {true, -2 - key};
     }
 };
 

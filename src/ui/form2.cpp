@@ -676,12 +676,12 @@ void TForm2::showReverseResult(const petdata::PetData &data, fusion::MissingPare
     const auto candidates
         = fusion::FindCandidates(data, missing, present, fusedPet, fusedSeries, seriesNames);
 
+    const std::string reason = candidates.empty()
+        ? fusion::WhyNoCandidates(data, missing, present, fusedPet, fusedSeries)
+        : std::string();
     MessageDetails details;
-    details.informative = toQString(fusion::ReverseSearchNote(missing, listed.size(),
-        candidates.size(),
-        candidates.empty()
-            ? fusion::WhyNoCandidates(data, missing, present, fusedPet, fusedSeries)
-            : std::string()));
+    details.informative
+        = toQString(fusion::ReverseSearchNote(missing, listed.size(), candidates.size(), reason));
     details.detailed = toQString(fusion::CandidateLines(candidates, listed));
     m_sink.information(applicationTitle(), toQString(fusion::CandidateText(listed)), details);
 }
@@ -694,8 +694,8 @@ void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &ma
         return;
     const QGroupBox *box = m_pets[FusedPet].box;
     QToolTip::showText(box->mapToGlobal(QPoint(8, 40)),
-        toQString(fusion::OutcomeNote(outcomes, drawnCode)),
-        m_pets[FusedPet].picture, {}, OutcomeNoteMs);
+        toQString(fusion::OutcomeNote(outcomes, drawnCode)), m_pets[FusedPet].picture, {},
+        OutcomeNoteMs);
 }
 
 void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)

@@ -104,7 +104,8 @@ TEST(Wording, HatchStepsMarkEveryValueACapChanged)
     }
 
     // Without medicines on a small egg no cap acts and nothing is marked.
-    for (const fusion::HatchStepRow &row : fusion::HatchStepRows(fusion::ExplainHatch({20, 10, 10, 10}, {}))) {
+    for (const fusion::HatchStepRow &row :
+        fusion::HatchStepRows(fusion::ExplainHatch({20, 10, 10, 10}, {}))) {
         SCOPED_TRACE(row.caption);
         EXPECT_EQ(row.capped, (std::array<bool, 4> {}));
         EXPECT_EQ(row.total.find('*'), std::string::npos);
@@ -182,7 +183,8 @@ TEST(Wording, EmptyAnswersSayWhy)
         "能融合出「岳鸣凤」的组合共 5 对，按概率列出前 2 对。");
     some.total = 2;
     EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some), "能融合出「岳鸣凤」的组合共 2 对。");
-    EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"), "没有可作客体1的宠物：理由。");
+    EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"),
+        "没有可作客体1的宠物：理由。");
 }
 
 } // namespace

@@ -158,8 +158,8 @@ public:
         fixed.set("statNames", names(petdata::StatCount, fusion::StatName));
         fixed.set("elementNames", names(petdata::ElementCount, fusion::ElementName));
         fixed.set("medicineNames", names(petdata::StatCount, fusion::MedicineName));
-        fixed.set("gradeNames", names(fusion::MedicineGrades,
-                                    [](std::int32_t g) { return fusion::GradeName(g + 1); }));
+        fixed.set("gradeNames",
+            names(fusion::MedicineGrades, [](std::int32_t g) { return fusion::GradeName(g + 1); }));
         fixed.set("eggStartStats", array(fusion::EggStartStats));
         fixed.set("eggPicture", fusion::EggPicture);
         fixed.set("eggElements", array(fusion::EggElements));
@@ -167,9 +167,9 @@ public:
         fixed.set("medicineCountCap", fusion::MedicineCountCap);
         fixed.set("planMedicineCapLimit", fusion::PlanMedicineCapLimit);
         // In the order of the page's goal list: each stat, the total, targets to reach.
-        const fusion::PlanGoal goals[] = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1},
-            fusion::MaximizeStat {2}, fusion::MaximizeStat {3}, fusion::MaximizeTotal {},
-            fusion::ReachStats {}};
+        const fusion::PlanGoal goals[]
+            = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1}, fusion::MaximizeStat {2},
+                fusion::MaximizeStat {3}, fusion::MaximizeTotal {}, fusion::ReachStats {}};
         val goalNames = val::array();
         for (std::size_t i = 0; i < std::size(goals); ++i)
             goalNames.set(i, fusion::GoalName(goals[i]));
@@ -374,8 +374,8 @@ public:
                 result.set("reason", reason);
                 result.set("summary", fusion::NoCandidatesText(missing, reason));
             } else {
-                result.set("summary",
-                    fusion::CandidatesSummary(missing, present, fused, found.size()));
+                result.set(
+                    "summary", fusion::CandidatesSummary(missing, present, fused, found.size()));
             }
             return result;
         });
@@ -524,7 +524,8 @@ public:
                 entry.set("name", hit.name);
                 entry.set("series", hit.series);
                 entry.set("fused", hit.fused);
-                entry.set("seriesName", m_data->seriesName(petdata::SeriesId {hit.fused, hit.series}));
+                entry.set(
+                    "seriesName", m_data->seriesName(petdata::SeriesId {hit.fused, hit.series}));
                 entry.set("kindName", std::string(fusion::PetKindName(hit.series >= 0, hit.fused)));
                 list.set(i++, entry);
             }
