@@ -34,10 +34,4 @@ QString noPairReason(const petdata::PetData &data, std::string_view fusedName)
     return toQString(fusion::NoPairReason(data, fusedName));
 }
 
-QString candidateLines(const std::vector<fusion::ParentCandidate> &candidates,
-    const std::vector<fusion::Candidate> &listed)
-{
-    return toQString(fusion::CandidateLines(candidates, listed));
-}
-
 } // namespace ui

@@ -8,11 +8,11 @@
 #include <QString>
 
 #include <string_view>
-#include <vector>
 
 namespace ui {
 
-// The core's wording (fusion/wording.h) as QStrings, for the windows.
+// The core's wording (fusion/wording.h) as QStrings, for the windows. Call the core
+// directly in new code; these stay while the assistant still uses them.
 
 QString toQString(std::string_view text);
 
@@ -28,9 +28,5 @@ QString drawText(const fusion::ElementDraw &draw);
 
 // fusion::NoPairReason.
 QString noPairReason(const petdata::PetData &data, std::string_view fusedName);
-
-// fusion::CandidateLines.
-QString candidateLines(const std::vector<fusion::ParentCandidate> &candidates,
-    const std::vector<fusion::Candidate> &listed);
 
 } // namespace ui
