@@ -1,9 +1,10 @@
 #include "fusion/medicineplan.h"
 
+#include "fusion/wording.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,7 @@ RowOptions rowOptions(const RowInventory &available, std::int32_t cap)
 
 enum class GoalKind { Stat, Total, Reach };
 
-struct Candidate
+struct ScoredPlan
 {
     std::array<std::int64_t, 3> score {}; // larger is better, field by field
     std::uint64_t key = 0;
@@ -146,7 +147,7 @@ struct Candidate
 };
 
 // Whether a beats b: the goal's score, then the spared grades, then the smaller gains.
-bool beats(const Candidate &a, const Candidate &b)
+bool beats(const ScoredPlan &a, const ScoredPlan &b)
 {
     if (a.score != b.score)
         return a.score > b.score;
@@ -161,19 +162,18 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     std::int32_t medicineCap)
 {
     if (medicineCap < 0 || medicineCap > PlanMedicineCapLimit)
-        throw std::invalid_argument(
-            "medicine cap outside 0.." + std::to_string(PlanMedicineCapLimit));
+        throw PlanError(PlanCapRefusal(medicineCap));
     for (const auto &row : inventory)
         for (const auto &count : row)
             if (count && *count < 0)
-                throw std::invalid_argument("negative medicine count in the inventory");
+                throw PlanError(NegativeInventoryRefusal(*count));
 
     GoalKind kind = GoalKind::Total;
     std::size_t stat = 0;
     Stats targets {};
     if (const auto *maximize = std::get_if<MaximizeStat>(&goal)) {
         if (maximize->stat < 0 || maximize->stat >= static_cast<int>(egg.size()))
-            throw std::invalid_argument("stat to maximize outside 0..3");
+            throw PlanError(GoalStatRefusal(maximize->stat));
         kind = GoalKind::Stat;
         stat = static_cast<std::size_t>(maximize->stat);
     } else if (const auto *reach = std::get_if<ReachStats>(&goal)) {
@@ -217,11 +217,11 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     };
 
     GainHatcher hatcher(egg);
-    std::optional<Candidate> best;
+    std::optional<ScoredPlan> best;
     // Reached targets bound the count: a later plan may tie it, never exceed it. Until they
     // are reached, more medicines may still come closer.
     std::int32_t budget = medicineCap;
-    Candidate candidate;
+    ScoredPlan candidate;
     const auto consider = [&](std::int32_t medicines) {
         candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
             + candidate.rows[3]->key;
@@ -293,17 +293,6 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     result.hatched = best->hatched;
     result.shortfall = best->shortfall;
     return result;
-}
-
-std::string PlanShortfallText(const Stats &shortfall)
-{
-    static const char *const statNames[] = {"体", "攻", "防", "敏"};
-    std::string text;
-    for (std::size_t r = 0; r < shortfall.size(); ++r)
-        if (shortfall[r] > 0)
-            text += (text.empty() ? "" : " ") + std::string(statNames[r])
-                + std::to_string(shortfall[r]);
-    return text.empty() ? text : "达不到：最接近的方案差 " + text;
 }
 
 } // namespace fusion

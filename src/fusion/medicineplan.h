@@ -2,11 +2,11 @@
 
 #include "fusion/hatch.h"
 #include "fusion/stats.h"
+#include "petdata/error.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <variant>
 
 namespace fusion {
@@ -40,6 +40,14 @@ struct ReachStats
 
 using PlanGoal = std::variant<MaximizeStat, MaximizeTotal, ReachStats>;
 
+// A request the planner refuses (a cap or count it cannot take); the message is the
+// player's, in the wording of fusion/wording.h.
+class PlanError : public petdata::Error
+{
+public:
+    using petdata::Error::Error;
+};
+
 struct BestPlan
 {
     MedicinePlan plan {};
@@ -62,12 +70,9 @@ struct BestPlan
 // that too differ in their stats' gains; the smaller gain for 体, then 攻, 防, 敏 wins.
 // There is always a plan (no medicines at worst): for a ReachStats goal no plan reaches
 // (a target above 60 never is), it is the closest one, with reached() false.
-// Throws std::invalid_argument for a medicineCap outside 0..PlanMedicineCapLimit, a
-// negative count in inventory or a MaximizeStat stat outside 0..3.
+// Throws PlanError for a medicineCap outside 0..PlanMedicineCapLimit, a negative count
+// in inventory or a MaximizeStat stat outside 0..3.
 BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, const PlanGoal &goal,
     std::int32_t medicineCap = MedicineCountCap);
-
-// "达不到：最接近的方案差 攻1", naming each stat the plan leaves short; empty when none is.
-std::string PlanShortfallText(const Stats &shortfall);
 
 } // namespace fusion

@@ -27,6 +27,8 @@ struct PetRow
     fusion::Stats stats {};
     std::array<std::int32_t, petdata::ElementCount> elements {};
     std::int32_t picture = -1;
+
+    petdata::SeriesId seriesId() const { return {fused, known ? series : -1}; }
 };
 
 // Every listed pet of data in file order, a name listed again left out as the reader

@@ -361,9 +361,10 @@ void AssistantTest::planFillsGridAndHatchGivesShownStats()
     fusion::MedicinePlan changed = best.plan;
     changed[0][0] = 20;
     const auto steps = fusion::ExplainHatch(egg, changed);
-    QVERIFY(find<QTextBrowser>("planExplanation")
-                ->toPlainText()
-                .contains(QString("E=%1，T=E+G÷2=%2").arg(steps.eggTotal).arg(steps.spreadBase)));
+    const QString explanation = find<QTextBrowser>("planExplanation")->toPlainText();
+    QVERIFY2(explanation.contains(QString("E=%1").arg(steps.eggTotal))
+            && explanation.contains(QString("T=%1").arg(steps.spreadBase)),
+        qPrintable(explanation));
 
     click("planCopy");
     const QString copied = QGuiApplication::clipboard()->text();

@@ -7,6 +7,7 @@
 #include "cli/texttable.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 
 #include <CLI/CLI.hpp>
@@ -177,7 +178,7 @@ public:
             }
             std::ostream &out = context.out();
             if (!best.reached())
-                out << fusion::PlanShortfallText(best.shortfall) << '\n';
+                out << fusion::ShortfallText(best.shortfall) << '\n';
             out << "喂药方案\n";
             grid.print(out);
             out << "孵化结果\n";

@@ -1,7 +1,9 @@
 #include "ui/assistant/hatchpage.h"
 
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/form2.h"
+#include "ui/resulttexts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,29 +20,30 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
+#include <variant>
 
 namespace ui::assistant {
 
 namespace {
 
-const QStringList GradeNames = {"1级", "2级", "3级", "4级", "5级"};
-const QStringList GoalNames
-    = {"最大体力", "最大攻击", "最大防御", "最大敏捷", "最大总和", "达到目标"};
-constexpr int ReachGoal = 5;
+// The goal box lists the four stats' highest, the highest total, then the targets.
 constexpr int MaximizeTotalGoal = 4;
+constexpr int ReachGoal = 5;
 
-// One row of the explanation table; a value a cap changed is marked.
-template <typename Values, typename Marks>
-QString explanationRow(
-    const QString &caption, const Values &values, const Marks &marks, const QString &note = {})
+// The goal of the goal box's entry; the targets of ReachGoal are the caller's to fill.
+fusion::PlanGoal goalAt(int index)
 {
-    QString row = QStringLiteral("<tr><td>%1</td>").arg(caption);
-    for (int s = 0; s < 4; ++s) {
-        const QString value = QString::number(values[s]);
-        row += marks[s] ? QStringLiteral("<td align=right><b>%1*</b></td>").arg(value)
-                        : QStringLiteral("<td align=right>%1</td>").arg(value);
-    }
-    return row + QStringLiteral("<td>%1</td></tr>").arg(note);
+    if (index < MaximizeTotalGoal)
+        return fusion::MaximizeStat {index};
+    if (index == MaximizeTotalGoal)
+        return fusion::MaximizeTotal {};
+    return fusion::ReachStats {};
+}
+
+QString gradeName(int grade)
+{
+    return toQString(fusion::GradeName(grade));
 }
 
 } // namespace
@@ -67,7 +70,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     auto grid = [&](QGroupBox *box, auto makeCell) {
         auto *layout = new QGridLayout(box);
         for (int g = 0; g < fusion::MedicineGrades; ++g)
-            layout->addWidget(new QLabel(GradeNames[g], box), 0, g + 1, Qt::AlignCenter);
+            layout->addWidget(new QLabel(gradeName(g + 1), box), 0, g + 1, Qt::AlignCenter);
         for (int s = 0; s < 4; ++s) {
             layout->addWidget(new QLabel(StatNames[s], box), s + 1, 0);
             for (int g = 0; g < fusion::MedicineGrades; ++g)
@@ -90,7 +93,8 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     auto *goalLayout = new QFormLayout(goalBox);
     m_goal = new QComboBox(goalBox);
     m_goal->setObjectName(QStringLiteral("planGoal"));
-    m_goal->addItems(GoalNames);
+    for (int goal = 0; goal <= ReachGoal; ++goal)
+        m_goal->addItem(toQString(fusion::GoalName(goalAt(goal))));
     goalLayout->addRow(QStringLiteral("目标："), m_goal);
     auto *targets = new QHBoxLayout;
     for (int s = 0; s < 4; ++s) {
@@ -142,7 +146,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     right->addWidget(planBox);
     right->addWidget(m_planSummary);
     right->addLayout(actions);
-    right->addWidget(new QLabel(QStringLiteral("孵化过程（* 为上限起了作用的值）"), this));
+    right->addWidget(new QLabel(toQString(fusion::HatchStepsHeading()), this));
     right->addWidget(m_explanation, 1);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
@@ -293,15 +297,10 @@ void HatchPage::showBestPlan()
                     inventory[s][g] = text.toInt();
             }
         }
-        const int goalIndex = m_goal->currentIndex();
-        fusion::PlanGoal goal = fusion::MaximizeTotal {};
-        if (goalIndex < MaximizeTotalGoal)
-            goal = fusion::MaximizeStat {goalIndex};
-        else if (goalIndex == ReachGoal) {
-            fusion::Stats targets {};
+        fusion::PlanGoal goal = goalAt(m_goal->currentIndex());
+        if (auto *reach = std::get_if<fusion::ReachStats>(&goal)) {
             for (int s = 0; s < 4; ++s)
-                targets[s] = m_targets[s]->value();
-            goal = fusion::ReachStats {targets};
+                reach->targets[s] = m_targets[s]->value();
         }
 
         const fusion::BestPlan best
@@ -309,29 +308,8 @@ void HatchPage::showBestPlan()
 
         showPlan(best.plan);
         setPlanShown(true);
-        const QString heading = best.reached()
-            ? GoalNames[goalIndex]
-            : QString::fromStdString(fusion::PlanShortfallText(best.shortfall));
-        m_planSummary->setText(QStringLiteral("%1%2用药 %3 瓶，孵化后 %4")
-                                   .arg(heading, best.reached() ? u"：" : u"；")
-                                   .arg(best.medicines)
-                                   .arg(statsText(best.hatched)));
-        QStringList feeds;
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                if (best.plan[s][g] != 0)
-                    feeds << StatNames[s] + GradeNames[g] + QStringLiteral("×")
-                            + QString::number(best.plan[s][g]);
-            }
-        }
-        m_planCopy
-            = QStringLiteral("宠物蛋 %1，喂 %2（共 %3 瓶）→ 孵化 %4")
-                  .arg(statsText(egg),
-                      feeds.isEmpty() ? QStringLiteral("不喂药") : feeds.join(QLatin1Char(' ')))
-                  .arg(best.medicines)
-                  .arg(statsText(best.hatched));
-        if (!best.reached())
-            m_planCopy += QStringLiteral("（%1）").arg(heading);
+        m_planSummary->setText(toQString(fusion::PlanSummary(goal, best)));
+        m_planCopy = toQString(fusion::PlanCopyText(egg, best));
     });
 }
 
@@ -352,34 +330,20 @@ void HatchPage::fillMedicineGrid()
 void HatchPage::explainPlan()
 {
     const fusion::HatchSteps steps = fusion::ExplainHatch(readEgg(), readPlan());
-
-    const std::array<bool, 4> none {};
-    std::array<bool, 4> scaled {};
-    std::array<bool, 4> cut {};
-    for (int s = 0; s < 4; ++s) {
-        scaled[s] = steps.scaledGain[s] != steps.gain[s];
-        cut[s] = steps.hatched[s] != steps.spread[s];
+    QString html = QStringLiteral("<table cellspacing=0 cellpadding=3 border=1><tr>");
+    for (const std::string_view column : fusion::HatchStepColumns())
+        html += QStringLiteral("<th>%1</th>").arg(toQString(column));
+    html += QStringLiteral("</tr>");
+    // A value a cap changed is in bold, beside its "*".
+    for (const fusion::HatchStepRow &row : fusion::HatchStepRows(steps)) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(toQString(row.caption).toHtmlEscaped());
+        for (int s = 0; s < 4; ++s) {
+            const QString value = toQString(row.values[s]).toHtmlEscaped();
+            html += row.capped[s] ? QStringLiteral("<td align=right><b>%1</b></td>").arg(value)
+                                  : QStringLiteral("<td align=right>%1</td>").arg(value);
+        }
+        html += QStringLiteral("<td>%1</td></tr>").arg(toQString(row.total).toHtmlEscaped());
     }
-    QString html = QStringLiteral("<table cellspacing=0 cellpadding=3 border=1>"
-                                  "<tr><th>步骤</th><th>体</th><th>攻</th><th>防</th><th>敏</th>"
-                                  "<th>说明</th></tr>");
-    html += explanationRow(QStringLiteral("药点"), steps.points, none, QStringLiteral("数量×药效"));
-    html += explanationRow(
-        QStringLiteral("成长"), steps.rawGain, none, QStringLiteral("药点×7÷1000"));
-    html += explanationRow(QStringLiteral("成长（每项0到60）"), steps.gain, steps.gainCapped,
-        QStringLiteral("G=%1").arg(steps.totalGainBefore));
-    html += explanationRow(QStringLiteral("成长（合计不过50）"), steps.scaledGain, scaled,
-        steps.totalGainCapped ? QStringLiteral("G超过50，按比例缩减；G=%1").arg(steps.totalGain)
-                              : QStringLiteral("G=%1").arg(steps.totalGain));
-    html += explanationRow(QStringLiteral("宠物蛋"), steps.egg, steps.eggClamped,
-        QStringLiteral("E=%1，T=E+G÷2=%2").arg(steps.eggTotal).arg(steps.spreadBase));
-    html += explanationRow(QStringLiteral("分得"), steps.add, none,
-        steps.spreadBase > 0 ? QStringLiteral("按(蛋+成长÷2)÷T分G")
-                             : QStringLiteral("T不大于0，不分"));
-    html += explanationRow(QStringLiteral("相加（1到60）"), steps.spread, steps.spreadClamped,
-        QStringLiteral("H=%1").arg(steps.hatchedTotalBefore));
-    html += explanationRow(QStringLiteral("孵化结果"), steps.hatched, cut,
-        steps.hatchedTotalCapped ? QStringLiteral("H超过150，按比例缩减") : QString());
     html += QStringLiteral("</table>");
     m_explanation->setHtml(html);
 }
