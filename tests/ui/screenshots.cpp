@@ -86,6 +86,12 @@ int main(int argc, char *argv[])
     click("planButton");
     click("planFillGrid");
     save(assistant, "assistant-hatch.png");
+    // Targets out of reach of a short stock: the closest plan, said as such.
+    assistant.findChild<QLineEdit *>("inventory14")->setText("10");
+    assistant.findChild<QComboBox *>("planGoal")->setCurrentIndex(5);
+    assistant.findChild<QSpinBox *>("planTarget1")->setValue(40);
+    click("planButton");
+    save(assistant, "assistant-hatch-closest.png");
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);
