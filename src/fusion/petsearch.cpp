@@ -21,24 +21,23 @@ constexpr char Separator = '\xFE';
 constexpr std::size_t MostShrink = 3;
 
 // A player on a Traditional input method types 嵐 for 岚, and a data file may spell a
-// name either way: the names and what is typed are both read as Simplified.
-void appendSearchFolded(std::string_view text, std::string &out)
+// name either way: the names and what is typed are both read as Simplified. Each
+// Traditional character and its Simplified form are three bytes, so folded text from
+// "from" on changes in place; the bytes that stand for bad input lead no character.
+void simplify(std::string &folded, std::size_t from)
 {
-    for (std::size_t position = 0; position < text.size();) {
-        const petdata::Utf8Char c = petdata::readUtf8Char(text, position);
-        if (c.valid)
-            petdata::appendUtf8(simplifiedOf(petdata::foldCase(c.value)), out);
-        else
-            petdata::appendCaseFolded(text.substr(position, c.length), out);
-        position += c.length;
+    std::string simplified;
+    for (std::size_t position = from; position < folded.size(); ++position) {
+        if ((static_cast<unsigned char>(folded[position]) & 0xF0) != 0xE0)
+            continue;
+        const petdata::Utf8Char c = petdata::readUtf8Char(folded, position);
+        if (c.valid && simplifiedOf(c.value) != c.value) {
+            simplified.clear();
+            petdata::appendUtf8(simplifiedOf(c.value), simplified);
+            folded.replace(position, c.length, simplified);
+        }
+        position += c.length - 1;
     }
-}
-
-std::string searchFolded(std::string_view text)
-{
-    std::string out;
-    appendSearchFolded(text, out);
-    return out;
 }
 
 // Where needle next occurs in text at or after from, or npos. glibc's memmem is
@@ -140,20 +139,19 @@ void PetSearch::Strings::add(const std::string &string)
 
 PetSearch::PetSearch(const petdata::PetData &data)
 {
-    std::string caseFolded;
     std::string folded;
     std::string pinyin;
     std::string initials;
+    std::vector<std::size_t> syllableStarts; // in pinyin
     std::unordered_set<std::string> seen; // case-folded names
     data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
         // A name listed again, in any letter case, reads the first one's record; a
         // Traditional spelling is a name of its own.
-        caseFolded.clear();
-        petdata::appendCaseFolded(name, caseFolded);
-        if (!seen.insert(caseFolded).second)
-            return;
         folded.clear();
-        appendSearchFolded(name, folded);
+        petdata::appendCaseFolded(name, folded);
+        if (!seen.insert(folded).second)
+            return;
+        simplify(folded, 0);
         Pet pet {static_cast<std::uint32_t>(m_names.size()),
             static_cast<std::uint32_t>(name.size()), -1, false};
         if (record && record->isValid()) {
@@ -167,26 +165,29 @@ PetSearch::PetSearch(const petdata::PetData &data)
 
         pinyin.clear();
         initials.clear();
+        syllableStarts.clear();
         for (std::size_t position = 0; position < name.size();) {
             const petdata::Utf8Char c = petdata::readUtf8Char(name, position);
             const std::string_view syllable = c.valid ? pinyinOf(c.value) : std::string_view();
-            m_syllableStarts.push_back(true);
+            syllableStarts.push_back(pinyin.size());
             if (syllable.empty()) {
                 const std::size_t before = pinyin.size();
-                appendSearchFolded(name.substr(position, c.length), pinyin);
+                petdata::appendCaseFolded(name.substr(position, c.length), pinyin);
+                simplify(pinyin, before);
                 initials.append(pinyin, before);
-                m_syllableStarts.resize(m_syllableStarts.size() + pinyin.size() - before - 1);
             } else {
                 pinyin += syllable;
                 initials += syllable.front();
-                m_syllableStarts.resize(m_syllableStarts.size() + syllable.size() - 1);
             }
             position += c.length;
         }
-        m_syllableStarts.push_back(false); // the separator
         m_longest = std::max({m_longest, folded.size(), pinyin.size()});
         m_folded.add(folded);
+        const std::size_t pinyinStart = m_pinyin.text.size();
         m_pinyin.add(pinyin);
+        m_syllableStarts.resize(m_pinyin.text.size());
+        for (std::size_t start : syllableStarts)
+            m_syllableStarts[pinyinStart + start] = true;
         m_initials.add(initials);
     });
     for (Strings *strings : {&m_folded, &m_pinyin, &m_initials})
@@ -226,7 +227,8 @@ std::vector<PetSearchHit> PetSearch::find(std::string_view text) const
     std::vector<PetSearchHit> hits;
     if (text.empty() || text.size() > MostShrink * m_longest)
         return hits;
-    const std::string folded = searchFolded(text);
+    std::string folded = petdata::caseFolded(text);
+    simplify(folded, 0);
     if (folded.size() > m_longest)
         return hits;
 

@@ -1,6 +1,8 @@
 #include "fusion/simplified.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace fusion {
@@ -21,18 +23,27 @@ static_assert(std::is_sorted(std::begin(Simplifications), std::end(Simplificatio
         return a.traditional < b.traditional;
     }));
 
+constexpr char32_t First = std::begin(Simplifications)->traditional;
+constexpr char32_t Last = std::rbegin(Simplifications)->traditional;
+
+// One bit per code point from First to Last, set for the Traditional ones: a search
+// index folds every character of every name, and most are Simplified already.
+constexpr auto IsTraditional = [] {
+    std::array<std::uint64_t, (Last - First) / 64 + 1> bits {};
+    for (const Simplification &row : Simplifications)
+        bits[(row.traditional - First) / 64] |= std::uint64_t(1) << (row.traditional - First) % 64;
+    return bits;
+}();
+
 } // namespace
 
 char32_t simplifiedOf(char32_t c)
 {
-    // Every Traditional character lies in this range: most text, letters and digits
-    // among it, costs one comparison.
-    if (c < std::begin(Simplifications)->traditional
-        || c > std::rbegin(Simplifications)->traditional)
+    if (c < First || c > Last || !(IsTraditional[(c - First) / 64] >> (c - First) % 64 & 1))
         return c;
-    const auto at = std::lower_bound(std::begin(Simplifications), std::end(Simplifications), c,
-        [](const Simplification &row, char32_t value) { return row.traditional < value; });
-    return at != std::end(Simplifications) && at->traditional == c ? at->simplified : c;
+    return std::lower_bound(std::begin(Simplifications), std::end(Simplifications), c,
+        [](const Simplification &row, char32_t value) { return row.traditional < value; })
+        ->simplified;
 }
 
 } // namespace fusion
