@@ -10,6 +10,7 @@
 # DLLs it loads, the demo data and a short guide in Chinese.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 source_dir="$(pwd)"
 
 cache="${KARVELIN_QT_MINGW:-$HOME/.cache/karvelin-qt-mingw}"
@@ -173,7 +174,9 @@ screenshot() {
     DISPLAY="$display" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng \
         >"$build_dir/karvelin-wine.png" || true
     kill "$app_pid" 2>/dev/null || true
-    WINEPREFIX="$build_dir/wineprefix" "$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver" -k 2>/dev/null || true
+    if find_wine; then
+        WINEPREFIX="$build_dir/wineprefix" "$wineserver" -k 2>/dev/null || true
+    fi
     kill "$xvfb_pid" 2>/dev/null || true
     echo "Screenshot: $build_dir/karvelin-wine.png"
 }
