@@ -129,7 +129,9 @@ TEST(DemoData, ParentPetsFillEverySeriesWithVariedElements)
 TEST(DemoData, EveryPetHasItsOwnPicture)
 {
     const auto data = demoData();
-    auto isGif = [](const fs::path &path) { return readBytes(path).starts_with("GIF89a"); };
+    auto isGif = [](const fs::path &path) {
+        return fs::exists(path) && readBytes(path).starts_with("GIF89a");
+    };
     std::set<std::int32_t> numbers;
     for (const std::string &pet : data->ini().keys(petdata::PetSection)) {
         const std::int32_t number = data->ReadPetValue(pet, 11);
