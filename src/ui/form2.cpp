@@ -6,7 +6,8 @@
 #include "petdata/conversion.h"
 #include "petdata/error.h"
 #include "ui/application.h"
-#include "ui/assistantwindow.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/guard.h"
 #include "ui/medicinegrid.h"
 #include "ui/messagesink.h"
 #include "ui/paymentpicture.h"
@@ -31,8 +32,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
-#include <type_traits>
 #include <utility>
 
 namespace ui {
@@ -370,17 +369,8 @@ void TForm2::setTabOrder()
 template <typename Body>
 void TForm2::guard(Body &&body)
 {
-    try {
-        if constexpr (std::is_invocable_v<Body, const petdata::PetData &>) {
-            // One version for the whole action, and for any body it runs in turn.
-            const std::shared_ptr<const petdata::PetData> data = m_file.current();
-            body(*data);
-        } else {
-            body();
-        }
-    } catch (const std::exception &error) {
-        m_sink.critical(applicationTitle(), QString::fromUtf8(error.what()));
-    }
+    const auto current = [this] { return m_file.current(); };
+    guarded(m_sink, current, std::forward<Body>(body));
 }
 
 void TForm2::FormCreate()
