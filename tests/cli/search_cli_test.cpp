@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ using testsupport::CliRun;
 // args after "--data tests/data/<file>"
 CliRun run(const char *file, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"--data", std::string(KARVELIN_TEST_DATA_DIR) + "/" + file});
+    args.insert(args.begin(), {"--data", testsupport::fixturePath(file)});
     return testsupport::runCli(args);
 }
 
@@ -38,7 +39,7 @@ TEST(KarvelinCliSearch, ListsMatchingPetsBestFirstAsJson)
         {"fused pets give their fused series", "pets.dat", "晨曦",
             R"({"pets": [{"name": "晨曦鹿", "series": 3, "fused": true},
                          {"name": "晨曦龟", "series": 3, "fused": true}]})"_json},
-        {"initials prefix, then pinyin substrings", "pets.dat", "x",
+        {"initials prefix, then pinyin from a later syllable", "pets.dat", "x",
             R"({"pets": [{"name": "小鹿", "series": 0, "fused": false},
                          {"name": "晨曦鹿", "series": 3, "fused": true},
                          {"name": "晨曦龟", "series": 3, "fused": true}]})"_json},
