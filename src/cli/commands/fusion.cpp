@@ -3,8 +3,10 @@
 #include "cli/commands/commands.h"
 
 #include "cli/context.h"
+#include "cli/statstable.h"
 #include "cli/texttable.h"
 #include "fusion/candidates.h"
+#include "fusion/fusionfailure.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
@@ -22,8 +24,6 @@ namespace cli::commands {
 namespace {
 
 using nlohmann::json;
-
-const char *const ElementNames[] = {"地", "水", "火", "风"};
 
 // How many pairs `pairs` lists when --limit is not given.
 constexpr std::size_t DefaultPairLimit = 100;
@@ -50,8 +50,8 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("MAIN", m_mainName, "主体")->required();
-        command.add_option("SUB", m_subName, "客体1")->required();
+        command.add_option("主体名", m_mainName, "作主体的宠物")->required();
+        command.add_option("客体名", m_subName, "作客体1的宠物")->required();
     }
 
 protected:
@@ -63,7 +63,7 @@ class FuseCommand : public ParentsCommand
 {
 public:
     FuseCommand()
-        : ParentsCommand("fuse", "预测主体与客体1融合出的宠物（抽取一次元素）")
+        : ParentsCommand("fuse", "主体与客体1融合一次，抽一次元素，得出融宠（--seed 可重现）")
     {
     }
 
@@ -80,7 +80,8 @@ public:
         const auto prediction
             = fusion::PredictFusedPet(*context.data(), generator, m_mainName, m_subName);
         if (!prediction.succeeded())
-            throw Failure(std::string(fusion::FusionFailedMessage));
+            throw Failure(std::string(fusion::FusionFailedMessage),
+                fusion::WhyFusionFails(*context.data(), m_mainName, m_subName));
         context.emit({{"code", prediction.code}, {"name", *prediction.name}}, [&] {
             TextTable table;
             table.addRow({"融合代码", std::to_string(prediction.code)});
@@ -95,7 +96,7 @@ class OddsCommand : public ParentsCommand
 {
 public:
     OddsCommand()
-        : ParentsCommand("odds", "主体与客体1可能融合出的每种宠物及其确切概率")
+        : ParentsCommand("odds", "主体与客体1可能融合出的每种融宠，各有多大的概率，抽到哪些元素")
     {
     }
 
@@ -104,6 +105,7 @@ public:
         context.requireKnownPet(m_mainName);
         context.requireKnownPet(m_subName);
         const auto outcomes = fusion::PredictionOdds(*context.data(), m_mainName, m_subName);
+        const std::string failure = fusion::WhyFusionFails(*context.data(), m_mainName, m_subName);
         json list = json::array();
         for (const auto &outcome : outcomes) {
             json pairs = json::array();
@@ -112,6 +114,12 @@ public:
             list.push_back({{"code", outcome.code},
                 {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
                 {"probability", outcome.probability}, {"pairs", pairs}});
+        }
+        if (!failure.empty()) {
+            // As fuse: a pair that can only fail is a failure, told with its cause.
+            context.reportError(
+                std::string(fusion::FusionFailedMessage), failure, {{"outcomes", list}});
+            return ExitFailure;
         }
         context.emit({{"outcomes", list}}, [&] {
             TextTable table;
@@ -141,7 +149,8 @@ class FindParentCommand : public Command
 public:
     explicit FindParentCommand(bool mainMissing)
         : Command(mainMissing ? "find-main" : "find-sub",
-            mainMissing ? "反查能与客体1融合出 FUSED 的主体" : "反查能与主体融合出 FUSED 的客体1")
+            mainMissing ? "反查：哪些主体能与这只客体1融合出这只融宠（随机列出一部分，同主窗口）"
+                        : "反查：哪些客体1能与这只主体融合出这只融宠（随机列出一部分，同主窗口）")
         , m_mainMissing(mainMissing)
     {
     }
@@ -149,10 +158,10 @@ public:
     void defineOptions(CLI::App &command) override
     {
         if (m_mainMissing)
-            command.add_option("SUB", m_presentName, "客体1")->required();
+            command.add_option("客体名", m_presentName, "已有的客体1")->required();
         else
-            command.add_option("MAIN", m_presentName, "主体")->required();
-        command.add_option("FUSED", m_fusedName, "融宠")->required();
+            command.add_option("主体名", m_presentName, "已有的主体")->required();
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
     }
 
     int run(Context &context) override
@@ -203,17 +212,18 @@ class CandidatesCommand : public Command
 {
 public:
     CandidatesCommand()
-        : Command("candidates", "能作缺少的主体或客体1的每只宠物及其确切概率")
+        : Command("candidates", "能补上缺少的主体或客体1、融合出这只融宠的每只宠物，各有多大的概率")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        CLI::Option *wantMain = command.add_flag("--main", m_mainMissing, "找主体：PARENT 是客体1");
-        CLI::Option *wantSub = command.add_flag("--sub", m_subMissing, "找客体1：PARENT 是主体");
+        CLI::Option *wantMain
+            = command.add_flag("--main", m_mainMissing, "找主体；已有的宠物作客体1");
+        CLI::Option *wantSub = command.add_flag("--sub", m_subMissing, "找客体1；已有的宠物作主体");
         wantMain->excludes(wantSub);
-        command.add_option("PARENT", m_presentName, "已有的一方")->required();
-        command.add_option("FUSED", m_fusedName, "想要的融宠")->required();
+        command.add_option("已有宠物名", m_presentName, "已有的一方：主体或客体1")->required();
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
     }
 
     int run(Context &context) override
@@ -269,22 +279,22 @@ class PairsCommand : public Command
 {
 public:
     PairsCommand()
-        : Command("pairs", "能融合出 FUSED 的每一对主体和客体1及其确切概率")
+        : Command("pairs", "能融合出这只融宠的每一对主体和客体1，各有多大的概率，概率大的在前")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("FUSED", m_fusedName, "想要的融宠")->required();
-        command.add_option("--limit", m_limit, "最多列出多少对（默认100；总数照样全部计数）")
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
+        command.add_option("--limit", m_limit, "最多列出多少对，默认100；总数照样全部算上")
             ->check(CLI::Range(std::size_t {0}, std::size_t {1000000}).description(""))
-            ->type_name("整数");
+            ->type_name("数量");
     }
 
     int run(Context &context) override
     {
         if (m_fusedName.empty())
-            throw UsageError("pairs: FUSED 不能为空");
+            throw UsageError("pairs: 融宠名不能为空");
         context.requireKnownPet(m_fusedName);
         const fusion::PairList found = fusion::FindPairs(*context.data(), m_fusedName, m_limit);
 

@@ -29,16 +29,20 @@ class HatchCommand : public Command
 {
 public:
     HatchCommand()
-        : Command("hatch", "宠物蛋喂药后孵化出的四项属性")
+        : Command("hatch", "宠物蛋喂了药孵化出来，有怎样的体、攻、防、敏")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("--egg", m_eggText, "蛋的体,攻,防,敏")->required();
-        command.add_option("--plan", m_planText, "20个药数：体力1级到5级，然后腕力、耐力、速度")
-            ->required();
-        command.add_flag("--explain", m_explain, "同时列出孵化的每一步及起作用的上限");
+        command.add_option("--egg", m_eggText, "宠物蛋的属性")
+            ->required()
+            ->type_name("体,攻,防,敏");
+        command
+            .add_option("--plan", m_planText, "喂的药：体力1级到5级各几颗，然后腕力、耐力、速度")
+            ->required()
+            ->type_name("20个药数");
+        command.add_flag("--explain", m_explain, "一步一步列出怎样孵化，哪些上限起了作用");
     }
 
     int run(Context &context) override
@@ -128,19 +132,25 @@ class PlanCommand : public Command
 {
 public:
     PlanCommand()
-        : Command("plan", "在药数上限内找出孵化结果最合目标的喂药方案")
+        : Command("plan", "在药数以内找出最合目标的喂药方案")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("--egg", m_eggText, "蛋的体,攻,防,敏")->required();
-        command.add_option("--goal", m_goal, "体、攻、防或敏：该项最高；总：四项之和最高");
-        command.add_option(
-            "--reach", m_reachText, "体,攻,防,敏 各自至少达到的值（0到60），用药最少");
-        command.add_option("--have", m_haveText,
-            "20种药各有几颗，顺序同 hatch --plan；空项为不限；不给则全部不限");
-        command.add_option("--max", m_maxText, "最多用几颗药（0到1000），默认40");
+        command.add_option("--egg", m_eggText, "宠物蛋的属性")
+            ->required()
+            ->type_name("体,攻,防,敏");
+        command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
+            ->type_name("体|攻|防|敏|总");
+        command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60），用药越少越好")
+            ->type_name("体,攻,防,敏");
+        command
+            .add_option("--have", m_haveText,
+                "手上每种药各有几颗，顺序同 hatch --plan；空着的不限；不给则都不限")
+            ->type_name("20个药数");
+        command.add_option("--max", m_maxText, "最多喂几颗药（0到1000），默认40")
+            ->type_name("数量");
     }
 
     int run(Context &context) override
