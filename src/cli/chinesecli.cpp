@@ -106,6 +106,22 @@ private:
     }
 };
 
+// Whether name is an option of app, or of one of its commands, that takes no value. A
+// parse that failed has not yet marked its command as picked, so all are asked; no name
+// is a switch in one command and takes a number in another.
+bool isSwitch(const CLI::App &app, const std::string &name)
+{
+    std::vector<const CLI::App *> places {&app};
+    for (const CLI::App *command : app.get_subcommands({}))
+        places.push_back(command);
+    for (const CLI::App *place : places) {
+        const CLI::Option *option = place->get_option_no_throw(name);
+        if (option && option->get_expected_max() == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // CLI11 speaks English; the tool speaks Chinese. Its messages have a handful of shapes,
@@ -141,10 +157,16 @@ std::string chineseParseError(const CLI::ParseError &error, const CLI::App &app)
     } else if (dynamic_cast<const CLI::ConversionError *>(&error)) {
         if (const auto what = after("Could not convert: ")) {
             const auto equals = what->find(" = ");
-            if (equals != std::string::npos)
-                return what->substr(0, equals) + " 须为整数，而不是“" + what->substr(equals + 3)
-                    + "”";
+            if (equals != std::string::npos) {
+                const std::string name = what->substr(0, equals);
+                if (isSwitch(app, name))
+                    return name + " 是开关，后面不带取值";
+                return name + " 须为整数，而不是“" + what->substr(equals + 3) + "”";
+            }
         }
+        if (message.find("for a flag") != std::string::npos
+            || message.find("true/false") != std::string::npos)
+            return before(":") + " 是开关，后面不带取值";
     } else if (dynamic_cast<const CLI::ValidationError *>(&error)) {
         const auto value = after(": Value ");
         if (value && value->find(" not in range ") != std::string::npos) {
@@ -157,6 +179,8 @@ std::string chineseParseError(const CLI::ParseError &error, const CLI::App &app)
                 + value->substr(0, range);
         }
     } else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) {
+        if (message.find(": At Most ") != std::string::npos)
+            return before(":") + " 只能给一次";
         return before(":") + " 缺少取值或取值个数不对";
     } else if (dynamic_cast<const CLI::ExcludesError *>(&error)) {
         if (const auto other = after(" excludes "))

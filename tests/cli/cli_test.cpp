@@ -241,6 +241,9 @@ TEST(KarvelinCli, SpeaksPlainWords)
         {"a missing parent by its role", {"fuse", "小鹿"}, 2, "缺少客体名\n"},
         {"a number out of range", {"--seed", "-1", "series"}, 2,
             "--seed 须为0到4294967295的整数，而不是 -1\n"},
+        {"a switch given a value", {"egg", "--main-low=x"}, 2, "--main-low 是开关，后面不带取值\n"},
+        {"an option given twice", {"--seed", "1", "--seed", "2", "series"}, 2,
+            "--seed 只能给一次\n"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
