@@ -1,5 +1,7 @@
 #include "cli/context.h"
 
+#include "fusion/wording.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -58,7 +60,7 @@ void Context::requireKnownPet(const std::string &name)
 
 Failure Context::unknownPet(const std::string &name)
 {
-    return Failure("没有名为“" + name + "”的宠物");
+    return Failure(fusion::UnknownPetText(name));
 }
 
 void Context::emit(const json &document, const std::function<void()> &forPeople)

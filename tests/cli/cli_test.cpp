@@ -27,6 +27,19 @@ CliRun runJson(std::vector<std::string> args)
 
 const std::string NoPlan = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
+// Scripts and the web page's tests read the tool's documents: a key they know keeps its
+// value, new keys may come beside it. The operations that turn expected into actual,
+// other than adding a key.
+json changesBeyondAddedKeys(const json &expected, const json &actual)
+{
+    json changes = json::array();
+    for (const json &operation : json::diff(expected, actual)) {
+        if (operation["op"] != "add" || operation["path"].get<std::string>().ends_with("/-"))
+            changes.push_back(operation);
+    }
+    return changes;
+}
+
 TEST(KarvelinCli, AnswersEachCommand)
 {
     struct Case
@@ -104,7 +117,9 @@ TEST(KarvelinCli, AnswersEachCommand)
         SCOPED_TRACE(row.name);
         const CliRun result = runJson(row.args);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(json::parse(result.out, nullptr, false), row.expected) << result.out;
+        EXPECT_EQ(changesBeyondAddedKeys(row.expected, json::parse(result.out, nullptr, false)),
+            json::array())
+            << result.out;
     }
 }
 
@@ -244,7 +259,7 @@ TEST(KarvelinCli, SpeaksPlainWords)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> args = row.args;
-        args.insert(args.begin(), {"--data", fixture("pets.dat")});
+        args.insert(args.begin(), {"--data", testsupport::fixturePath("pets.dat")});
         const CliRun result = run(args);
         EXPECT_EQ(result.status, row.status);
         const std::string &said = row.status == 0 ? result.out : result.err;
@@ -254,9 +269,13 @@ TEST(KarvelinCli, SpeaksPlainWords)
     // With --json, the failure keeps its keys and adds why.
     const CliRun odds = runJson({"odds", "晨曦鹿", "小鹿"});
     EXPECT_EQ(odds.status, 1);
-    EXPECT_EQ(json::parse(odds.out, nullptr, false),
-        json::parse(R"({"error": "融合出错！", "reason": "主体「晨曦鹿」是融合宠物，不能作父母。",
-            "outcomes": [{"code": -1, "name": null, "probability": 1.0, "pairs": [[0, 0]]}]})"));
+    EXPECT_EQ(changesBeyondAddedKeys(
+                  json::parse(
+                      R"({"error": "融合出错！", "reason": "主体「晨曦鹿」是融合宠物，不能作父母。",
+                      "outcomes": [{"code": -1, "name": null, "probability": 1.0, "pairs": [[0, 0]]}]})"),
+                  json::parse(odds.out, nullptr, false)),
+        json::array())
+        << odds.out;
 }
 
 TEST(KarvelinCli, ChecksTheDataFile)
@@ -337,12 +356,14 @@ TEST(KarvelinCli, PrintsAlignedTextForPeople)
         {"series", {"--data", pets, "series"},
             "序号  系\n0     青木系\n1     赤焰系\n2     玄水系\n3     苍风系\n"},
         {"find main", {"--data", pets, "--seed", "1", "find-main", "小鹿", "晨曦鹿"},
+            "可作主体的宠物（本次列出 4 个）\n"
             "系      主体\n青木系  小鹿\n青木系  石龟\n青木系  四灵\n        风鸟\n"},
         {"egg", {"egg", "--main", "200,15,12,9"}, "宠物蛋\n体   攻  防  敏\n120  9   7   5\n"},
         {"odds", {"--data", pets, "odds", "四灵", "石龟"},
-            "融合代码  融宠    概率    元素\n"
-            "1001      晨曦鹿  50.00%  主体出地 × 客体出水\n"
-            "1002      晨曦龟  50.00%  主体出水 × 客体出水\n"},
+            "融合代码  融宠    概率  元素\n"
+            "1001      晨曦鹿  50%   主体出地 × 客体出水\n"
+            "1002      晨曦龟  50%   主体出水 × 客体出水\n"
+            "四灵 × 石龟 共有 2 种可能的结果，合计 100%。\n"},
         {"record, each number named", {"--data", pets, "record", "晨曦鹿"},
             "宠物：晨曦鹿\n"
             "序号  内容      值    说明\n"
@@ -360,7 +381,8 @@ TEST(KarvelinCli, PrintsAlignedTextForPeople)
             "11    图片      201   data/201.gif\n"
             "12    系        33    月华系（融合系）\n"},
         {"pairs", {"--data", pets, "pairs", "晨曦龟", "--limit", "1"},
-            "主体  客体1  概率\n石龟  石龟   100.00%\n共4对，列出前1对（--limit 可改）\n"},
+            "主体  客体1  概率\n石龟  石龟   100%\n"
+            "能融合出「晨曦龟」的组合共 4 对，按概率列出前 1 对。用 --limit 可列出更多。\n"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

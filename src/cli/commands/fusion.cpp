@@ -9,14 +9,13 @@
 #include "fusion/fusionfailure.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "petdata/petdata.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <iomanip>
-#include <sstream>
 #include <string>
 
 namespace cli::commands {
@@ -27,13 +26,6 @@ using nlohmann::json;
 
 // How many pairs `pairs` lists when --limit is not given.
 constexpr std::size_t DefaultPairLimit = 100;
-
-std::string percentText(double probability)
-{
-    std::ostringstream percent;
-    percent << std::fixed << std::setprecision(2) << probability * 100 << '%';
-    return percent.str();
-}
 
 // The fused series list of the window holds the picked fused pet's series; a pet without
 // one leaves the list without a selection (-1).
@@ -113,31 +105,29 @@ public:
                 pairs.push_back({draw.mainElement, draw.subElement});
             list.push_back({{"code", outcome.code},
                 {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-                {"probability", outcome.probability}, {"pairs", pairs}});
+                {"probability", outcome.probability}, {"pairs", pairs},
+                {"name_text", fusion::OutcomeName(outcome)},
+                {"chance_text", fusion::ChanceText(outcome.probability)},
+                {"draws_text", fusion::DrawsText(outcome.draws)},
+                {"line",
+                    fusion::FusionLine(m_mainName, m_subName, fusion::OutcomeName(outcome),
+                        outcome.probability)}});
         }
+        const std::string summary = fusion::OutcomesSummary(m_mainName, m_subName, outcomes);
         if (!failure.empty()) {
             // As fuse: a pair that can only fail is a failure, told with its cause.
             context.reportError(
                 std::string(fusion::FusionFailedMessage), failure, {{"outcomes", list}});
             return ExitFailure;
         }
-        context.emit({{"outcomes", list}}, [&] {
+        context.emit({{"outcomes", list}, {"summary", summary}}, [&] {
             TextTable table;
             table.addRow({"融合代码", "融宠", "概率", "元素"});
-            for (const auto &outcome : outcomes) {
-                std::string draws;
-                for (const fusion::ElementDraw &draw : outcome.draws) {
-                    if (!draws.empty())
-                        draws += "；";
-                    draws += std::string("主体出") + ElementNames[draw.mainElement] + " × 客体出"
-                        + ElementNames[draw.subElement];
-                }
-                table.addRow({std::to_string(outcome.code),
-                    outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
-                    percentText(outcome.probability),
-                    draws.empty() ? "（有一方没有元素）" : draws});
-            }
+            for (const auto &outcome : outcomes)
+                table.addRow({std::to_string(outcome.code), fusion::OutcomeName(outcome),
+                    fusion::ChanceText(outcome.probability), fusion::DrawsText(outcome.draws)});
             table.print(context.out());
+            context.out() << summary << '\n';
         });
         return ExitSuccess;
     }
@@ -185,16 +175,31 @@ public:
             : fusion::FindSubPet(
                 *snapshot, generator, m_presentName, m_fusedName, fusedSeriesIndex, seriesNames);
 
+        // As the window's box: above the pets listed, how many; when this search listed
+        // none, whether any pet could have been (each with its chance) or why none can.
+        std::vector<fusion::ParentCandidate> couldBe;
+        std::string reason;
+        if (candidates.empty()) {
+            couldBe = fusion::FindCandidates(
+                *snapshot, missing(), m_presentName, m_fusedName, fusedSeriesIndex, seriesNames);
+            if (couldBe.empty())
+                reason = fusion::WhyNoCandidates(
+                    *snapshot, missing(), m_presentName, m_fusedName, fusedSeriesIndex);
+        }
+        const std::string note
+            = fusion::ReverseSearchNote(missing(), candidates.size(), couldBe.size(), reason);
+
         json list = json::array();
         for (const auto &candidate : candidates)
             list.push_back({{"series", candidate.seriesName}, {"pet", candidate.pet}});
-        context.emit({{"candidates", list}}, [&] {
-            if (candidates.empty()) {
-                context.out() << "没有找到能作" << (m_mainMissing ? "主体" : "客体1") << "的宠物\n";
+        context.emit({{"candidates", list}, {"note", note}}, [&] {
+            context.out() << note << '\n';
+            if (!couldBe.empty())
+                context.out() << fusion::CandidateLines(couldBe, candidates) << '\n';
+            if (candidates.empty())
                 return;
-            }
             TextTable table;
-            table.addRow({"系", m_mainMissing ? "主体" : "客体1"});
+            table.addRow({"系", std::string(fusion::MissingParentName(missing()))});
             for (const auto &candidate : candidates)
                 table.addRow({candidate.seriesName, candidate.pet});
             table.print(context.out());
@@ -203,6 +208,11 @@ public:
     }
 
 private:
+    fusion::MissingParent missing() const
+    {
+        return m_mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
+    }
+
     bool m_mainMissing;
     std::string m_presentName;
     std::string m_fusedName;
@@ -245,25 +255,29 @@ public:
                                        m_presentName, m_fusedName, fusedSeriesIndex)
                                                       : std::string();
 
+        const std::string summary = candidates.empty()
+            ? fusion::NoCandidatesText(missing, reason)
+            : fusion::CandidatesSummary(missing, m_presentName, m_fusedName, candidates.size());
+
         json list = json::array();
         for (const auto &candidate : candidates)
             list.push_back({{"series", candidate.series}, {"series_name", candidate.seriesName},
-                {"pet", candidate.pet}, {"probability", candidate.probability}});
-        json answer = {{"candidates", list}};
+                {"pet", candidate.pet}, {"probability", candidate.probability},
+                {"chance_text", fusion::ChanceText(candidate.probability)},
+                {"line", fusion::CandidateLine(candidate)}});
+        json answer = {{"candidates", list}, {"summary", summary}};
         if (candidates.empty())
             answer["reason"] = reason;
         context.emit(answer, [&] {
-            if (candidates.empty()) {
-                context.out() << "没有宠物能与" << m_presentName << "融合出" << m_fusedName << "："
-                              << reason << '\n';
-                return;
+            if (!candidates.empty()) {
+                TextTable table;
+                table.addRow({"系", std::string(fusion::MissingParentName(missing)), "概率"});
+                for (const auto &candidate : candidates)
+                    table.addRow({candidate.seriesName, candidate.pet,
+                        fusion::ChanceText(candidate.probability)});
+                table.print(context.out());
             }
-            TextTable table;
-            table.addRow({"系", m_mainMissing ? "主体" : "客体1", "概率"});
-            for (const auto &candidate : candidates)
-                table.addRow(
-                    {candidate.seriesName, candidate.pet, percentText(candidate.probability)});
-            table.print(context.out());
+            context.out() << summary << '\n';
         });
         return ExitSuccess;
     }
@@ -298,24 +312,26 @@ public:
         context.requireKnownPet(m_fusedName);
         const fusion::PairList found = fusion::FindPairs(*context.data(), m_fusedName, m_limit);
 
+        const std::string summary = fusion::PairsSummary(*context.data(), m_fusedName, found);
         json list = json::array();
         for (const auto &pair : found.pairs)
-            list.push_back(
-                {{"main", pair.main}, {"sub", pair.sub}, {"probability", pair.probability}});
-        context.emit({{"pairs", list}, {"total", found.total}}, [&] {
+            list.push_back({{"main", pair.main}, {"sub", pair.sub},
+                {"probability", pair.probability},
+                {"chance_text", fusion::ChanceText(pair.probability)},
+                {"line", fusion::FusionLine(pair.main, pair.sub, m_fusedName, pair.probability)}});
+        context.emit({{"pairs", list}, {"total", found.total}, {"summary", summary}}, [&] {
             std::ostream &out = context.out();
-            if (found.total == 0) {
-                out << "没有主体和客体1能融合出" << m_fusedName << '\n';
-                return;
+            if (!found.pairs.empty()) {
+                TextTable table;
+                table.addRow({std::string(fusion::MissingParentName(fusion::MissingParent::Main)),
+                    std::string(fusion::MissingParentName(fusion::MissingParent::Sub)), "概率"});
+                for (const auto &pair : found.pairs)
+                    table.addRow({pair.main, pair.sub, fusion::ChanceText(pair.probability)});
+                table.print(out);
             }
-            TextTable table;
-            table.addRow({"主体", "客体1", "概率"});
-            for (const auto &pair : found.pairs)
-                table.addRow({pair.main, pair.sub, percentText(pair.probability)});
-            table.print(out);
-            out << "共" << found.total << "对";
+            out << summary;
             if (found.pairs.size() < found.total)
-                out << "，列出前" << found.pairs.size() << "对（--limit 可改）";
+                out << "用 --limit 可列出更多。";
             out << '\n';
         });
         return ExitSuccess;

@@ -7,6 +7,7 @@
 #include "cli/texttable.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,16 @@ namespace {
 
 using nlohmann::json;
 
+// The order of a plan's counts: "体力1级到5级各几颗，然后腕力、耐力、速度".
+std::string medicineOrder()
+{
+    std::string order = std::string(fusion::MedicineName(0)) + fusion::GradeName(1) + "到"
+        + fusion::GradeName(fusion::MedicineGrades) + "各几颗，然后";
+    for (int stat = 1; stat < petdata::StatCount; ++stat)
+        order += (stat == 1 ? "" : "、") + std::string(fusion::MedicineName(stat));
+    return order;
+}
+
 class HatchCommand : public Command
 {
 public:
@@ -37,11 +48,10 @@ public:
     {
         command.add_option("--egg", m_eggText, "宠物蛋的属性")
             ->required()
-            ->type_name("体,攻,防,敏");
-        command
-            .add_option("--plan", m_planText, "喂的药：体力1级到5级各几颗，然后腕力、耐力、速度")
+            ->type_name(statPlaceholder());
+        command.add_option("--plan", m_planText, "喂的药：" + medicineOrder())
             ->required()
-            ->type_name("20个药数");
+            ->type_name(medicinesPlaceholder());
         command.add_flag("--explain", m_explain, "一步一步列出怎样孵化，哪些上限起了作用");
     }
 
@@ -70,6 +80,11 @@ private:
         Context &context, const fusion::Stats &egg, const fusion::MedicinePlan &plan)
     {
         const fusion::HatchSteps steps = fusion::ExplainHatch(egg, plan);
+        const std::vector<fusion::HatchStepRow> rows = fusion::HatchStepRows(steps);
+        json stepRows = json::array();
+        for (const fusion::HatchStepRow &row : rows)
+            stepRows.push_back({{"caption", row.caption}, {"values", row.values},
+                {"capped", row.capped}, {"total", row.total}});
         const json document = {{"hatched", steps.hatched},
             {"steps",
                 {{"points", steps.points}, {"raw_gain", steps.rawGain}, {"gain", steps.gain},
@@ -80,43 +95,21 @@ private:
                     {"spread_base", steps.spreadBase}, {"add", steps.add}, {"spread", steps.spread},
                     {"spread_clamped", steps.spreadClamped},
                     {"hatched_total_before", steps.hatchedTotalBefore},
-                    {"hatched_total_capped", steps.hatchedTotalCapped}}}};
+                    {"hatched_total_capped", steps.hatchedTotalCapped},
+                    {"gain_scaled", steps.gainScaled}, {"hatched_cut", steps.hatchedCut}}},
+            {"rows", stepRows}};
         context.emit(document, [&] {
-            // A "*" marks a value a cap changed.
-            const auto cell = [](auto value, bool capped) {
-                return std::to_string(value) + (capped ? "*" : "");
-            };
-            const auto row = [&](const char *caption, const auto &values, const auto &capped,
-                                 std::string total) {
-                std::vector<std::string> cells {caption};
-                for (std::size_t stat = 0; stat < values.size(); ++stat)
-                    cells.push_back(cell(values[stat], capped[stat]));
-                cells.push_back(std::move(total));
-                return cells;
-            };
-            const std::array<bool, 4> none {};
-            std::array<bool, 4> scaled {};
-            std::array<bool, 4> cut {};
-            for (std::size_t stat = 0; stat < scaled.size(); ++stat) {
-                scaled[stat] = steps.scaledGain[stat] != steps.gain[stat];
-                cut[stat] = steps.hatched[stat] != steps.spread[stat];
-            }
+            const auto columns = fusion::HatchStepColumns();
             TextTable table;
-            table.addRow({"步骤", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "合计"});
-            table.addRow(row("药点", steps.points, none, ""));
-            table.addRow(row("成长", steps.rawGain, none, ""));
-            table.addRow(row("成长（每项0到60）", steps.gain, steps.gainCapped,
-                "G=" + std::to_string(steps.totalGainBefore)));
-            table.addRow(row("成长（合计不过50）", steps.scaledGain, scaled,
-                cell(steps.totalGain, steps.totalGainCapped)));
-            table.addRow(row(
-                "蛋（0到60）", steps.egg, steps.eggClamped, "E=" + std::to_string(steps.eggTotal)));
-            table.addRow(row("增加", steps.add, none, "T=" + std::to_string(steps.spreadBase)));
-            table.addRow(row("孵化（1到60）", steps.spread, steps.spreadClamped,
-                "H=" + std::to_string(steps.hatchedTotalBefore)));
-            table.addRow(row("孵化（合计不过150）", steps.hatched, cut, ""));
+            table.addRow({columns.begin(), columns.end()});
+            for (const fusion::HatchStepRow &row : rows) {
+                std::vector<std::string> cells {row.caption};
+                cells.insert(cells.end(), row.values.begin(), row.values.end());
+                cells.push_back(row.total);
+                table.addRow(std::move(cells));
+            }
             std::ostream &out = context.out();
-            out << "孵化步骤（T = E + G÷2；T不大于0时不分配；*为上限起了作用）\n";
+            out << fusion::HatchStepsHeading() << '\n';
             table.print(out);
             out << "孵化结果\n";
             printStats(out, steps.hatched);
@@ -140,16 +133,19 @@ public:
     {
         command.add_option("--egg", m_eggText, "宠物蛋的属性")
             ->required()
-            ->type_name("体,攻,防,敏");
+            ->type_name(statPlaceholder());
         command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
             ->type_name("体|攻|防|敏|总");
         command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60），用药越少越好")
-            ->type_name("体,攻,防,敏");
+            ->type_name(statPlaceholder());
         command
             .add_option("--have", m_haveText,
                 "手上每种药各有几颗，顺序同 hatch --plan；空着的不限；不给则都不限")
-            ->type_name("20个药数");
-        command.add_option("--max", m_maxText, "最多喂几颗药（0到1000），默认40")
+            ->type_name(medicinesPlaceholder());
+        command
+            .add_option("--max", m_maxText,
+                "最多喂几颗药（0到" + std::to_string(fusion::PlanMedicineCapLimit) + "），默认"
+                    + std::to_string(fusion::MedicineCountCap))
             ->type_name("数量");
     }
 
@@ -164,17 +160,22 @@ public:
 
         const auto best = fusion::FindBestPlan(egg, inventory, goal, cap);
         if (!best)
-            throw Failure("在" + std::to_string(cap) + "颗药以内没有能达到目标的方案");
+            throw Failure(fusion::NoPlanText(cap));
         std::vector<std::int32_t> counts;
         for (const auto &row : best->plan)
             counts.insert(counts.end(), row.begin(), row.end());
-        context.emit(
-            {{"plan", counts}, {"hatched", best->hatched}, {"medicines", best->medicines}}, [&] {
-                static const char *const rowCaptions[] = {"体力", "腕力", "耐力", "速度"};
+        const std::string summary = fusion::PlanSummary(goal, *best);
+        context.emit({{"plan", counts}, {"hatched", best->hatched}, {"medicines", best->medicines},
+                         {"summary", summary}, {"copy_text", fusion::PlanCopyText(egg, best, cap)}},
+            [&] {
                 TextTable grid;
-                grid.addRow({"", "1级", "2级", "3级", "4级", "5级"});
+                std::vector<std::string> grades {""};
+                for (std::int32_t grade = 1; grade <= fusion::MedicineGrades; ++grade)
+                    grades.push_back(fusion::GradeName(grade));
+                grid.addRow(std::move(grades));
                 for (std::size_t stat = 0; stat < best->plan.size(); ++stat) {
-                    std::vector<std::string> cells {rowCaptions[stat]};
+                    std::vector<std::string> cells {
+                        std::string(fusion::MedicineName(static_cast<std::int32_t>(stat)))};
                     for (const std::int32_t count : best->plan[stat])
                         cells.push_back(std::to_string(count));
                     grid.addRow(std::move(cells));
@@ -184,7 +185,7 @@ public:
                 grid.print(out);
                 out << "孵化结果\n";
                 printStats(out, best->hatched);
-                out << "药数：" << best->medicines << '\n';
+                out << summary << '\n';
             });
         return ExitSuccess;
     }
@@ -198,10 +199,11 @@ private:
             return fusion::ReachStats {optionStats("--reach", m_reachText, 0, 60)};
         if (m_goal == "总")
             return fusion::MaximizeTotal {};
-        const auto named = std::find(std::begin(StatNames), std::end(StatNames), m_goal);
-        if (named == std::end(StatNames))
-            throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
-        return fusion::MaximizeStat {static_cast<int>(named - std::begin(StatNames))};
+        for (int stat = 0; stat < petdata::StatCount; ++stat) {
+            if (m_goal == fusion::StatName(stat))
+                return fusion::MaximizeStat {stat};
+        }
+        throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
     }
 
     std::string m_eggText;

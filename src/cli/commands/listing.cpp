@@ -3,9 +3,9 @@
 #include "cli/commands/commands.h"
 
 #include "cli/context.h"
-#include "cli/statstable.h"
 #include "cli/texttable.h"
 #include "fusion/petsearch.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 #include "petdata/petdata.h"
 
@@ -25,19 +25,7 @@ namespace {
 // for a fused pet; empty when the value is in neither list.
 std::string seriesNameOf(const petdata::PetData &data, std::int32_t seriesValue)
 {
-    const std::int32_t fused = petdata::fusedSeriesIndexOf(seriesValue);
-    const auto names = fused >= 0 ? data.ListFusedSeries() : data.ListSeries();
-    const std::int32_t index = fused >= 0 ? fused : seriesValue;
-    return index >= 0 && static_cast<std::size_t>(index) < names.size()
-        ? names[static_cast<std::size_t>(index)]
-        : std::string();
-}
-
-// The series by name, or what the record says where that names none.
-std::string seriesText(const petdata::PetData &data, std::int32_t seriesValue)
-{
-    const std::string name = seriesNameOf(data, seriesValue);
-    return name.empty() ? "不在任何系中（记录写的是" + std::to_string(seriesValue) + "）" : name;
+    return data.seriesName(petdata::seriesIdOf(seriesValue));
 }
 
 class SeriesCommand : public Command
@@ -80,7 +68,8 @@ public:
     {
         command
             .add_option("系", m_series,
-                "系名，如 青木系；或系的序号（见 series），融合系为30加它的序号（见 fused-series）")
+                "系名，如 青木系；或系的序号（见 series），融合系为"
+                    + std::to_string(petdata::FusedSeriesBase) + "加它的序号（见 fused-series）")
             ->required();
     }
 
@@ -134,7 +123,9 @@ class RecordCommand : public Command
 {
 public:
     RecordCommand()
-        : Command("record", "一只宠物在数据文件里的记录：13个数，各是什么，照记录的顺序")
+        : Command("record",
+            "一只宠物在数据文件里的记录：" + std::to_string(petdata::PetRecord::FieldCount)
+                + "个数，各是什么，照记录的顺序")
     {
     }
 
@@ -174,14 +165,15 @@ private:
         if (index == petdata::field::FusionCode)
             return {"融合代码", fused ? "融合出它的代码" : "只有融合宠物用"};
         if (index >= petdata::field::FirstStat && index < petdata::statField(petdata::StatCount))
-            return {StatNames[index - petdata::field::FirstStat], "属性"};
+            return {std::string(fusion::StatName(index - petdata::field::FirstStat)), "属性"};
         if (index >= petdata::field::FirstElement
             && index < petdata::elementField(petdata::ElementCount))
-            return {ElementNames[index - petdata::field::FirstElement], "元素，0到100"};
+            return {std::string(fusion::ElementName(index - petdata::field::FirstElement)),
+                "元素，0到100"};
         if (index == petdata::field::Picture)
             return {"图片", "data/" + std::to_string(value) + ".gif"};
         if (index == petdata::field::Series)
-            return {"系", seriesText(data, value) + (fused ? "（融合系）" : "")};
+            return {"系", fusion::SeriesText(data, value) + (fused ? "（融合系）" : "")};
         return {"未用", "本程序不读"};
     }
 
@@ -214,7 +206,7 @@ public:
             list.push_back({{"name", hit.name}, {"series", hit.series}, {"fused", hit.fused}});
         context.emit({{"pets", list}}, [&] {
             if (hits.empty()) {
-                context.out() << "没有找到匹配“" << m_text << "”的宠物\n";
+                context.out() << fusion::NoSearchHitsText(m_text) << '\n';
                 return;
             }
             // A bad record's series (-1) shows as nothing: its kind says why.
@@ -223,8 +215,9 @@ public:
             for (const auto &hit : hits) {
                 const std::int32_t seriesValue
                     = hit.fused ? petdata::fusedSeriesValue(hit.series) : hit.series;
-                table.addRow({hit.name, hit.series < 0 ? "" : seriesText(*snapshot, seriesValue),
-                    hit.fused ? "融合宠物" : (hit.series < 0 ? "记录有误" : "普通宠物")});
+                table.addRow(
+                    {hit.name, hit.series < 0 ? "" : fusion::SeriesText(*snapshot, seriesValue),
+                        std::string(fusion::PetKindName(hit.series >= 0, hit.fused))});
             }
             table.print(context.out());
         });
