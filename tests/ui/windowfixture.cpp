@@ -177,6 +177,7 @@ QList<int> WindowHarness::stats(int first) const
 
 void AssistantHarness::useScratchSettings()
 {
+    // Stored settings go to a folder of the test's own, never the user's.
     QVERIFY(m_settingsDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
 }
@@ -203,6 +204,7 @@ void AssistantHarness::openWindows()
     m_assistant = m_form->assistant();
     QVERIFY(m_assistant);
     QVERIFY(m_assistant->isVisible());
+    QVERIFY(!m_assistant->isModal());
     QTRY_VERIFY(m_assistant->searchReady());
 }
 
