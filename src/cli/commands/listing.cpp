@@ -191,7 +191,9 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("要找的字", m_text, "名字的一部分、拼音或拼音首字母，不分大小写")
+        command
+            .add_option(
+                "要找的字", m_text, "名字的一部分（繁体字也行）、拼音或拼音首字母，不分大小写")
             ->required();
     }
 
