@@ -75,6 +75,12 @@ std::string_view PetKindName(bool known, bool fused)
     return fused ? "融合宠物" : "普通宠物";
 }
 
+std::string SeriesText(const petdata::PetData &data, std::int32_t seriesValue)
+{
+    const std::string name = data.seriesName(petdata::seriesIdOf(seriesValue));
+    return name.empty() ? "不在任何系中（记录写的是" + std::to_string(seriesValue) + "）" : name;
+}
+
 std::string ChanceText(double probability)
 {
     // Rounded in whole hundredths of a percent, half away from zero, by arithmetic

@@ -36,6 +36,9 @@ std::string_view MissingParentName(MissingParent missing);
 std::string_view PresentParentName(MissingParent missing);
 // "普通宠物", "融合宠物", or "记录有误" for a pet without a readable record.
 std::string_view PetKindName(bool known, bool fused);
+// The series a record's series field names: the key of "系", or of "融合系" for a fused
+// pet; "不在任何系中（记录写的是34）" when the value is in neither list.
+std::string SeriesText(const petdata::PetData &data, std::int32_t seriesValue);
 
 // ---- Chances ----
 

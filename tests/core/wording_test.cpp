@@ -164,6 +164,12 @@ TEST(Wording, SeriesAreNamedByTheirListsAndNothingOutsideThem)
     }
     EXPECT_EQ(data.fusedSeriesName(0), "晨曦系");
     EXPECT_EQ(data.seriesName(-1), "");
+
+    // A record's series field as a player reads it: a name, or what the record says.
+    EXPECT_EQ(fusion::SeriesText(data, 1), "赤焰系");
+    EXPECT_EQ(fusion::SeriesText(data, 30), "晨曦系");
+    EXPECT_EQ(fusion::SeriesText(data, 34), "不在任何系中（记录写的是34）");
+    EXPECT_EQ(fusion::SeriesText(data, 2), "不在任何系中（记录写的是2）");
 }
 
 TEST(Wording, SeriesIdsTellFusedSeriesFromParentSeries)

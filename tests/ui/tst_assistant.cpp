@@ -27,7 +27,7 @@
 #include <memory>
 
 // The assistant on the demo data, beside a classic window it picks pets in.
-class AssistantTest : public QObject
+class AssistantTest : public QObject, private AssistantHarness
 {
     Q_OBJECT
 
@@ -50,7 +50,6 @@ private slots:
     void badRecordEndsActionWithOneErrorBox();
 
 private:
-    void openWindows();
     template <typename T>
     T *find(const QString &name) const
     {
@@ -70,50 +69,21 @@ private:
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     QStringList column(const QString &table, int column) const;
     std::shared_ptr<const petdata::PetData> data() const { return m_form->dataFile().current(); }
-
-    QTemporaryDir m_settingsDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    fusion::Random m_random {7};
-    RecordingMessageSink m_sink;
-    std::unique_ptr<ui::TForm2> m_form;
-    ui::AssistantWindow *m_assistant = nullptr;
 };
 
 void AssistantTest::initTestCase()
 {
-    // Stored settings go to a folder of the test's own, never the user's.
-    QVERIFY(m_settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    useScratchSettings();
 }
 
 void AssistantTest::init()
 {
-    QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant")).clear();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::copy(KARVELIN_DEMO_DATA_FILE, m_dir->filePath("karvelin.dat")));
-    m_sink.boxes.clear();
-    openWindows();
+    openOnDemoData();
 }
 
 void AssistantTest::cleanup()
 {
-    m_form.reset();
-    m_assistant = nullptr;
-    m_dir.reset();
-}
-
-void AssistantTest::openWindows()
-{
-    m_form = std::make_unique<ui::TForm2>(
-        m_dir->filePath("karvelin.dat").toStdString(), KARVELIN_DEMO_PICTURES, m_random, m_sink);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTest::keyClick(m_form.get(), Qt::Key_F2);
-    m_assistant = m_form->assistant();
-    QVERIFY(m_assistant);
-    QVERIFY(m_assistant->isVisible());
-    QVERIFY(!m_assistant->isModal());
-    QTRY_VERIFY(m_assistant->searchReady());
+    closeWindows();
 }
 
 QStringList AssistantTest::column(const QString &table, int column) const
@@ -491,14 +461,14 @@ void AssistantTest::findAndCopyShortcutsReachTheirPages()
 void AssistantTest::badRecordEndsActionWithOneErrorBox()
 {
     // The file changes under the running program: 岚尾狐's record loses its series.
-    QFile file(m_dir->filePath("karvelin.dat"));
+    QFile file(dataPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray broken = file.readAll();
     file.close();
     const QByteArray record = QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,0").toUtf8();
     QVERIFY(broken.contains(record));
     broken.replace(record, QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,x0").toUtf8());
-    writeFile(m_dir->filePath("karvelin.dat"), broken);
+    writeFile(dataPath(), broken);
 
     find<QLineEdit>("outcomeMain")->setText("岚尾狐");
     find<QLineEdit>("outcomeSub")->setText("赤甲龟");
