@@ -86,8 +86,8 @@ std::string NameResolutionText(
     case NameResolution::Result::WrongKind: {
         const bool exact = resolution.choices.size() == 1
             && petdata::caseFolded(resolution.name) == petdata::caseFolded(text);
-        const std::string found = exact ? resolution.name
-                                        : "“" + text + "”找到的" + someNames(resolution.choices);
+        const std::string found
+            = exact ? resolution.name : "“" + text + "”找到的" + someNames(resolution.choices);
         const std::string all = resolution.choices.size() > 1 ? "都" : "";
         return kind == PetKind::Parent ? found + all + "是融合宠物，不能作父母。"
                                        : found + all + "不是融合宠物。";
@@ -96,8 +96,7 @@ std::string NameResolutionText(
     return {};
 }
 
-PetFilter::PetFilter(
-    const petdata::PetData &data, const PetSearch &search, std::string_view text)
+PetFilter::PetFilter(const petdata::PetData &data, const PetSearch &search, std::string_view text)
 {
     text = trimmed(text);
     if (text.empty())

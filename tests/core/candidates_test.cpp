@@ -204,7 +204,8 @@ TEST_F(ExactAnswers, FiltersKeepThePairsAndCandidatesOfTheWholeAnswer)
         const fusion::PairList page = fusion::FindPairs(*data, fused, 5, filter);
         EXPECT_EQ(page.kept, expected.size());
         EXPECT_EQ(page.pairs,
-            std::vector(expected.begin(), expected.begin() + std::min<std::size_t>(5, expected.size())));
+            std::vector(
+                expected.begin(), expected.begin() + std::min<std::size_t>(5, expected.size())));
 
         const auto candidates = fusion::FindCandidates(
             *data, MissingParent::Main, "赤甲龟", fused, fusedSeries, seriesNames);

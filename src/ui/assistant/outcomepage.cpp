@@ -2,6 +2,7 @@
 
 #include "fusion/rule.h"
 #include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
@@ -20,8 +21,10 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("outcomePage"));
-    m_main = nameEdit(QStringLiteral("outcomeMain"), QStringLiteral("主体"), this);
-    m_sub = nameEdit(QStringLiteral("outcomeSub"), QStringLiteral("客体1"), this);
+    m_main = new PetNameEdit(
+        fusion::PetKind::Parent, QStringLiteral("outcomeMain"), QStringLiteral("主体"), this);
+    m_sub = new PetNameEdit(
+        fusion::PetKind::Parent, QStringLiteral("outcomeSub"), QStringLiteral("客体1"), this);
     QPushButton *compute = button(QStringLiteral("查询"), QStringLiteral("outcomeButton"), this);
     QPushButton *fromForm
         = button(QStringLiteral("取自主窗口"), QStringLiteral("outcomeFromForm"), this);
@@ -54,6 +57,8 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     connect(compute, &QPushButton::clicked, this, &OutcomePage::showOutcomes);
     connect(m_main, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
     connect(m_sub, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
+    connect(m_main, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
+    connect(m_sub, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
     connect(fromForm, &QPushButton::clicked, this, &OutcomePage::takeParentsFromForm);
     addCopyButton(copy);
 }
@@ -66,8 +71,8 @@ QString OutcomePage::title() const
 void OutcomePage::versionLoaded(const petdata::PetData &)
 {
     const QStringList parents = petNames(context().petList().pets(), false);
-    setCompletions(m_main, parents);
-    setCompletions(m_sub, parents);
+    m_main->setNames(parents);
+    m_sub->setNames(parents);
 }
 
 void OutcomePage::readSettings(const PageSettings &settings)
@@ -85,14 +90,17 @@ void OutcomePage::writeSettings(PageSettings &settings) const
 void OutcomePage::showOutcomes()
 {
     context().guard([this](const petdata::PetData &data) {
-        const std::string main = context().resolveName(m_main->text());
-        const std::string sub = context().resolveName(m_sub->text());
         m_model->removeRows(0, m_model->rowCount());
         m_copy.clear();
-        if (main.empty() || sub.empty()) {
-            m_summary->setText(QStringLiteral("请填写主体和客体1。"));
+        const ResolvedPets parents = resolvePets(context(), {m_main, m_sub});
+        if (!parents.complete) {
+            // A typo or an unclear name never reaches the rule: it would read as a result.
+            m_summary->setText(parents.notes.isEmpty() ? QStringLiteral("请填写主体和客体1。")
+                                                       : parents.notes.join(QLatin1Char('\n')));
             return;
         }
+        const std::string &main = parents.names[0];
+        const std::string &sub = parents.names[1];
         const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
 
         const PetListModel &pets = context().petList();
@@ -126,13 +134,12 @@ void OutcomePage::showOutcomes()
                 << QStringLiteral("%1 → %2 %3").arg(pair, name, percentText(outcome.probability));
         }
         m_copy = copyLines.join(QLatin1Char('\n'));
-        if (outcomes.size() == 1) {
-            m_summary->setText(QStringLiteral("结果确定：%1").arg(m_model->item(0)->text()));
-        } else {
-            m_summary->setText(QStringLiteral("%1 共有 %2 种可能的结果，合计 100%。")
-                                   .arg(pair)
-                                   .arg(outcomes.size()));
-        }
+        QString summary = outcomes.size() == 1
+            ? QStringLiteral("结果确定：") + copyLines.front()
+            : QStringLiteral("%1 共有 %2 种可能的结果，合计 100%。").arg(pair).arg(outcomes.size());
+        if (!parents.notes.isEmpty())
+            summary = parents.notes.join(QStringLiteral("，")) + QLatin1Char('\n') + summary;
+        m_summary->setText(summary);
         m_table->resizeColumnsToContents();
     });
 }

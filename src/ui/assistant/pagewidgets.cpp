@@ -2,12 +2,9 @@
 
 #include "ui/resulttexts.h"
 
-#include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItem>
-#include <QStringListModel>
 #include <QTableView>
 
 namespace ui::assistant {
@@ -46,25 +43,6 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
     auto *result = new QPushButton(text, parent);
     result->setObjectName(objectName);
     return result;
-}
-
-QLineEdit *nameEdit(const QString &objectName, const QString &placeholder, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setPlaceholderText(placeholder);
-    edit->setClearButtonEnabled(true);
-    auto *completer = new QCompleter(edit);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setModel(new QStringListModel(completer));
-    edit->setCompleter(completer);
-    return edit;
-}
-
-void setCompletions(QLineEdit *edit, const QStringList &names)
-{
-    static_cast<QStringListModel *>(edit->completer()->model())->setStringList(names);
 }
 
 QStringList petNames(const std::vector<PetRow> &pets, bool fused)

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class QLineEdit;
 class QPushButton;
 class QStandardItem;
 class QTableView;
@@ -34,9 +33,6 @@ QStandardItem *chanceItem(double probability);
 QTableView *resultTable(QWidget *parent, const QString &objectName);
 QPushButton *button(const QString &text, const QString &objectName, QWidget *parent);
 
-// A box for one pet's name, completing the names setCompletions gives it.
-QLineEdit *nameEdit(const QString &objectName, const QString &placeholder, QWidget *parent);
-void setCompletions(QLineEdit *edit, const QStringList &names);
 // The names of the fused pets in pets, or of the parent pets.
 QStringList petNames(const std::vector<PetRow> &pets, bool fused);
 
