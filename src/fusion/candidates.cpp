@@ -242,6 +242,7 @@ PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std
         data.throwIfBadRecord();
     if (filter.keepsAll())
         result.kept = result.total;
+    result.filtered = !filter.keepsAll();
 
     std::stable_sort(groups.begin(), groups.end(),
         [](const PairGroup &a, const PairGroup &b) { return a.states > b.states; });

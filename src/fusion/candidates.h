@@ -85,6 +85,7 @@ struct PairList
     std::vector<PetPair> pairs; // the first `limit` pairs the filter keeps
     std::uint64_t total = 0; // every pair that can give the fused pet
     std::uint64_t kept = 0; // those of them the filter keeps: a pair whose either pet it keeps
+    bool filtered = false; // the filter narrowed the answer (it does not keep every pet)
 };
 
 // Every (main, first sub) pair of parent pets (a pet may pair with itself) that gives

@@ -2,8 +2,6 @@
 
 #include "petdata/casefolding.h"
 
-#include <algorithm>
-
 namespace fusion {
 
 namespace {
@@ -17,24 +15,13 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(Spaces) - first + 1);
 }
 
-// A few names of a list, so a message stays one line: "岚尾狐、露尾狐等 12 只".
-std::string someNames(const std::vector<std::string> &names)
-{
-    constexpr std::size_t Shown = 5;
-    std::string text;
-    for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
-        text += (i == 0 ? "" : "、") + names[i];
-    if (names.size() > Shown)
-        text += "等 " + std::to_string(names.size()) + " 只";
-    return text;
-}
-
 } // namespace
 
 NameResolution ResolvePetName(const PetSearch &search, std::string_view text, PetKind kind)
 {
     NameResolution resolution;
     text = trimmed(text);
+    resolution.typed = text;
     if (text.empty())
         return resolution;
     const bool wantFused = kind == PetKind::Fused;
@@ -66,34 +53,6 @@ NameResolution ResolvePetName(const PetSearch &search, std::string_view text, Pe
         resolution.result = NameResolution::Result::None;
     }
     return resolution;
-}
-
-std::string NameResolutionText(
-    const NameResolution &resolution, std::string_view typed, PetKind kind)
-{
-    const std::string text(trimmed(typed));
-    switch (resolution.result) {
-    case NameResolution::Result::Empty:
-    case NameResolution::Result::Exact:
-        return {};
-    case NameResolution::Result::Unique:
-        return text + " → " + resolution.name;
-    case NameResolution::Result::Several:
-        return "“" + text + "”可指 " + std::to_string(resolution.choices.size())
-            + " 只宠物，请选一只。";
-    case NameResolution::Result::None:
-        return "没有名为“" + text + "”的宠物";
-    case NameResolution::Result::WrongKind: {
-        const bool exact = resolution.choices.size() == 1
-            && petdata::caseFolded(resolution.name) == petdata::caseFolded(text);
-        const std::string found
-            = exact ? resolution.name : "“" + text + "”找到的" + someNames(resolution.choices);
-        const std::string all = resolution.choices.size() > 1 ? "都" : "";
-        return kind == PetKind::Parent ? found + all + "是融合宠物，不能作父母。"
-                                       : found + all + "不是融合宠物。";
-    }
-    }
-    return {};
 }
 
 PetFilter::PetFilter(const petdata::PetData &data, const PetSearch &search, std::string_view text)

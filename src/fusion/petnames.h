@@ -15,7 +15,7 @@ namespace fusion {
 // stores no parent series, so it only ever fuses into 融合出错.
 enum class PetKind { Parent, Fused };
 
-// What a typed name comes to.
+// What a typed name comes to (NameResolutionText in fusion/wording.h words it).
 struct NameResolution
 {
     enum class Result {
@@ -27,6 +27,7 @@ struct NameResolution
         WrongKind, // only pets of the other kind: name is the first, choices all of them
     };
     Result result = Result::Empty;
+    std::string typed; // the text, without the spaces around it
     std::string name; // Exact, Unique, WrongKind: the pet as the data file lists it
     std::vector<std::string> choices; // Several, WrongKind: best match first
     bool operator==(const NameResolution &) const = default;
@@ -42,12 +43,6 @@ struct NameResolution
 // record is missing or bad counts as a parent, so the answer can say what is wrong
 // with it. Throws nothing of its own.
 NameResolution ResolvePetName(const PetSearch &search, std::string_view text, PetKind kind);
-
-// What the player reads about a resolution of typed: "lwh → 岚尾狐" (Unique),
-// "没有名为“qqq”的宠物" (None), "“hu”可指 12 只宠物，请选一只。" (Several), why a pet of the
-// other kind does not fit (WrongKind); empty for Exact and Empty.
-std::string NameResolutionText(
-    const NameResolution &resolution, std::string_view typed, PetKind kind);
 
 // The pets a filter over a reverse search's answer keeps: those the search finds for the
 // text (name, pinyin, initials), and every pet of a parent series whose name holds the

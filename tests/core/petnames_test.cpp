@@ -1,6 +1,7 @@
 #include "fusion/petnames.h"
 
 #include "fusion/petsearch.h"
+#include "fusion/wording.h"
 #include "petdata/petdata.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +37,30 @@ TEST(ResolvePetName, UsesExactNamesAndUniqueFindsAndAsksOtherwise)
     };
     const Row rows[] = {
         {"nothing typed", "  ", PetKind::Parent, {}},
-        {"exact name", "赤甲龟", PetKind::Parent, {Result::Exact, "赤甲龟", {}}},
-        {"exact in other letter case", " alpha ", PetKind::Parent, {Result::Exact, "Alpha", {}}},
-        {"one pet by its initials", "cjg", PetKind::Parent, {Result::Unique, "赤甲龟", {}}},
+        {"exact name", "赤甲龟", PetKind::Parent, {Result::Exact, "", "赤甲龟", {}}},
+        {"exact in other letter case", " alpha ", PetKind::Parent,
+            {Result::Exact, "", "Alpha", {}}},
+        {"one pet by its initials", "cjg", PetKind::Parent, {Result::Unique, "", "赤甲龟", {}}},
         {"several pets share initials", "lwh", PetKind::Parent,
-            {Result::Several, "", {"岚尾狐", "露尾狐", "雷尾狐"}}},
+            {Result::Several, "", "", {"岚尾狐", "露尾狐", "雷尾狐"}}},
         // "hu" also starts 幻雪狮's pinyin: a fused pet is never offered as a parent.
         {"parents only among parents", "hu", PetKind::Parent,
-            {Result::Several, "", {"岚尾狐", "露尾狐", "雷尾狐"}}},
-        {"fused only among fused", "huan", PetKind::Fused, {Result::Unique, "幻雪狮", {}}},
-        {"a typo", "qqq", PetKind::Parent, {Result::None, "", {}}},
+            {Result::Several, "", "", {"岚尾狐", "露尾狐", "雷尾狐"}}},
+        {"fused only among fused", "huan", PetKind::Fused, {Result::Unique, "", "幻雪狮", {}}},
+        {"a typo", "qqq", PetKind::Parent, {Result::None, "", "", {}}},
         {"fused pet as parent", "岳鸣凤", PetKind::Parent,
-            {Result::WrongKind, "岳鸣凤", {"岳鸣凤"}}},
+            {Result::WrongKind, "", "岳鸣凤", {"岳鸣凤"}}},
         {"only fused pets found for a parent", "ymf", PetKind::Parent,
-            {Result::WrongKind, "岳鸣凤", {"岳鸣凤"}}},
+            {Result::WrongKind, "", "岳鸣凤", {"岳鸣凤"}}},
         {"parent as fused pet", "赤甲龟", PetKind::Fused,
-            {Result::WrongKind, "赤甲龟", {"赤甲龟"}}},
+            {Result::WrongKind, "", "赤甲龟", {"赤甲龟"}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(fusion::ResolvePetName(search, row.typed, row.kind), row.expected);
+        const NameResolution found = fusion::ResolvePetName(search, row.typed, row.kind);
+        EXPECT_EQ(found.result, row.expected.result);
+        EXPECT_EQ(found.name, row.expected.name);
+        EXPECT_EQ(found.choices, row.expected.choices);
     }
 }
 
@@ -70,6 +75,7 @@ TEST(ResolvePetName, SaysWhatItDidOrWhatIsMissing)
     };
     const Row rows[] = {
         {"赤甲龟", PetKind::Parent, ""},
+        {" cjg ", PetKind::Parent, "cjg → 赤甲龟"},
         {"cjg", PetKind::Parent, "cjg → 赤甲龟"},
         {"lwh", PetKind::Parent, "“lwh”可指 3 只宠物，请选一只。"},
         {"qqq", PetKind::Fused, "没有名为“qqq”的宠物"},
@@ -80,7 +86,7 @@ TEST(ResolvePetName, SaysWhatItDidOrWhatIsMissing)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
         EXPECT_EQ(fusion::NameResolutionText(
-                      fusion::ResolvePetName(search, row.typed, row.kind), row.typed, row.kind),
+                      fusion::ResolvePetName(search, row.typed, row.kind), row.kind),
             row.expected);
     }
 }

@@ -6,6 +6,7 @@
 #include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 
@@ -210,8 +211,7 @@ void AssistantTest::outcomesMatchCoreAndSumToOne()
     QCOMPARE(model->rowCount(), int(outcomes.size()));
     double sum = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const QString name = outcomes[i].name ? QString::fromStdString(*outcomes[i].name)
-                                              : QStringLiteral("融合出错");
+        const QString name = QString::fromStdString(fusion::OutcomeName(outcomes[i]));
         QCOMPARE(model->index(int(i), 0).data().toString(), name);
         const double chance = model->index(int(i), 2).data(Qt::UserRole + 1).toDouble();
         QCOMPARE(chance, outcomes[i].probability);

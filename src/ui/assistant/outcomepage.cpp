@@ -1,6 +1,7 @@
 #include "ui/assistant/outcomepage.h"
 
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
@@ -104,13 +105,9 @@ void OutcomePage::showOutcomes()
         const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
 
         const PetListModel &pets = context().petList();
-        const QString pair = toQString(main) + QStringLiteral(" × ") + toQString(sub);
-        QStringList copyLines;
         for (const fusion::Outcome &outcome : outcomes) {
-            const QString name
-                = outcome.name ? toQString(*outcome.name) : QStringLiteral("融合出错");
-            auto *nameCell = item(name);
-            nameCell->setData(outcome.name ? name : QString(), PetRole);
+            auto *nameCell = item(toQString(fusion::OutcomeName(outcome)));
+            nameCell->setData(outcome.name ? toQString(*outcome.name) : QString(), PetRole);
             if (outcome.name) {
                 const int position = pets.indexOf(*outcome.name);
                 if (position >= 0) {
@@ -121,22 +118,14 @@ void OutcomePage::showOutcomes()
                     }
                 }
             }
-            const fusion::Stats stats
-                = outcome.name ? data.ReadPetStats(*outcome.name) : fusion::Stats {-1, -1, -1, -1};
-            QStringList draws;
-            for (const fusion::ElementDraw &draw : outcome.draws)
-                draws << drawText(draw) + QLatin1Char(' ') + percentText(draw.probability());
-            m_model->appendRow({nameCell, item(outcome.name ? statsText(stats) : QString()),
-                chanceItem(outcome.probability),
-                item(draws.isEmpty() ? QStringLiteral("（有一方没有元素）")
-                                     : draws.join(QStringLiteral("；")))});
-            copyLines
-                << QStringLiteral("%1 → %2 %3").arg(pair, name, percentText(outcome.probability));
+            const QString stats = outcome.name
+                ? toQString(fusion::StatsText(data.ReadPetStats(*outcome.name)))
+                : QString();
+            m_model->appendRow({nameCell, item(stats), chanceItem(outcome.probability),
+                item(toQString(fusion::DrawsText(outcome.draws, true)))});
         }
-        m_copy = copyLines.join(QLatin1Char('\n'));
-        QString summary = outcomes.size() == 1
-            ? QStringLiteral("结果确定：") + copyLines.front()
-            : QStringLiteral("%1 共有 %2 种可能的结果，合计 100%。").arg(pair).arg(outcomes.size());
+        m_copy = toQString(fusion::OutcomesCopyText(main, sub, outcomes));
+        QString summary = toQString(fusion::OutcomesSummary(main, sub, outcomes));
         if (!parents.notes.isEmpty())
             summary = parents.notes.join(QStringLiteral("，")) + QLatin1Char('\n') + summary;
         m_summary->setText(summary);

@@ -1,5 +1,6 @@
 #include "ui/assistant/pagewidgets.h"
 
+#include "fusion/wording.h"
 #include "ui/resulttexts.h"
 
 #include <QHeaderView>
@@ -9,7 +10,12 @@
 
 namespace ui::assistant {
 
-const QStringList StatNames = {"体", "攻", "防", "敏"};
+const QStringList StatNames = [] {
+    QStringList names;
+    for (std::int32_t stat = 0; stat < 4; ++stat)
+        names << toQString(fusion::StatName(stat));
+    return names;
+}();
 
 QStandardItem *item(const QString &text, const QVariant &sortKey)
 {
@@ -57,10 +63,7 @@ QStringList petNames(const std::vector<PetRow> &pets, bool fused)
 
 QString statsText(const fusion::Stats &stats)
 {
-    QStringList parts;
-    for (int s = 0; s < 4; ++s)
-        parts << StatNames[s] + QString::number(stats[s]);
-    return parts.join(QLatin1Char(' '));
+    return toQString(fusion::StatsText(stats));
 }
 
 } // namespace ui::assistant

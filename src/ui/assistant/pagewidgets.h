@@ -18,6 +18,7 @@ namespace ui::assistant {
 
 // Controls and table cells the assistant's pages build alike.
 
+// The core's stat names, "体" to "敏".
 extern const QStringList StatNames;
 
 // Sorting a result column sorts by this role: numbers as numbers.
@@ -36,7 +37,7 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
 // The names of the fused pets in pets, or of the parent pets.
 QStringList petNames(const std::vector<PetRow> &pets, bool fused);
 
-// "体25 攻18 防12 敏9".
+// fusion::StatsText: "体25 攻18 防12 敏9".
 QString statsText(const fusion::Stats &stats);
 
 } // namespace ui::assistant

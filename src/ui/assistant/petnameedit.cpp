@@ -1,5 +1,6 @@
 #include "ui/assistant/petnameedit.h"
 
+#include "fusion/wording.h"
 #include "ui/assistant/assistantpage.h"
 #include "ui/resulttexts.h"
 
@@ -70,7 +71,7 @@ ResolvedPets resolvePets(AssistantContext &context, std::initializer_list<PetNam
         const fusion::NameResolution resolution = context.resolvePet(typed, edit->kind());
         resolved.names.push_back(resolution.resolved() ? resolution.name : std::string());
         resolved.complete = resolved.complete && resolution.resolved();
-        const std::string note = fusion::NameResolutionText(resolution, typed, edit->kind());
+        const std::string note = fusion::NameResolutionText(resolution, edit->kind());
         if (!note.empty())
             resolved.notes << toQString(note);
         if (resolution.result == fusion::NameResolution::Result::Several && !offered) {

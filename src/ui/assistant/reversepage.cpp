@@ -1,5 +1,6 @@
 #include "ui/assistant/reversepage.h"
 
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
@@ -94,20 +95,7 @@ QString ReversePage::title() const
 
 QString ReversePage::copyText() const
 {
-    QStringList lines {m_summary->text()};
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QStandardItem *first = m_model->item(row, 0);
-        const QString chance = m_model->item(row, m_model->columnCount() - 1)->text();
-        if (!m_missing) {
-            lines << QStringLiteral("%1 × %2 → %3 %4")
-                         .arg(first->data(PetRole).toString(),
-                             first->data(SecondPetRole).toString(), toQString(m_fusedName), chance);
-        } else {
-            lines << QStringLiteral("%1 %2").arg(first->data(PetRole).toString(), chance);
-        }
-    }
-    return m_model->rowCount() == 0 && m_summary->text().isEmpty() ? QString()
-                                                                   : lines.join(QLatin1Char('\n'));
+    return m_copy;
 }
 
 void ReversePage::versionLoaded(const petdata::PetData &)
@@ -154,6 +142,7 @@ void ReversePage::filterChanged()
 void ReversePage::runReverse(const petdata::PetData &data)
 {
     m_model->clear();
+    m_copy.clear();
     m_more->setEnabled(false);
     m_fusedName.clear();
     m_parentName.clear();
@@ -170,7 +159,7 @@ void ReversePage::runReverse(const petdata::PetData &data)
         if (summary.isEmpty()) {
             summary = names.names[0].empty()
                 ? QStringLiteral("请填写融宠。")
-                : QStringLiteral("请填写%1。").arg(presentParentName(missing));
+                : QStringLiteral("请填写%1。").arg(toQString(fusion::PresentParentName(missing)));
         }
         m_summary->setText(summary);
         return;
@@ -190,38 +179,28 @@ void ReversePage::listReverse(const petdata::PetData &data)
         return;
     m_model->clear();
     const fusion::PetFilter filter = context().petFilter(m_filter->text());
-    const QString fused = toQString(m_fusedName);
-    // "筛选后 28 对（共 2434 对）" while a filter narrows the answer, "共 2434 对" otherwise.
-    auto count = [&](std::uint64_t kept, std::uint64_t total, const QString &unit) {
-        return filter.keepsAll()
-            ? QStringLiteral("共 %1 %2").arg(total).arg(unit)
-            : QStringLiteral("筛选后 %1 %3（共 %2 %3）").arg(kept).arg(total).arg(unit);
-    };
+    QStringList copyLines;
     QString summary;
     if (!m_missing) {
         const fusion::PairList pairs = fusion::FindPairs(data, m_fusedName, m_pairLimit, filter);
-        m_model->setHorizontalHeaderLabels({"主体", "主体的系", "客体1", "客体1的系", "概率"});
-        const std::vector<std::string> series = data.ListSeries();
-        auto seriesName = [&](std::int32_t index) {
-            return index >= 0 && static_cast<std::size_t>(index) < series.size()
-                ? toQString(series[static_cast<std::size_t>(index)])
-                : QString();
-        };
+        const QString mainTitle = toQString(fusion::MissingParentName(fusion::MissingParent::Main));
+        const QString subTitle = toQString(fusion::MissingParentName(fusion::MissingParent::Sub));
+        m_model->setHorizontalHeaderLabels({mainTitle, mainTitle + QStringLiteral("的系"), subTitle,
+            subTitle + QStringLiteral("的系"), "概率"});
         for (const fusion::PetPair &pair : pairs.pairs) {
             auto *main = item(toQString(pair.main));
             main->setData(toQString(pair.main), PetRole);
             main->setData(toQString(pair.sub), SecondPetRole);
-            m_model->appendRow({main, item(seriesName(pair.mainSeries), pair.mainSeries),
-                item(toQString(pair.sub)), item(seriesName(pair.subSeries), pair.subSeries),
-                chanceItem(pair.probability)});
+            m_model->appendRow(
+                {main, item(toQString(data.seriesName(pair.mainSeries)), pair.mainSeries),
+                    item(toQString(pair.sub)),
+                    item(toQString(data.seriesName(pair.subSeries)), pair.subSeries),
+                    chanceItem(pair.probability)});
+            copyLines << toQString(
+                fusion::FusionLine(pair.main, pair.sub, m_fusedName, pair.probability));
         }
         m_more->setEnabled(pairs.kept > pairs.pairs.size());
-        summary = pairs.total == 0
-            ? QStringLiteral("没有能融合出「%1」的组合：%2")
-                  .arg(fused, noPairReason(data, m_fusedName))
-            : QStringLiteral("能融合出「%1」的组合%2，按概率列出前 %3 对。")
-                  .arg(fused, count(pairs.kept, pairs.total, QStringLiteral("对")))
-                  .arg(pairs.pairs.size());
+        summary = toQString(fusion::PairsSummary(data, m_fusedName, pairs));
     } else {
         const fusion::MissingParent missing = *m_missing;
         const std::int32_t fusedSeries
@@ -229,24 +208,26 @@ void ReversePage::listReverse(const petdata::PetData &data)
         const auto all = fusion::FindCandidates(
             data, missing, m_parentName, m_fusedName, fusedSeries, data.ListSeries());
         const auto candidates = fusion::FilterCandidates(all, filter);
-        m_model->setHorizontalHeaderLabels(
-            {missingParentName(missing), QStringLiteral("系"), QStringLiteral("概率")});
+        m_model->setHorizontalHeaderLabels({toQString(fusion::MissingParentName(missing)),
+            QStringLiteral("系"), QStringLiteral("概率")});
         for (const fusion::ParentCandidate &candidate : candidates) {
             auto *pet = item(toQString(candidate.pet));
             pet->setData(toQString(candidate.pet), PetRole);
             m_model->appendRow({pet, item(toQString(candidate.seriesName), candidate.series),
                 chanceItem(candidate.probability)});
+            copyLines << toQString(fusion::CandidateLine(candidate));
         }
-        summary = all.empty() ? QStringLiteral("没有可作%1的宠物：%2")
-                                    .arg(missingParentName(missing),
-                                        toQString(fusion::WhyNoCandidates(
-                                            data, missing, m_parentName, m_fusedName, fusedSeries)))
-                              : QStringLiteral("与%1「%2」融合出「%3」，可作%4的宠物%5。")
-                                    .arg(presentParentName(missing), toQString(m_parentName), fused,
-                                        missingParentName(missing),
-                                        count(candidates.size(), all.size(), QStringLiteral("个")));
+        summary = all.empty()
+            ? toQString(fusion::NoCandidatesText(missing,
+                fusion::WhyNoCandidates(data, missing, m_parentName, m_fusedName, fusedSeries)))
+            : toQString(fusion::CandidatesSummary(missing, m_parentName, m_fusedName, all.size(),
+                filter.keepsAll() ? std::nullopt : std::optional(candidates.size())));
     }
-    m_summary->setText(m_notes.isEmpty() ? summary : m_notes + QLatin1Char('\n') + summary);
+    if (!m_notes.isEmpty())
+        summary = m_notes + QLatin1Char('\n') + summary;
+    m_summary->setText(summary);
+    copyLines.prepend(summary);
+    m_copy = copyLines.join(QLatin1Char('\n'));
     m_table->resizeColumnsToContents();
 }
 

@@ -54,6 +54,7 @@ private:
     QPushButton *m_more = nullptr;
     std::size_t m_pairLimit = 0;
     QString m_notes; // what the names typed for the list shown came to
+    QString m_copy;
     std::string m_fusedName; // of the list shown; empty: none
     std::string m_parentName;
     std::optional<fusion::MissingParent> m_missing; // nullopt: pairs
