@@ -42,6 +42,7 @@ private slots:
 
     void searchByPinyinInitialsFindsPet_data();
     void searchByPinyinInitialsFindsPet();
+    void seriesFilterShowsOneSeries();
     void pickingFromListPicksInClassicWindow();
     void outcomesMatchCoreAndSumToOne_data();
     void outcomesMatchCoreAndSumToOne();
@@ -163,6 +164,24 @@ void AssistantTest::searchByPinyinInitialsFindsPet()
 
     find<QLineEdit>("petSearch")->clear();
     QCOMPARE(find<QTableView>("petTable")->model()->rowCount(), all);
+}
+
+void AssistantTest::seriesFilterShowsOneSeries()
+{
+    // A parent series and a fused one (the fifth of "融合系"): the pets listed under each.
+    auto *filter = find<QComboBox>("petSeriesFilter");
+    for (const auto &[name, value] : {std::pair {"青岚系", 0}, std::pair {"凤鸣系", 30 + 4}}) {
+        const int entry = filter->findText(name);
+        QVERIFY(entry > 0);
+        filter->setCurrentIndex(entry);
+        emit filter->activated(entry);
+        std::vector<std::string> expected;
+        data()->ListPetsOfSeries(value, expected);
+        QStringList names;
+        for (const std::string &pet : expected)
+            names << QString::fromStdString(pet);
+        QCOMPARE(column("petTable", 1), names);
+    }
 }
 
 void AssistantTest::pickingFromListPicksInClassicWindow()
