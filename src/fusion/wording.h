@@ -67,7 +67,7 @@ std::string FusionLine(
 // One FusionLine per outcome, one a line (no line break after the last).
 std::string OutcomesCopyText(
     std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
-// "结果确定：岳鸣凤" for one outcome, else "岚尾狐 × 赤甲龟 共有 3 种可能的结果，合计 100%。";
+// "结果确定：岚尾狐 × 赤甲龟 → 岳鸣凤 100%" for one outcome, else "岚尾狐 × 赤甲龟 共有 3 种可能的结果，合计 100%。";
 // empty for none.
 std::string OutcomesSummary(
     std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
@@ -82,9 +82,10 @@ std::string CandidateLine(const ParentCandidate &candidate, bool listed = true);
 // One CandidateLine per candidate, one a line, marked unless listed names it.
 std::string CandidateLines(
     const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed);
-// "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"
-std::string CandidatesSummary(
-    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count);
+// "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"; with kept, the count a
+// filter left: "…可作主体的宠物筛选后 1 个（共 3 个）。"
+std::string CandidatesSummary(MissingParent missing, std::string_view present,
+    std::string_view fused, std::size_t count, std::optional<std::size_t> kept = std::nullopt);
 // "没有可作主体的宠物：" and the reason (WhyNoCandidates).
 std::string NoCandidatesText(MissingParent missing, std::string_view reason);
 // What the classic search box says above its list: how many one click listed, or that
@@ -95,7 +96,8 @@ std::string ReverseSearchNote(MissingParent missing, std::size_t listedCount,
 // Why no pair of parents gives fusedName: it has no record, or no pair fuses into it.
 std::string NoPairReason(const petdata::PetData &data, std::string_view fusedName);
 // "能融合出「岳鸣凤」的组合共 120 对，按概率列出前 100 对。" ("…共 3 对。" when all are
-// listed); "没有能融合出「岳鸣凤」的组合：" and NoPairReason when there is none.
+// listed; "…筛选后 28 对（共 120 对）…" when a filter narrowed them); "没有能融合出「岳鸣凤」
+// 的组合：" and NoPairReason when there is none.
 std::string PairsSummary(
     const petdata::PetData &data, std::string_view fusedName, const PairList &pairs);
 
@@ -145,5 +147,10 @@ std::string GoalStatRefusal(std::int32_t stat);
 std::string UnknownPetText(std::string_view name);
 // "没有找到匹配“X”的宠物".
 std::string NoSearchHitsText(std::string_view text);
+// What the player reads about a name typed for a pet of kind: "lwh → 岚尾狐" when the
+// search's only find is used, "“hu”可指 12 只宠物，请选一只。", UnknownPetText, or why the
+// pets found are of the other kind ("岳鸣凤是融合宠物，不能作父母。"); empty for an exact
+// name and for nothing typed.
+std::string NameResolutionText(const NameResolution &resolution, PetKind kind);
 
 } // namespace fusion

@@ -196,6 +196,14 @@ TEST(Wording, EmptyAnswersSayWhy)
         "能融合出「岳鸣凤」的组合共 5 对，按概率列出前 2 对。");
     some.total = 2;
     EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some), "能融合出「岳鸣凤」的组合共 2 对。");
+    // A filter's count beside the whole answer's.
+    some.total = 9;
+    some.kept = 3;
+    some.filtered = true;
+    EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some),
+        "能融合出「岳鸣凤」的组合筛选后 3 对（共 9 对），按概率列出前 2 对。");
+    EXPECT_EQ(fusion::CandidatesSummary(fusion::MissingParent::Main, "岚尾狐", "岳鸣凤", 28, 3),
+        "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物筛选后 3 个（共 28 个）。");
     EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"),
         "没有可作客体1的宠物：理由。");
 }

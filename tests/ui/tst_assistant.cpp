@@ -3,13 +3,17 @@
 #include "fusion/candidates.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/petnames.h"
+#include "fusion/petsearch.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -38,10 +42,15 @@ private slots:
 
     void searchByPinyinInitialsFindsPet_data();
     void searchByPinyinInitialsFindsPet();
+    void seriesFilterShowsOneSeries();
     void pickingFromListPicksInClassicWindow();
     void outcomesMatchCoreAndSumToOne_data();
     void outcomesMatchCoreAndSumToOne();
     void reverseListsEveryCandidateOfCore();
+    void typedNamesResolveOrAsk_data();
+    void typedNamesResolveOrAsk();
+    void severalPetsArePickedFromTheBox();
+    void reverseFilterNarrowsTheWholeAnswer();
     void reversePairsShowMoreAndTotal();
     void planFillsGridAndHatchGivesShownStats();
     void unreachableTargetsShowTheClosestPlanInPlaceOfTheOld();
@@ -127,6 +136,24 @@ void AssistantTest::searchByPinyinInitialsFindsPet()
     QCOMPARE(find<QTableView>("petTable")->model()->rowCount(), all);
 }
 
+void AssistantTest::seriesFilterShowsOneSeries()
+{
+    // A parent series and a fused one (the fifth of "融合系"): the pets listed under each.
+    auto *filter = find<QComboBox>("petSeriesFilter");
+    for (const auto &[name, value] : {std::pair {"青岚系", 0}, std::pair {"凤鸣系", 30 + 4}}) {
+        const int entry = filter->findText(name);
+        QVERIFY(entry > 0);
+        filter->setCurrentIndex(entry);
+        emit filter->activated(entry);
+        std::vector<std::string> expected;
+        data()->ListPetsOfSeries(value, expected);
+        QStringList names;
+        for (const std::string &pet : expected)
+            names << QString::fromStdString(pet);
+        QCOMPARE(column("petTable", 1), names);
+    }
+}
+
 void AssistantTest::pickingFromListPicksInClassicWindow()
 {
     QTest::keyClicks(find<QLineEdit>("petSearch"), "lwh");
@@ -157,8 +184,6 @@ void AssistantTest::outcomesMatchCoreAndSumToOne_data()
                              << "赤甲龟" << true;
     QTest::newRow("four-element pets") << "岚背蜥"
                                        << "赤螯蟹" << false;
-    QTest::newRow("typed as initials") << "lwh"
-                                       << "cjg" << true;
 }
 
 void AssistantTest::outcomesMatchCoreAndSumToOne()
@@ -170,16 +195,12 @@ void AssistantTest::outcomesMatchCoreAndSumToOne()
     find<QLineEdit>("outcomeSub")->setText(sub);
     click("outcomeButton");
 
-    const QString mainName = main == "lwh" ? "岚尾狐" : main;
-    const QString subName = sub == "cjg" ? "赤甲龟" : sub;
-    const auto outcomes
-        = fusion::PredictionOdds(*data(), mainName.toStdString(), subName.toStdString());
+    const auto outcomes = fusion::PredictionOdds(*data(), main.toStdString(), sub.toStdString());
     const QAbstractItemModel *model = find<QTableView>("outcomeTable")->model();
     QCOMPARE(model->rowCount(), int(outcomes.size()));
     double sum = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const QString name = outcomes[i].name ? QString::fromStdString(*outcomes[i].name)
-                                              : QStringLiteral("融合出错");
+        const QString name = QString::fromStdString(fusion::OutcomeName(outcomes[i]));
         QCOMPARE(model->index(int(i), 0).data().toString(), name);
         const double chance = model->index(int(i), 2).data(Qt::UserRole + 1).toDouble();
         QCOMPARE(chance, outcomes[i].probability);
@@ -244,13 +265,7 @@ void AssistantTest::reverseListsEveryCandidateOfCore()
     QCOMPARE(formControl<QComboBox>("ComboBox4")->currentText(), QStringLiteral("赤甲龟"));
     QCOMPARE(formControl<QComboBox>("ComboBox8")->currentText(), QStringLiteral("岳鸣凤"));
 
-    // A parent without elements: nothing, and why.
     find<QLineEdit>("reverseFilter")->clear();
-    find<QLineEdit>("reverseParent")->setText("没有这只");
-    click("reverseButton");
-    QCOMPARE(table->model()->rowCount(), 0);
-    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("没有记录"),
-        qPrintable(find<QLabel>("reverseSummary")->text()));
 
     // A 青岚系 sub pet pairs with no series into 晨曦系.
     find<QLineEdit>("reverseFused")->setText("岳曦鹿");
@@ -261,6 +276,138 @@ void AssistantTest::reverseListsEveryCandidateOfCore()
     QCOMPARE(find<QLabel>("reverseSummary")->text(),
         QStringLiteral("没有可作主体的宠物：客体1「岚尾狐」属青岚系，和哪个系的宠物融合都得不到"
                        "晨曦系的宠物。"));
+}
+
+void AssistantTest::typedNamesResolveOrAsk_data()
+{
+    QTest::addColumn<QString>("page"); // "outcome": main and sub; "reverse": fused and main
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("summary"); // its first line
+    QTest::addColumn<bool>("answered");
+    // On the demo data "lwh" is 岚尾狐, 露尾狐 and 雷尾狐; "hu" starts 幻雪狮's pinyin.
+    // clang-format off
+    QTest::newRow("abbreviations used and said") << "outcome" << "cjg" << "lanweihu"
+        << "cjg → 赤甲龟，lanweihu → 岚尾狐" << true;
+    QTest::newRow("exact names") << "outcome" << "岚尾狐" << "赤甲龟"
+        << "结果确定：岚尾狐 × 赤甲龟 → 岳鸣凤 100%" << true;
+    QTest::newRow("several pets") << "outcome" << "lwh" << "赤甲龟"
+        << "“lwh”可指 3 只宠物，请选一只。" << false;
+    QTest::newRow("fused pet never a parent") << "outcome" << "hu" << "赤甲龟"
+        << "“hu”可指" << false;
+    QTest::newRow("typo") << "outcome" << "岚尾狐" << "qqq"
+        << "没有名为“qqq”的宠物" << false;
+    QTest::newRow("fused pet typed as parent") << "outcome" << "岳鸣凤" << "赤甲龟"
+        << "岳鸣凤是融合宠物，不能作父母。" << false;
+    QTest::newRow("fused pet abbreviated") << "reverse" << "ymf" << "赤甲龟"
+        << "ymf → 岳鸣凤" << true;
+    QTest::newRow("parent typed as fused") << "reverse" << "赤甲龟" << "岚尾狐"
+        << "赤甲龟不是融合宠物。" << false;
+    QTest::newRow("unknown parent") << "reverse" << "岳鸣凤" << "没有这只"
+        << "没有名为“没有这只”的宠物" << false;
+    // clang-format on
+}
+
+void AssistantTest::typedNamesResolveOrAsk()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, summary);
+    QFETCH(bool, answered);
+    if (page == "outcome") {
+        find<QLineEdit>("outcomeMain")->setText(first);
+        find<QLineEdit>("outcomeSub")->setText(second);
+        click("outcomeButton");
+    } else {
+        find<QLineEdit>("reverseFused")->setText(first);
+        find<QComboBox>("reverseFixed")->setCurrentIndex(2); // the sub fixed: find the main
+        find<QLineEdit>("reverseParent")->setText(second);
+        click("reverseButton");
+    }
+    const QString shown = find<QLabel>(page + "Summary")->text();
+    QVERIFY2(shown.section('\n', 0, 0).startsWith(summary), qPrintable(shown));
+    QCOMPARE(find<QTableView>(page + "Table")->model()->rowCount() > 0, answered);
+    // A name that resolves to no pet never shows a result that reads like an answer.
+    if (!answered)
+        QVERIFY2(!shown.contains("融合出错") && !shown.contains("%"), qPrintable(shown));
+    // The answer names the pets it used.
+    if (answered && page == "outcome")
+        QVERIFY2(shown.contains("赤甲龟 × 岚尾狐 →") || shown.contains("岚尾狐 × 赤甲龟 →"),
+            qPrintable(shown));
+    if (answered && page == "reverse")
+        QVERIFY2(shown.contains("「赤甲龟」融合出「岳鸣凤」"), qPrintable(shown));
+    QVERIFY(m_sink.boxes.empty());
+}
+
+void AssistantTest::severalPetsArePickedFromTheBox()
+{
+    auto *main = find<QLineEdit>("outcomeMain");
+    main->setText("hu");
+    find<QLineEdit>("outcomeSub")->setText("赤甲龟");
+    click("outcomeButton");
+    QAbstractItemView *popup = main->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    // The parents "hu" finds, and no fused pet among them.
+    QStringList offered;
+    for (int row = 0; row < popup->model()->rowCount(); ++row)
+        offered << popup->model()->index(row, 0).data().toString();
+    QStringList parents;
+    for (const fusion::PetSearchHit &hit : fusion::PetSearch(*data()).find("hu")) {
+        if (!hit.fused)
+            parents << QString::fromStdString(hit.name);
+    }
+    QCOMPARE(offered, parents);
+    QVERIFY(find<QLabel>("outcomeSummary")->text().contains(QString::number(parents.size())));
+
+    // Picking one answers at once, for that pet.
+    popup->setCurrentIndex(popup->model()->index(1, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(main->text(), parents[1]);
+    QVERIFY(find<QTableView>("outcomeTable")->model()->rowCount() > 0);
+    QVERIFY2(find<QLabel>("outcomeSummary")->text().contains(parents[1] + " × 赤甲龟 → "),
+        qPrintable(find<QLabel>("outcomeSummary")->text()));
+}
+
+void AssistantTest::reverseFilterNarrowsTheWholeAnswer()
+{
+    const fusion::PairList all = fusion::FindPairs(*data(), "岳鸣凤", 1000000);
+    const fusion::PetSearch search(*data());
+    auto *filter = find<QLineEdit>("reverseFilter");
+    find<QLineEdit>("reverseFused")->setText("岳鸣凤");
+    click("reverseButton");
+    for (const char *text : {"chijia", "青岚", "zzz"}) {
+        const fusion::PetFilter kept(*data(), search, text);
+        QStringList expected; // the core's unfiltered list, filtered here
+        for (const fusion::PetPair &pair : all.pairs) {
+            if (kept.keeps(pair.main, pair.mainSeries) || kept.keeps(pair.sub, pair.subSeries))
+                expected << QString::fromStdString(pair.main + " " + pair.sub);
+        }
+        filter->setText(text);
+        QVERIFY2(
+            find<QLabel>("reverseSummary")
+                ->text()
+                .contains(QString("筛选后 %1 对（共 %2 对）").arg(expected.size()).arg(all.total)),
+            qPrintable(find<QLabel>("reverseSummary")->text()));
+        if (expected.size() > 200)
+            click("reverseMore");
+        QStringList shown;
+        for (int row = 0; row < find<QTableView>("reverseTable")->model()->rowCount(); ++row)
+            shown << column("reverseTable", 0)[row] + " " + column("reverseTable", 2)[row];
+        QCOMPARE(shown, expected.mid(0, 400));
+        QCOMPARE(find<QPushButton>("reverseMore")->isEnabled(), expected.size() > 400);
+    }
+    // 28 main pets give 岳鸣凤 with 赤甲龟, and a new query keeps the filter in sight.
+    filter->setText("chijia");
+    find<QComboBox>("reverseFixed")->setCurrentIndex(2);
+    find<QLineEdit>("reverseParent")->setText("赤甲龟");
+    click("reverseButton");
+    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("筛选后 "),
+        qPrintable(find<QLabel>("reverseSummary")->text()));
+    filter->clear();
+    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("可作主体的宠物共 28 个"),
+        qPrintable(find<QLabel>("reverseSummary")->text()));
+    QCOMPARE(find<QTableView>("reverseTable")->model()->rowCount(), 28);
 }
 
 void AssistantTest::reversePairsShowMoreAndTotal()
