@@ -683,7 +683,8 @@ void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &ma
     if (outcomes.size() < 2)
         return;
     const QString note = toQString(fusion::OutcomeNote(outcomes, drawnCode));
-    QToolTip::showText(outcomeNotePosition(note), note, m_pets[FusedPet].picture, {}, OutcomeNoteMs);
+    QToolTip::showText(
+        outcomeNotePosition(note), note, m_pets[FusedPet].picture, {}, OutcomeNoteMs);
 }
 
 QPoint TForm2::outcomeNotePosition(const QString &note) const
