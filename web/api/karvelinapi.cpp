@@ -131,6 +131,15 @@ bool given(const val &value)
     return !value.isUndefined() && !value.isNull();
 }
 
+// What 复制 puts on the clipboard: an answer's summary, then one line per entry.
+template <typename Entry, typename Line>
+std::string withLines(std::string text, const std::vector<Entry> &entries, Line &&line)
+{
+    for (const Entry &entry : entries)
+        text += "\n" + line(entry);
+    return text;
+}
+
 class Calculator
 {
 public:
@@ -232,9 +241,11 @@ public:
         });
     }
 
-    // "查询融合": {fused, code} for a prediction, else {messages: [...]} for the boxes
-    // the window shows one after the other. seed: a generator state for this query
-    // alone; absent, the page's generator draws and moves on.
+    // "查询融合": {fused, code, note} for a prediction, else {messages: [...]} for the
+    // boxes the window shows one after the other. The note names the pets used and the
+    // drawn pet's chance, and when the draw could have given another pet, every outcome
+    // with the drawn one marked. seed: a generator state for this query alone; absent,
+    // the page's generator draws and moves on.
     val query(const std::string &main, const std::string &sub, const std::string &fused,
         std::int32_t fusedSeriesIndex, const val &seed)
     {
@@ -247,10 +258,12 @@ public:
             case fusion::QueryDirection::Forward: {
                 const auto prediction = fusion::PredictFusedPet(*m_data, random, main, sub);
                 result.set("code", prediction.code);
-                if (prediction.succeeded())
+                if (prediction.succeeded()) {
                     result.set("fused", *prediction.name);
-                else
+                    result.set("note", drawnNote(main, sub, prediction));
+                } else {
                     messages.call<void>("push", std::string(fusion::FusionFailedMessage));
+                }
                 break;
             }
             case fusion::QueryDirection::NeedTwoPets:
@@ -305,11 +318,28 @@ public:
             val result = val::object();
             result.set("outcomes", outcomes);
             result.set("summary", fusion::OutcomesSummary(main, sub, found));
+            result.set("copyText", fusion::OutcomesCopyText(main, sub, found));
             return result;
         });
     }
 
 private:
+    // "岚背蜥 × 赤螯蟹 → 岳鸣凤 50%", then OutcomeNote when the draw had a choice.
+    std::string drawnNote(
+        const std::string &main, const std::string &sub, const fusion::Prediction &drawn) const
+    {
+        const auto outcomes = fusion::PredictionOdds(*m_data, main, sub);
+        double chance = 0.0;
+        for (const fusion::Outcome &outcome : outcomes) {
+            if (outcome.code == drawn.code)
+                chance = outcome.probability;
+        }
+        std::string note = fusion::FusionLine(main, sub, *drawn.name, chance);
+        if (outcomes.size() > 1)
+            note += "\n" + fusion::OutcomeNote(outcomes, drawn.code);
+        return note;
+    }
+
     // The fused series a fused pet's record names, as the fused series list shows it.
     // Throws ConversionError for a bad record.
     std::int32_t fusedSeriesOf(const std::string &fused) const
@@ -368,15 +398,19 @@ public:
             val result = val::object();
             result.set("candidates", list);
             result.set("missingParent", std::string(fusion::MissingParentName(missing)));
+            std::string summary;
             if (found.empty()) {
                 const std::string reason
                     = fusion::WhyNoCandidates(*m_data, missing, present, fused, fusedSeries);
                 result.set("reason", reason);
-                result.set("summary", fusion::NoCandidatesText(missing, reason));
+                summary = fusion::NoCandidatesText(missing, reason);
             } else {
-                result.set(
-                    "summary", fusion::CandidatesSummary(missing, present, fused, found.size()));
+                summary = fusion::CandidatesSummary(missing, present, fused, found.size());
             }
+            result.set("summary", summary);
+            result.set("copyText", withLines(summary, found, [](const fusion::ParentCandidate &c) {
+                return fusion::CandidateLine(c);
+            }));
             return result;
         });
     }
@@ -390,7 +424,9 @@ public:
                 const fusion::PetPair &pair = found.pairs[i];
                 val entry = val::object();
                 entry.set("main", pair.main);
+                entry.set("mainSeries", pair.mainSeries);
                 entry.set("sub", pair.sub);
+                entry.set("subSeries", pair.subSeries);
                 entry.set("probability", pair.probability);
                 entry.set("chanceText", fusion::ChanceText(pair.probability));
                 list.set(i, entry);
@@ -398,7 +434,11 @@ public:
             val result = val::object();
             result.set("pairs", list);
             result.set("total", static_cast<double>(found.total));
-            result.set("summary", fusion::PairsSummary(*m_data, fused, found));
+            const std::string summary = fusion::PairsSummary(*m_data, fused, found);
+            result.set("summary", summary);
+            result.set("copyText", withLines(summary, found.pairs, [&](const fusion::PetPair &p) {
+                return fusion::FusionLine(p.main, p.sub, fused, p.probability);
+            }));
             return result;
         });
     }
@@ -477,6 +517,14 @@ public:
         });
     }
 
+    // The running count under the grid, saying so when the count just typed was
+    // lowered to capped (a number) or not (null).
+    static std::string medicineCountText(const val &cells, const val &capped)
+    {
+        return fusion::MedicineCountText(fusion::MedicinesInGrid(medicineTextsOf(cells)),
+            given(capped) ? std::optional(capped.as<std::int32_t>()) : std::nullopt);
+    }
+
     // goal: {stat: 0..3}, {total: true} or {reach: [体, 攻, 防, 敏]}; inventory: twenty
     // counts laid out like the grid, null or absent for as many as wanted, or absent.
     static val bestPlan(const val &egg, const val &goal, const val &inventory, std::int32_t cap)
@@ -501,12 +549,14 @@ public:
             if (!best) {
                 result.set("plan", val::null());
                 result.set("summary", fusion::NoPlanText(cap));
+                result.set("copyText", fusion::PlanCopyText(statsOf(egg), best, cap));
                 return result;
             }
             result.set("plan", planArray(best->plan));
             result.set("hatched", array(best->hatched));
             result.set("medicines", best->medicines);
             result.set("summary", fusion::PlanSummary(planGoal, *best));
+            result.set("copyText", fusion::PlanCopyText(statsOf(egg), best, cap));
             return result;
         });
     }
@@ -564,6 +614,7 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("egg", &Calculator::egg)
         .class_function("hatch", &Calculator::hatch)
         .class_function("cappedMedicineCount", &Calculator::cappedMedicineCount)
+        .class_function("medicineCountText", &Calculator::medicineCountText)
         .class_function("bestPlan", &Calculator::bestPlan)
         .function("search", &Calculator::search);
 }
