@@ -1,5 +1,7 @@
 #include "fusion/medicineplan.h"
 
+#include "stat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,8 @@ using fusion::MedicinePlan;
 using fusion::PlanGoal;
 using fusion::Stats;
 
-enum Stat { Vitality, Attack, Defense, Agility };
+using testsupport::Stat;
+using enum testsupport::Stat;
 
 // Counts available of each kind, [stat][grade - 1]; every kind is limited.
 using Limits = std::array<std::array<std::int32_t, 5>, 4>;
