@@ -573,20 +573,26 @@ function planInventory() {
   return inputs.map((input) => (input.value === '' ? null : Number.parseInt(input.value, 10)));
 }
 
+// A plan shown is the one 填入喂药表 puts into the grid; an answer that failed leaves none.
 function showPlan() {
   const place = $('#plan-result');
+  lastPlan = null;
+  $('#button-plan-apply').disabled = true;
+  place.replaceChildren();
   const cap = Number.parseInt($('#plan-cap').value, 10);
   const result = core.Calculator.bestPlan(readStats(egg.stats), planGoal(), planInventory(),
     Number.isNaN(cap) ? constants.medicineCountCap : cap);
   if (!accepted(result))
     return;
-  lastPlan = result.plan;
-  $('#button-plan-apply').disabled = result.plan === null;
   if (result.plan === null) {
     place.replaceChildren(copyBar(result.copyText), note(result.summary));
     return;
   }
-  place.replaceChildren(copyBar(result.copyText),
+  lastPlan = result.plan;
+  $('#button-plan-apply').disabled = false;
+  // Targets out of reach: the closest plan, said to be one before anything else.
+  const shortfall = result.reached === false ? [Object.assign(note(result.shortfallText), { className: 'note shortfall' })] : [];
+  place.replaceChildren(copyBar(result.copyText), ...shortfall,
     table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.medicineNames[s], ...row])),
     table(constants.statNames, [result.hatched]),
     note(result.summary));
@@ -776,6 +782,11 @@ function setUp() {
   $('#button-plan-apply').addEventListener('click', action('applyPlan', applyPlan));
   $('#button-explain').addEventListener('click', action('explain', showExplanation));
   $('#plan-goal').addEventListener('change', () => { $('#plan-targets').hidden = $('#plan-goal').value !== 'reach'; });
+  // Enter in a target, the cap or a stock count looks for the plan, as the button does.
+  $('#tool-plan').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target.matches('input'))
+      action('plan', showPlan)();
+  });
   $('#search-text').addEventListener('input', () => {
     clearTimeout(searchTimer);
     searchTimer = setTimeout(action('search', showSearch), 80);
