@@ -244,23 +244,17 @@ function clearPanel(panel) {
 }
 
 function selectFusedPet(name) {
-  const fused = pets.fused;
   const pet = calculator.pet(name);
   if (pet.error !== undefined)
     throw new CoreError(pet.error);
-  fused.series.selectedIndex = pet.fusedSeries < fused.series.options.length ? pet.fusedSeries : -1;
-  seriesChanged(fused);
-  // A name listed twice ends up at its later entry.
-  let selected = -1;
-  [...fused.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
-  fused.names.selectedIndex = selected;
-  nameChanged(fused);
+  selectPet(pets.fused, name, pet.fusedSeries);
 }
 
-// Picks a pet the search found in the panel it belongs to.
+// Picks a pet in a panel: its series is the entry series of the panel's series list.
 function selectPet(panel, name, series) {
-  panel.series.selectedIndex = series < panel.series.options.length ? series : -1;
+  panel.series.selectedIndex = series >= 0 && series < panel.series.options.length ? series : -1;
   seriesChanged(panel);
+  // A name listed twice ends up at its later entry.
   let selected = -1;
   [...panel.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
   panel.names.selectedIndex = selected;
