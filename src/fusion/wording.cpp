@@ -286,8 +286,7 @@ std::string StatsText(const Stats &stats)
 
 std::string MedicineCountText(std::int64_t used, std::optional<std::int32_t> capped)
 {
-    std::string text
-        = "已用 " + std::to_string(used) + "/" + std::to_string(MedicineCountCap);
+    std::string text = "已用 " + std::to_string(used) + "/" + std::to_string(MedicineCountCap);
     if (capped)
         text += "（已达上限，刚才的数量被减为 " + std::to_string(*capped) + "）";
     return text;
