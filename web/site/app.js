@@ -578,18 +578,15 @@ function showPlan() {
     Number.isNaN(cap) ? constants.medicineCountCap : cap);
   if (!accepted(result))
     return;
-  if (result.plan === null) {
-    place.replaceChildren(copyBar(result.copyText), note(result.summary));
-    return;
-  }
   lastPlan = result.plan;
   $('#button-plan-apply').disabled = false;
-  // Targets out of reach: the closest plan, said to be one before anything else.
-  const shortfall = result.reached === false ? [Object.assign(note(result.shortfallText), { className: 'note shortfall' })] : [];
-  place.replaceChildren(copyBar(result.copyText), ...shortfall,
+  // Targets out of reach: the summary says the plan only comes closest, in red.
+  const summary = note(result.summary);
+  summary.classList.toggle('shortfall', !result.reached);
+  place.replaceChildren(copyBar(result.copyText),
     table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.medicineNames[s], ...row])),
     table(constants.statNames, [result.hatched]),
-    note(result.summary));
+    summary);
 }
 
 function applyPlan() {
