@@ -7,6 +7,7 @@
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
@@ -231,8 +232,7 @@ public:
             result.set("elements", array(elements));
             result.set("elementSquares", squaresOf(elements));
             result.set("picture", m_data->ReadPetValue(name, petdata::field::Picture));
-            result.set("fusedSeries",
-                petdata::fusedSeriesIndexOf(m_data->ReadPetValue(name, petdata::field::Series)));
+            result.set("fusedSeries", listEntryOf(name, true));
             std::array<std::int32_t, petdata::PetRecord::FieldCount> fields {};
             for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
                 fields[index] = m_data->ReadPetValue(name, index);
@@ -340,11 +340,12 @@ private:
         return note;
     }
 
-    // The fused series a fused pet's record names, as the fused series list shows it.
-    // Throws ConversionError for a bad record.
-    std::int32_t fusedSeriesOf(const std::string &fused) const
+    // Where a pet's series stands in a panel's series list: the parent series index, or
+    // for a fused pet its fused series index. Throws ConversionError for a bad record.
+    std::int32_t listEntryOf(const std::string &name, bool fused) const
     {
-        return petdata::fusedSeriesIndexOf(m_data->ReadPetValue(fused, petdata::field::Series));
+        const std::int32_t series = m_data->ReadPetValue(name, petdata::field::Series);
+        return fused ? petdata::fusedSeriesIndexOf(series) : series;
     }
 
 public:
@@ -356,7 +357,7 @@ public:
         return guarded([&] {
             fusion::Random once(given(seed) ? seed.as<std::uint32_t>() : 0);
             fusion::Random &random = given(seed) ? once : m_random;
-            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const std::int32_t fusedSeries = listEntryOf(fused, true);
             const auto seriesNames = m_data->ListSeries();
             const auto found = mainMissing
                 ? fusion::FindMainPet(*m_data, random, present, fused, fusedSeries, seriesNames)
@@ -382,7 +383,7 @@ public:
         return guarded([&] {
             const fusion::MissingParent missing
                 = mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
-            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const std::int32_t fusedSeries = listEntryOf(fused, true);
             const auto found = fusion::FindCandidates(
                 *m_data, missing, present, fused, fusedSeries, m_data->ListSeries());
             val list = val::array();
@@ -562,11 +563,9 @@ public:
     val search(const std::string &text)
     {
         return guarded([&] {
-            if (!m_search)
-                m_search = std::make_unique<fusion::PetSearch>(*m_data);
             val list = val::array();
             std::size_t i = 0;
-            for (const fusion::PetSearchHit &hit : m_search->find(text)) {
+            for (const fusion::PetSearchHit &hit : petSearch().find(text)) {
                 val entry = val::object();
                 entry.set("name", hit.name);
                 entry.set("series", hit.series);
@@ -584,7 +583,44 @@ public:
         });
     }
 
+    // A name typed into a panel, the fused one or a parent's: {resolved, name, series,
+    // text, choices}. resolved: a pet to pick, name at entry series of the panel's series
+    // list; text: what the player reads ("lwh → 岚尾狐", that several fit, that none
+    // does), empty for an exact name; choices: {name, series} when several fit.
+    val resolvePet(const std::string &text, bool fused)
+    {
+        return guarded([&] {
+            const fusion::PetKind kind = fused ? fusion::PetKind::Fused : fusion::PetKind::Parent;
+            const fusion::NameResolution found = fusion::ResolvePetName(petSearch(), text, kind);
+            val result = val::object();
+            result.set("resolved", found.resolved());
+            result.set("text", fusion::NameResolutionText(found, kind));
+            if (found.resolved()) {
+                result.set("name", found.name);
+                result.set("series", listEntryOf(found.name, fused));
+            }
+            val choices = val::array();
+            if (found.result == fusion::NameResolution::Result::Several) {
+                for (std::size_t i = 0; i < found.choices.size(); ++i) {
+                    val choice = val::object();
+                    choice.set("name", found.choices[i]);
+                    choice.set("series", listEntryOf(found.choices[i], fused));
+                    choices.set(i, choice);
+                }
+            }
+            result.set("choices", choices);
+            return result;
+        });
+    }
+
 private:
+    const fusion::PetSearch &petSearch()
+    {
+        if (!m_search)
+            m_search = std::make_unique<fusion::PetSearch>(*m_data);
+        return *m_search;
+    }
+
     std::shared_ptr<const petdata::PetData> m_data;
     std::unique_ptr<fusion::PetSearch> m_search; // built from m_data on first use
     fusion::Random m_random;
@@ -613,5 +649,6 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("cappedMedicineCount", &Calculator::cappedMedicineCount)
         .class_function("medicineCountText", &Calculator::medicineCountText)
         .class_function("bestPlan", &Calculator::bestPlan)
-        .function("search", &Calculator::search);
+        .function("search", &Calculator::search)
+        .function("resolvePet", &Calculator::resolvePet);
 }

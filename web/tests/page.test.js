@@ -339,6 +339,48 @@ describe('the assistant', () => {
   });
 });
 
+describe('names typed into a panel', () => {
+  test('pick the pet named, the one pet found, or nothing, and say which', async () => {
+    const { page, context, problems } = await openPage();
+    const series = cli('series').series;
+    const note = (panel) => page.$eval(`#panel-${panel} .resolution`, (r) => (r.hidden ? '' : r.querySelector('.note')?.textContent ?? ''));
+    const choices = (panel) => page.$$eval(`#panel-${panel} .resolution .choices button`, (bs) => bs.map((b) => b.textContent));
+    const parentsFound = (text) => cli('--data', demoData, 'search', text).pets.filter((p) => !p.fused).map((p) => p.name);
+    const cases = [
+      { name: 'an exact name', panel: 'main', typed: '赤甲龟', picked: '赤甲龟', note: '' },
+      { name: 'initials of one pet', panel: 'main', typed: 'cjg', picked: '赤甲龟', note: 'cjg → 赤甲龟' },
+      { name: 'initials of a fused pet', panel: 'fused', typed: 'ymf', picked: '岳鸣凤', note: 'ymf → 岳鸣凤' },
+      { name: 'a typo', panel: 'sub1', typed: 'qqq', picked: '岚尾狐', note: '没有名为“qqq”的宠物' },
+      { name: 'a fused pet as a parent', panel: 'sub1', typed: '岳鸣凤', picked: '岚尾狐' },
+      { name: 'initials of several pets', panel: 'sub1', typed: 'lwh', picked: '岚尾狐', choices: parentsFound('lwh') },
+    ];
+    await pick(page, 'sub1', series[0], '岚尾狐');
+    for (const c of cases) {
+      await typeInto(page, `#panel-${c.panel} .typed-name`, `${c.typed}\n`);
+      assert.equal(await picked(page, c.panel), c.picked, c.name);
+      if (c.note !== undefined)
+        assert.equal(await note(c.panel), c.note, c.name);
+      else
+        assert.notEqual(await note(c.panel), '', `${c.name} says why nothing was picked`);
+      assert.deepEqual(await choices(c.panel), c.choices ?? [], c.name);
+    }
+    assert.ok(cases.at(-1).choices.length > 1, 'lwh names several pets');
+    // A choice picks its pet, with its series.
+    await page.click('#panel-sub1 .resolution .choices button:last-child');
+    const chosen = cases.at(-1).choices.at(-1);
+    assert.equal(await picked(page, 'sub1'), chosen);
+    assert.equal(await page.$eval('#panel-sub1 .series', (s) => s.value),
+      series[cli('--data', demoData, 'record', chosen).fields[12]]);
+    assert.equal(await note('sub1'), '');
+    // The results name the pets used.
+    await page.click('#button-query');
+    const drawn = await picked(page, 'fused');
+    assert.match(await page.$eval('#panel-fused .outcome-note', (p) => p.textContent), new RegExp(`^赤甲龟 × ${chosen} → ${drawn} `));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe('the reverse search', () => {
   const rows = (page, place) => page.$$eval(`${place} tbody tr`, (trs) => trs.map((r) => [...r.cells].map((c) => c.textContent)));
   async function copied(page, place) {
