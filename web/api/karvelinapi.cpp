@@ -5,6 +5,7 @@
 
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
+#include "fusion/fusionfailure.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 #include "fusion/petnames.h"
@@ -242,10 +243,11 @@ public:
     }
 
     // "查询融合": {fused, code, note} for a prediction, else {messages: [...]} for the
-    // boxes the window shows one after the other. The note names the pets used and the
-    // drawn pet's chance, and when the draw could have given another pet, every outcome
-    // with the drawn one marked. seed: a generator state for this query alone; absent,
-    // the page's generator draws and moves on.
+    // boxes the window shows one after the other (with the note too when a main and a
+    // sub pet failed to fuse). The note names the pets used and what the draw gave with
+    // its chance, then every outcome with the drawn one marked when the draw could have
+    // gone otherwise, or why the pair can only fail. seed: a generator state for this
+    // query alone; absent, the page's generator draws and moves on.
     val query(const std::string &main, const std::string &sub, const std::string &fused,
         std::int32_t fusedSeriesIndex, const val &seed)
     {
@@ -258,12 +260,11 @@ public:
             case fusion::QueryDirection::Forward: {
                 const auto prediction = fusion::PredictFusedPet(*m_data, random, main, sub);
                 result.set("code", prediction.code);
-                if (prediction.succeeded()) {
+                result.set("note", drawnNote(main, sub, prediction.code));
+                if (prediction.succeeded())
                     result.set("fused", *prediction.name);
-                    result.set("note", drawnNote(main, sub, prediction));
-                } else {
+                else
                     messages.call<void>("push", std::string(fusion::FusionFailedMessage));
-                }
                 break;
             }
             case fusion::QueryDirection::NeedTwoPets:
@@ -324,19 +325,25 @@ public:
     }
 
 private:
-    // "岚背蜥 × 赤螯蟹 → 岳鸣凤 50%", then OutcomeNote when the draw had a choice.
+    // "岚背蜥 × 赤螯蟹 → 岳鸣凤 50%", then OutcomeNote when the draw had a choice, or
+    // WhyFusionFails when the pair can only fail.
     std::string drawnNote(
-        const std::string &main, const std::string &sub, const fusion::Prediction &drawn) const
+        const std::string &main, const std::string &sub, std::int32_t drawnCode) const
     {
         const auto outcomes = fusion::PredictionOdds(*m_data, main, sub);
-        double chance = 0.0;
-        for (const fusion::Outcome &outcome : outcomes) {
-            if (outcome.code == drawn.code)
-                chance = outcome.probability;
-        }
-        std::string note = fusion::FusionLine(main, sub, *drawn.name, chance);
+        const auto drawn = std::find_if(outcomes.begin(), outcomes.end(),
+            [&](const fusion::Outcome &outcome) { return outcome.code == drawnCode; });
+        std::string note;
+        auto addLine = [&note](const std::string &line) {
+            if (!line.empty())
+                note += (note.empty() ? "" : "\n") + line;
+        };
+        if (drawn != outcomes.end())
+            addLine(fusion::FusionLine(main, sub, fusion::OutcomeName(*drawn), drawn->probability));
         if (outcomes.size() > 1)
-            note += "\n" + fusion::OutcomeNote(outcomes, drawn.code);
+            addLine(fusion::OutcomeNote(outcomes, drawnCode));
+        else
+            addLine(fusion::WhyFusionFails(*m_data, main, sub));
         return note;
     }
 

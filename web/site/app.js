@@ -310,8 +310,9 @@ function queryFusion() {
     pickedName(pets.fused), pets.fused.series.selectedIndex, undefined);
   if (!accepted(result))
     return false;
-  if (result.fused !== undefined) {
+  if (result.fused !== undefined)
     selectFusedPet(result.fused);
+  if (result.note !== undefined) {
     showOutcomeNote(result.note);
     // On a phone the fused pet sits above the buttons, out of sight.
     pets.fused.section.scrollIntoView({ block: 'nearest' });

@@ -18,6 +18,7 @@ const shots = process.env.KARVELIN_SCREENSHOT_DIR ?? path.join(source, 'build-we
 const demoData = path.join(source, 'data', 'karvelin.dat');
 const gb18030Data = path.join(source, 'tests', 'data', 'demo-gb18030.dat');
 const brokenData = path.join(source, 'tests', 'data', 'check-broken.dat');
+const petsData = path.join(source, 'tests', 'data', 'pets.dat');
 
 // Exit status 1 and 2 still print the JSON document the page is compared with.
 function cli(...args) {
@@ -182,24 +183,35 @@ describe('the calculator', () => {
   });
 
   test('notes the pets used and every outcome under the drawn fused pet, in sight on a phone', async () => {
-    const series = cli('series').series;
+    // data: a file the player opens first; a pair that can only fail says why.
     const cases = [
       { name: 'a draw with a choice', main: [0, '岚背蜥'], sub: [1, '赤螯蟹'], seed: '1000000007' },
       { name: 'a certain result', main: [0, '岚尾狐'], sub: [1, '赤甲龟'], seed: '7' },
+      { name: 'a pet without elements', data: petsData, main: [0, '小鹿'], sub: [0, '无素'], seed: '7' },
     ];
-    for (const { name, main, sub, seed } of cases) {
+    for (const { name, data = demoData, main, sub, seed } of cases) {
       const { page, context, problems } = await openPage(`?seed=${seed}`, { width: 360, height: 740 });
+      if (data !== demoData) {
+        await (await page.$('#data-file')).uploadFile(data);
+        await page.waitForFunction((file) => document.querySelector('#status').textContent.includes(file), {}, path.basename(data));
+      }
+      const series = cli('--data', data, 'series').series;
       await pick(page, 'main', series[main[0]], main[1]);
       await pick(page, 'sub1', series[sub[0]], sub[1]);
       await page.click('#button-query');
-      const drawn = cli('--data', demoData, '--seed', seed, 'fuse', main[1], sub[1]).name;
-      assert.equal(await picked(page, 'fused'), drawn, name);
-      const { outcomes } = cli('--data', demoData, 'odds', main[1], sub[1]);
-      const chanceOf = (o) => `${o.name} ${percent(o.probability)}`;
-      const expected = [`${main[1]} × ${sub[1]} → ${chanceOf(outcomes.find((o) => o.name === drawn))}`];
-      if (outcomes.length > 1) {
+      const drawn = cli('--data', data, '--seed', seed, 'fuse', main[1], sub[1]);
+      const odds = cli('--data', data, 'odds', main[1], sub[1]);
+      const chanceOf = (o) => `${o.name ?? '融合出错！'} ${percent(o.probability)}`;
+      const expected = [`${main[1]} × ${sub[1]} → ${chanceOf(odds.outcomes.find((o) => o.name === (drawn.name ?? null)))}`];
+      if (odds.outcomes.length > 1) {
         expected.push('这次抽取可能的结果：',
-          ...outcomes.map((o) => chanceOf(o) + (o.name === drawn ? '  ← 本次' : '')));
+          ...odds.outcomes.map((o) => chanceOf(o) + (o.name === drawn.name ? '  ← 本次' : '')));
+      }
+      if (drawn.error) {
+        assert.deepEqual(await nextBox(page), { kind: 'information', text: drawn.error }, name);
+        expected.push(odds.reason);
+      } else {
+        assert.equal(await picked(page, 'fused'), drawn.name, name);
       }
       const shown = await page.$eval('#panel-fused .outcome-note', (p) => p.textContent);
       assert.deepEqual(shown.split('\n'), expected, name);
@@ -211,7 +223,7 @@ describe('the calculator', () => {
       });
       assert.ok(box.top >= 0 && box.bottom <= box.height, `${name}: the fused pet is at ${box.top}..${box.bottom}`);
       // A new pick makes the note stale: it goes.
-      await pick(page, 'sub1', series[sub[0]], '赤臂猿');
+      await page.click('#panel-sub1 .clear');
       assert.equal(await page.$eval('#panel-fused .outcome-note', (p) => p.hidden), true, name);
       assert.deepEqual(problems, []);
       await context.close();
