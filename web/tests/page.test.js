@@ -533,10 +533,13 @@ describe('offline use and layout', () => {
       mkdirSync(shots, { recursive: true });
       const name = `calculator-${viewport.width}x${viewport.height}`;
       // As the player sees the page right after 查询融合, then all of it with an answer in
-      // every tool, a name typed that could mean several pets and a capped grid.
+      // every tool (the plan only comes close), a name typed that could mean several pets
+      // and a capped grid.
       await page.screenshot({ path: path.join(shots, `${name}.png`) });
       await page.click('#button-odds');
       await page.click('#button-find-sub');
+      await page.select('#plan-goal', 'reach');
+      await typeInto(page, '#plan-targets label:nth-child(2) input', '60');
       await page.click('#button-plan');
       await page.type('#panel-sub2 .typed-name', 'hu\n');
       await typeInto(page, gridCell(1, 4), '45');
