@@ -317,6 +317,14 @@ std::string StatsText(const Stats &stats)
     return text;
 }
 
+std::string MedicineCountText(std::int64_t used, std::optional<std::int32_t> capped)
+{
+    std::string text = "已用 " + std::to_string(used) + "/" + std::to_string(MedicineCountCap);
+    if (capped)
+        text += "（已达上限，刚才的数量被减为 " + std::to_string(*capped) + "）";
+    return text;
+}
+
 std::array<std::string_view, 6> HatchStepColumns()
 {
     return {"步骤", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "合计"};

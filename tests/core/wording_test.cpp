@@ -139,6 +139,12 @@ TEST(Wording, PlansAndTheirShortfallReadAsOneLine)
         "（达不到：最接近的方案差 攻1 敏4）");
 }
 
+TEST(Wording, GridCountSaysWhenATypedCountWasLowered)
+{
+    EXPECT_EQ(fusion::MedicineCountText(12, std::nullopt), "已用 12/40");
+    EXPECT_EQ(fusion::MedicineCountText(40, 3), "已用 40/40（已达上限，刚才的数量被减为 3）");
+}
+
 // Two parent series, one fused series, a line without "=" that lists nothing.
 const char *const SeriesFile = "[系]\r\n青岚系=1\r\n注释行\r\n赤焰系=2\r\n[融合系]\r\n晨曦系=1\r\n";
 
