@@ -257,8 +257,13 @@ std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
     const std::string fused = quoted(fusedName);
     auto seriesList = [&] {
         std::string list;
-        for (const std::int32_t series : reason.series)
-            list += (list.empty() ? "" : "、") + SeriesText(data, series);
+        // Series of the rule's table that the file does not name, by their number.
+        for (const std::int32_t series : reason.series) {
+            std::string name = data.seriesName(series);
+            if (name.empty())
+                name = "第" + std::to_string(series) + "系";
+            list += (list.empty() ? "" : "、") + name;
+        }
         return list;
     };
     switch (reason.cause) {

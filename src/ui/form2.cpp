@@ -711,10 +711,7 @@ QPoint TForm2::outcomeNotePosition(const QString &note) const
 void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)
 {
     const std::int64_t used = fusion::MedicinesInGrid(readMedicineTexts());
-    QString tip = QStringLiteral("已用 %1/%2").arg(used).arg(fusion::MedicineCountCap);
-    if (capped)
-        tip += QStringLiteral("（已达上限，刚才的数量被减为 %1）").arg(*capped);
-    m_grid->setToolTip(tip);
+    m_grid->setToolTip(toQString(fusion::MedicineCountText(used, capped)));
 }
 
 void TForm2::setPanelShown(Pet pet, bool shown)
