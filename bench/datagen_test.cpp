@@ -11,10 +11,10 @@
 
 namespace {
 
-bool hasPet(const std::vector<fusion::Candidate> &candidates, const std::string &pet)
+bool hasPet(const std::vector<fusion::ListedCandidate> &candidates, const std::string &pet)
 {
     return std::any_of(candidates.begin(), candidates.end(),
-        [&](const fusion::Candidate &candidate) { return candidate.pet == pet; });
+        [&](const fusion::ListedCandidate &candidate) { return candidate.pet == pet; });
 }
 
 TEST(GeneratedDataFile, HoldsEveryFusedPetAndValidParents)

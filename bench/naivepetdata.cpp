@@ -114,11 +114,11 @@ fusion::Prediction PredictFusedPet(const NaivePetData &data, fusion::Random &ran
 
 // Each key of a candidate series costs nine field reads, the fused pet's code among
 // them, as the old search read it again for every comparison.
-std::vector<fusion::Candidate> FindMainPet(const NaivePetData &data, fusion::Random &random,
+std::vector<fusion::ListedCandidate> FindMainPet(const NaivePetData &data, fusion::Random &random,
     std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames)
 {
-    std::vector<fusion::Candidate> found;
+    std::vector<fusion::ListedCandidate> found;
     std::int32_t subSeries = data.ReadPetValue(subName, petdata::field::Series);
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
         std::int32_t fusionClass = fusion::FusionClassOf(series, subSeries);
@@ -136,11 +136,11 @@ std::vector<fusion::Candidate> FindMainPet(const NaivePetData &data, fusion::Ran
     return found;
 }
 
-std::vector<fusion::Candidate> FindSubPet(const NaivePetData &data, fusion::Random &random,
+std::vector<fusion::ListedCandidate> FindSubPet(const NaivePetData &data, fusion::Random &random,
     std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames)
 {
-    std::vector<fusion::Candidate> found;
+    std::vector<fusion::ListedCandidate> found;
     std::int32_t mainSeries = data.ReadPetValue(mainName, petdata::field::Series);
     for (std::int32_t series = 0; series < CandidateSeriesCount; ++series) {
         std::int32_t fusionClass = fusion::FusionClassOf(mainSeries, series);

@@ -50,10 +50,10 @@ std::int32_t PickElementPair(const NaivePetData &data, fusion::Random &random,
     std::string_view firstName, std::string_view secondName);
 fusion::Prediction PredictFusedPet(const NaivePetData &data, fusion::Random &random,
     std::string_view mainName, std::string_view subName);
-std::vector<fusion::Candidate> FindMainPet(const NaivePetData &data, fusion::Random &random,
+std::vector<fusion::ListedCandidate> FindMainPet(const NaivePetData &data, fusion::Random &random,
     std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
-std::vector<fusion::Candidate> FindSubPet(const NaivePetData &data, fusion::Random &random,
+std::vector<fusion::ListedCandidate> FindSubPet(const NaivePetData &data, fusion::Random &random,
     std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
 

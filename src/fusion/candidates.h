@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/odds.h"
 #include "fusion/petnames.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"

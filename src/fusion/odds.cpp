@@ -1,3 +1,5 @@
+#include "fusion/odds.h"
+
 #include "fusion/rule.h"
 
 #include <algorithm>

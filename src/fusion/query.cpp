@@ -9,7 +9,7 @@ namespace {
 // Both searches walk the candidate series in ascending order and keep a series only
 // when its class with the present parent yields the fused pet's series; the pets of
 // such a series are then tried one by one, each with a fresh draw of elements.
-std::vector<Candidate> findParent(const petdata::PetData &data, Random &random,
+std::vector<ListedCandidate> findParent(const petdata::PetData &data, Random &random,
     MissingParent missing, std::string_view presentName, std::string_view fusedName,
     std::int32_t fusedSeriesIndex, const std::vector<std::string> &seriesNames)
 {
@@ -17,7 +17,7 @@ std::vector<Candidate> findParent(const petdata::PetData &data, Random &random,
     const std::int32_t wanted = data.ReadPetValue(fusedName, petdata::field::FusionCode);
     const std::uint8_t present = petdata::ElementMaskOf(data.recordOf(presentName));
 
-    std::vector<Candidate> candidates;
+    std::vector<ListedCandidate> candidates;
     for (const auto [series, fusionClass] :
         SeriesToSearch(missing, presentSeries, fusedSeriesIndex)) {
         for (const petdata::PetRef &pet : data.petsOfSeries(series)) {
@@ -47,7 +47,7 @@ QueryDirection ChooseQueryDirection(bool mainPicked, bool subPicked, bool fusedP
     return QueryDirection::Reverse;
 }
 
-std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
+std::vector<ListedCandidate> FindMainPet(const petdata::PetData &data, Random &random,
     std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames)
 {
@@ -55,7 +55,7 @@ std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
         data, random, MissingParent::Main, subName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
-std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
+std::vector<ListedCandidate> FindSubPet(const petdata::PetData &data, Random &random,
     std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames)
 {
@@ -63,10 +63,10 @@ std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
         data, random, MissingParent::Sub, mainName, fusedName, fusedSeriesIndex, seriesNames);
 }
 
-std::string CandidateText(const std::vector<Candidate> &candidates)
+std::string CandidateText(const std::vector<ListedCandidate> &candidates)
 {
     std::string text;
-    for (const Candidate &candidate : candidates) {
+    for (const ListedCandidate &candidate : candidates) {
         text += candidate.seriesName;
         text += candidate.pet;
         text += '\r';

@@ -20,12 +20,14 @@ enum class QueryDirection {
 };
 QueryDirection ChooseQueryDirection(bool mainPicked, bool subPicked, bool fusedPicked);
 
-struct Candidate
+// A pet one click of the classic reverse search listed: what the window shows, drawn
+// afresh each time (ParentCandidate is the exact answer behind it).
+struct ListedCandidate
 {
     std::int32_t series = -1; // series index
     std::string seriesName; // the series list's entry at that index, or empty
     std::string pet;
-    bool operator==(const Candidate &) const = default;
+    bool operator==(const ListedCandidate &) const = default;
 };
 
 // Every pet that, as the main pet with subName as first sub pet, gives a code equal
@@ -33,17 +35,17 @@ struct Candidate
 // candidate's elements are drawn afresh, so four-element pets may come and go.
 // seriesNames are the entries of the series list the lines are labelled from.
 // Throws ConversionError for a bad record it reaches.
-std::vector<Candidate> FindMainPet(const petdata::PetData &data, Random &random,
+std::vector<ListedCandidate> FindMainPet(const petdata::PetData &data, Random &random,
     std::string_view subName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
 
 // The same for the missing first sub pet, with mainName as the main pet.
-std::vector<Candidate> FindSubPet(const petdata::PetData &data, Random &random,
+std::vector<ListedCandidate> FindSubPet(const petdata::PetData &data, Random &random,
     std::string_view mainName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
 
 // The message-box text of a search: per candidate its series name, its name and a
 // carriage return. Empty when nothing was found.
-std::string CandidateText(const std::vector<Candidate> &candidates);
+std::string CandidateText(const std::vector<ListedCandidate> &candidates);
 
 } // namespace fusion

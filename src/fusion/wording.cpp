@@ -1,5 +1,6 @@
 #include "fusion/wording.h"
 
+#include "fusion/odds.h"
 #include "petdata/casefolding.h"
 
 #include <cmath>
@@ -198,10 +199,10 @@ std::string CandidateLine(const ParentCandidate &candidate, bool listed)
 }
 
 std::string CandidateLines(
-    const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed)
+    const std::vector<ParentCandidate> &candidates, const std::vector<ListedCandidate> &listed)
 {
     std::set<std::string_view> shown;
-    for (const Candidate &candidate : listed)
+    for (const ListedCandidate &candidate : listed)
         shown.insert(candidate.pet);
     return joinedLines(candidates, [&](const ParentCandidate &candidate) {
         return CandidateLine(candidate, shown.contains(candidate.pet));

@@ -3,6 +3,7 @@
 #include "fusion/candidates.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "fusion/stats.h"
@@ -81,7 +82,7 @@ std::string OutcomeNote(const std::vector<Outcome> &outcomes, std::int32_t drawn
 std::string CandidateLine(const ParentCandidate &candidate, bool listed = true);
 // One CandidateLine per candidate, one a line, marked unless listed names it.
 std::string CandidateLines(
-    const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed);
+    const std::vector<ParentCandidate> &candidates, const std::vector<ListedCandidate> &listed);
 // "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"; with kept, the count a
 // filter left: "…可作主体的宠物筛选后 1 个（共 3 个）。"
 std::string CandidatesSummary(MissingParent missing, std::string_view present,

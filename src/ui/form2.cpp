@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include "fusion/egg.h"
+#include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "fusion/wording.h"
@@ -655,7 +656,7 @@ void TForm2::showInformation(std::string_view text)
 
 void TForm2::showReverseResult(const petdata::PetData &data, fusion::MissingParent missing,
     const std::string &present, const std::string &fusedPet,
-    const std::vector<fusion::Candidate> &listed)
+    const std::vector<fusion::ListedCandidate> &listed)
 {
     // The search draws each candidate's elements afresh, so one click may miss pets
     // that can be the parent; the details list every one with its exact chance.

@@ -134,7 +134,7 @@ private:
     void showInformation(std::string_view text);
     void showReverseResult(const petdata::PetData &data, fusion::MissingParent missing,
         const std::string &present, const std::string &fusedPet,
-        const std::vector<fusion::Candidate> &listed);
+        const std::vector<fusion::ListedCandidate> &listed);
     void showOutcomeNote(const petdata::PetData &data, const std::string &main,
         const std::string &sub, std::int32_t drawnCode);
     QPoint outcomeNotePosition(const QString &note) const;

@@ -1,5 +1,6 @@
 #include "ui/resulttexts.h"
 
+#include "fusion/odds.h"
 #include "fusion/wording.h"
 
 namespace ui {

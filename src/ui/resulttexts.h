@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fusion/candidates.h"
+#include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"

@@ -1,5 +1,6 @@
 #include "fusion/candidates.h"
 
+#include "fusion/odds.h"
 #include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"

@@ -1,6 +1,7 @@
 #include "hostiledatafiles.h"
 
 #include "fusion/datacheck.h"
+#include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/error.h"

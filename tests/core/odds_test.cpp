@@ -1,3 +1,4 @@
+#include "fusion/odds.h"
 #include "fusion/rule.h"
 #include "petdata/error.h"
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using fusion::Candidate;
+using fusion::ListedCandidate;
 using fusion::QueryDirection;
 using fusion::Random;
 
@@ -54,7 +54,7 @@ TEST_F(ReverseSearch, FindsMainPetsBySeriesThenFileOrder)
     // 无素 has no element. 风鸟 comes first in the file but its series is 5.
     Random random(12345);
     const auto candidates = fusion::FindMainPet(data, random, "小鹿", "晨曦鹿", Dawn, seriesNames);
-    const std::vector<Candidate> expected {
+    const std::vector<ListedCandidate> expected {
         {0, "青木系", "小鹿"}, {0, "青木系", "石龟"}, {0, "青木系", "四灵"}, {5, "", "风鸟"}};
     EXPECT_EQ(candidates, expected);
     // Only 四灵 has more than one element, so the search drew exactly once.
@@ -83,7 +83,7 @@ TEST_F(ReverseSearch, DrawsAfreshForEachSubCandidate)
         if (!mainWater)
             replay(2);
         replay(2); // with 赤兔 of series 3
-        std::vector<Candidate> expected;
+        std::vector<ListedCandidate> expected;
         if (turtle)
             expected.push_back({0, "青木系", "石龟"});
         if (spirit)

@@ -1,3 +1,4 @@
+#include "fusion/odds.h"
 #include "fusion/wording.h"
 
 #include "fusion/candidates.h"

@@ -3,6 +3,7 @@
 #include "fusion/candidates.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/odds.h"
 #include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/rule.h"

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "fusion/candidates.h"
+#include "fusion/odds.h"
 #include "fusion/rule.h"
 #include "ui/application.h"
 #include "ui/resulttexts.h"

@@ -8,6 +8,7 @@
 #include "fusion/fusionfailure.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/odds.h"
 #include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/query.h"

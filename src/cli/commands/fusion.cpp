@@ -7,6 +7,7 @@
 #include "cli/texttable.h"
 #include "fusion/candidates.h"
 #include "fusion/fusionfailure.h"
+#include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "fusion/wording.h"

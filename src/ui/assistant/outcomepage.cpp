@@ -1,5 +1,6 @@
 #include "ui/assistant/outcomepage.h"
 
+#include "fusion/odds.h"
 #include "fusion/rule.h"
 #include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
