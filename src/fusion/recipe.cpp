@@ -19,7 +19,6 @@ namespace {
 using Key = std::array<std::int64_t, 4>;
 
 constexpr std::int32_t EggHold = 60; // hatching holds each egg stat to this first
-constexpr std::int32_t HatchedTotalBound = 154; // 150 after the total cap, plus four 0 → 1 holds
 
 enum class GoalKind { Stat, Total, Reach };
 
@@ -122,14 +121,20 @@ private:
     std::size_t m_count = 0;
 };
 
-// Upper bounds on what the best plan can hatch from an egg, cheap enough for every egg.
+// Bounds on what the best plan can hatch from an egg, cheap enough for every egg.
 // With G the total gain after its cap and g a stat's own gain (g <= G, g <= what its row
 // of the stock can give), a stat hatches at most egg + SpreadAdd(egg, g, E + G div 2, G),
 // held to 1..60; the total cap only lowers stats. The adds of all four sum to at most
-// (E + G / 2) * G / T, so the total is at most the held eggs plus that.
+// (E + G / 2) * G / T, so the total is at most the held eggs plus that; and past the total
+// cap at most 150, plus one for each stat the cap takes to 0 and the hold back to 1, which
+// only a stat of 1 can be. A total gain G takes G * 1000 / 7 points, so at least that
+// over 150 medicines: reaching a bound needs at least the medicines of the least G that
+// could reach it.
 class PlanBounds
 {
 public:
+    static constexpr std::int32_t NoGain = 1000; // beyond any G: the bound is never reached
+
     PlanBounds(const MedicineInventory &stock, std::int32_t cap)
     {
         // The most gain m medicines of a row give: the dearest grades first.
@@ -146,7 +151,8 @@ public:
                 }
             }
             for (std::int32_t m = count + 1; m <= cap; ++m)
-                gainOfCount[r][static_cast<std::size_t>(m)] = gainOfCount[r][static_cast<std::size_t>(count)];
+                gainOfCount[r][static_cast<std::size_t>(m)]
+                    = gainOfCount[r][static_cast<std::size_t>(count)];
             m_rowGain[r] = gainOfCount[r].back();
         }
         // The most total gain cap medicines give over the four rows.
@@ -159,55 +165,91 @@ public:
             best.swap(next);
         }
         m_totalGain = std::min(TotalGainCap, best.back());
-        m_stat.fill(std::vector<std::int8_t>((EggHold + 1) * (4 * EggHold + 1), -1));
-        m_addSum.assign(4 * EggHold + 1, -1);
+        m_statAt.fill(std::vector<std::int8_t>(
+            static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * Gains), -1));
     }
 
-    std::int32_t stat(std::size_t r, const Stats &egg, std::int32_t eggTotal)
+    // The most stat r can hatch at total gain g.
+    std::int32_t statAt(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
     {
-        std::int8_t &memo = m_stat[r][static_cast<std::size_t>(egg[r] * (4 * EggHold + 1) + eggTotal)];
-        if (memo < 0) {
-            std::int32_t most = 0;
-            for (std::int32_t g = 0; g <= m_totalGain; ++g) {
-                const std::int32_t t = eggTotal + g / 2;
-                std::int32_t value = egg[r];
+        std::int8_t *values = &m_statAt[r][static_cast<std::size_t>(
+            (egg * (4 * EggHold + 1) + eggTotal) * Gains)];
+        if (values[0] < 0) {
+            for (std::int32_t gain = 0; gain <= m_totalGain; ++gain) {
+                const std::int32_t t = eggTotal + gain / 2;
+                std::int32_t value = egg;
                 if (t > 0)
                     value = std::clamp(
-                        egg[r] + SpreadAdd(egg[r], std::min(g, m_rowGain[r]), t, g), 1, 60);
-                most = std::max(most, value);
+                        egg + SpreadAdd(egg, std::min(gain, m_rowGain[r]), t, gain), 1, 60);
+                values[gain] = static_cast<std::int8_t>(value);
             }
-            memo = static_cast<std::int8_t>(most);
         }
-        return memo;
+        return values[g];
+    }
+    std::int32_t stat(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
+    {
+        std::int32_t most = 0;
+        for (std::int32_t g = 0; g <= m_totalGain; ++g)
+            most = std::max(most, statAt(r, egg, eggTotal, g));
+        return most;
+    }
+    // The least total gain at which stat r may hatch at least value.
+    std::int32_t gainForStat(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t value)
+    {
+        for (std::int32_t g = 0; g <= m_totalGain; ++g)
+            if (statAt(r, egg, eggTotal, g) >= value)
+                return g;
+        return NoGain;
     }
 
-    std::int32_t total(const Stats &egg, std::int32_t eggTotal, const Stats &statBounds)
+    // The most the hatched total may be at total gain g.
+    std::int32_t totalAt(const Stats &egg, std::int32_t eggTotal, std::int32_t g) const
     {
-        std::int32_t &memo = m_addSum[static_cast<std::size_t>(eggTotal)];
-        if (memo < 0) {
-            std::int32_t most = 0;
-            for (std::int32_t g = 0; g <= m_totalGain; ++g) {
-                const std::int32_t t = eggTotal + g / 2;
-                if (t > 0)
-                    most = std::max(most,
-                        static_cast<std::int32_t>(std::floor((eggTotal + g / 2.0) * g / t)) + 1);
-            }
-            memo = most;
-        }
         std::int32_t held = 0;
-        std::int32_t bySelf = 0;
-        for (std::size_t r = 0; r < egg.size(); ++r) {
-            held += std::max(1, egg[r]);
-            bySelf += statBounds[r];
+        std::int32_t ones = 0;
+        for (const std::int32_t value : egg) {
+            held += std::max(1, value);
+            ones += value <= 1 ? 1 : 0;
         }
-        return std::min({HatchedTotalBound, held + memo, bySelf});
+        const std::int32_t t = eggTotal + g / 2;
+        if (t <= 0)
+            return eggTotal;
+        const auto adds = static_cast<std::int32_t>(std::floor((eggTotal + g / 2.0) * g / t)) + 1;
+        return std::min(held + adds, TotalCap + ones);
+    }
+    std::int32_t total(const Stats &egg, std::int32_t eggTotal, const Stats &statBounds) const
+    {
+        std::int32_t most = 0;
+        for (std::int32_t g = 0; g <= m_totalGain; ++g)
+            most = std::max(most, totalAt(egg, eggTotal, g));
+        std::int32_t bySelf = 0;
+        for (const std::int32_t value : statBounds)
+            bySelf += value;
+        return std::min(most, bySelf);
+    }
+    std::int32_t gainForTotal(const Stats &egg, std::int32_t eggTotal, std::int32_t value) const
+    {
+        for (std::int32_t g = 0; g <= m_totalGain; ++g)
+            if (totalAt(egg, eggTotal, g) >= value)
+                return g;
+        return NoGain;
+    }
+
+    // The fewest medicines that give a total gain of g.
+    static std::int32_t medicinesForGain(std::int32_t g)
+    {
+        const std::int32_t perMedicine = MedicineWeights.back() * 7; // gain × 1000 per grade 5
+        return (g * 1000 + perMedicine - 1) / perMedicine;
     }
 
 private:
+    static constexpr std::int32_t Gains = TotalGainCap + 1;
+    static constexpr std::int32_t TotalCap = 150;
+
     std::array<std::int32_t, 4> m_rowGain {};
     std::int32_t m_totalGain = 0;
-    std::array<std::vector<std::int8_t>, 4> m_stat; // [egg stat][egg total], -1 until asked
-    std::vector<std::int32_t> m_addSum; // [egg total]
+    // [egg stat][egg total][G]: the most the stat hatches; -1 until its egg and total are asked.
+    std::array<std::vector<std::int8_t>, 4> m_statAt;
 };
 
 Key rankKey(const Goal &goal, const BestPlan &plan, std::uint64_t states)
@@ -250,7 +292,7 @@ class Ticker
 public:
     explicit Ticker(const RecipeProgress &progress)
         : m_progress(progress)
-        , m_last(std::chrono::steady_clock::now())
+        , m_last(std::chrono::steady_clock::now() - Step) // the first tick reports: 0 done
     {
     }
     // False once the callback asked to stop.
@@ -259,7 +301,7 @@ public:
         if (!m_progress || m_stopped)
             return !m_stopped;
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_last >= std::chrono::milliseconds(50)) {
+        if (now - m_last >= Step) {
             m_last = now;
             m_stopped = !m_progress(std::clamp(done, 0.0, 1.0));
         }
@@ -267,6 +309,7 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds Step {50};
     const RecipeProgress &m_progress;
     std::chrono::steady_clock::time_point m_last;
     bool m_stopped = false;
@@ -437,7 +480,6 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         result.cancelled = true;
         return result;
     }
-
     // Weigh eggs best bound first; an egg whose bound cannot beat the last of the best
     // recipes so far, nor better the front at its chance, is never planned.
     PlanBounds bounds(stock, request.medicineCap);
@@ -450,28 +492,45 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     std::vector<Bound> order;
     order.reserve(eggs.size());
     for (std::uint32_t e = 0; e < eggs.size(); ++e) {
+        if (e % 4096 == 0 && !ticker.tick(0.3 + 0.1 * e / static_cast<double>(eggs.size()))) {
+            result.cancelled = true;
+            return result;
+        }
         const Stats egg = eggOfKey(eggs[e].key);
         std::int32_t eggTotal = 0;
         for (const std::int32_t value : egg)
             eggTotal += value;
         Stats most {};
-        bool reachable = true;
-        for (std::size_t r = 0; r < 4; ++r) {
-            most[r] = bounds.stat(r, egg, eggTotal);
-            reachable = reachable && most[r] >= goal.targets[r];
-        }
-        const std::int64_t total = bounds.total(egg, eggTotal, most);
+        for (std::size_t r = 0; r < 4; ++r)
+            most[r] = bounds.stat(r, egg[r], eggTotal);
+        const std::int32_t total = bounds.total(egg, eggTotal, most);
         const auto chance = static_cast<std::int64_t>(levels[eggs[e].bestLevel]);
+        std::int32_t gain = 0; // the least total gain that may give the bounds
         switch (goal.kind) {
         case GoalKind::Stat:
-            order.push_back({{most[goal.stat], total, chance, 0}, {most[goal.stat], total, 0, 0}, e});
+            gain = std::max(bounds.gainForStat(goal.stat, egg[goal.stat], eggTotal, most[goal.stat]),
+                bounds.gainForTotal(egg, eggTotal, total));
             break;
         case GoalKind::Total:
-            order.push_back({{total, chance, 0, 0}, {total, 0, 0, 0}, e});
+            gain = bounds.gainForTotal(egg, eggTotal, total);
             break;
         case GoalKind::Reach:
-            if (reachable)
-                order.push_back({{chance, 0, total, 0}, {0, total, 0, 0}, e});
+            for (std::size_t r = 0; r < 4; ++r)
+                gain = std::max(gain, bounds.gainForStat(r, egg[r], eggTotal, goal.targets[r]));
+            break;
+        }
+        if (gain == PlanBounds::NoGain)
+            continue; // no plan reaches the targets
+        const std::int64_t fewest = -PlanBounds::medicinesForGain(gain);
+        switch (goal.kind) {
+        case GoalKind::Stat:
+            order.push_back({{most[goal.stat], total, chance, fewest}, {most[goal.stat], total, fewest, 0}, e});
+            break;
+        case GoalKind::Total:
+            order.push_back({{total, chance, fewest, 0}, {total, fewest, 0, 0}, e});
+            break;
+        case GoalKind::Reach:
+            order.push_back({{chance, fewest, total, 0}, {fewest, total, 0, 0}, e});
             break;
         }
     }
@@ -492,7 +551,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         const bool cannotFront = frontSoFar && !(bound.front > *frontSoFar);
         if (cannotRank && cannotFront)
             continue;
-        if (!ticker.tick(0.3 + 0.4 * static_cast<double>(o) / static_cast<double>(order.size()))) {
+        if (!ticker.tick(0.4 + 0.3 * static_cast<double>(o) / static_cast<double>(order.size()))) {
             result.cancelled = true;
             return result;
         }

@@ -343,8 +343,8 @@ std::vector<RosterEntry> entriesFromCsv(std::string_view text)
 {
     Problems problems;
     std::vector<CsvRecord> records = parseCsv(text, problems);
-    if (!records.empty() && !records.front().fields.empty()
-        && trimmed(records.front().fields.front()) == "名")
+    if (!records.empty() && records.front().fields.size() >= 2
+        && trimmed(records.front().fields[0]) == "名" && trimmed(records.front().fields[1]) == "体")
         records.erase(records.begin());
     std::vector<RosterEntry> entries;
     for (const CsvRecord &record : records) {
@@ -579,6 +579,8 @@ std::string RosterEntryProblem(const RosterEntry &entry)
             + std::to_string(RosterNameLimit) + "）";
     if (!isUtf8(entry.name) || hasControlCharacter(entry.name))
         return "名含有无效的字符";
+    if (trimmed(entry.name) != entry.name)
+        return "名的前后有空格";
     for (std::size_t s = 0; s < entry.stats.size(); ++s) {
         if (entry.stats[s] < 0 || entry.stats[s] > 255)
             return std::string(StatNames[s]) + "应是0到255的整数";
