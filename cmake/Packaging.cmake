@@ -16,7 +16,7 @@ set(KARVELIN_INSTALL_ROOT_SET ON CACHE INTERNAL "The install prefix has been def
 set(KARVELIN_INSTALL_DIR "opt/karvelin")
 set(KARVELIN_APP_ID "org.karvelin.karvelin")
 
-# The window is built on another branch for now; install whichever programs exist.
+# A build without the window (KARVELIN_BUILD_UI=OFF) installs the tool alone.
 set(installedPrograms)
 foreach(program IN ITEMS karvelin karvelin-cli)
     if(TARGET ${program})

@@ -1,16 +1,25 @@
-// A data file through every command of karvelin-cli, in and out of JSON, with the names
+// A data file through the commands of karvelin-cli, in and out of JSON, with the names
 // the file itself holds.
+//
+// Under the sanitizers one run of all fifty takes about 150 ms, most of it the medicine
+// planner with no stock to stop it, and each run of the tool parses the file and builds
+// its options again: at six inputs a second the fuzzer found nothing. So each input
+// runs one of them, picked by a hash of its bytes (a finding replays as found, and a
+// mutation moves an input on to other commands), and the planner plans at most a
+// handful of medicines. The replay program (KARVELIN_FUZZ_REPLAY) runs them all.
 #include "cli/cli.h"
 #include "petdata/error.h"
 #include "petdata/petdata.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -21,6 +30,24 @@ namespace {
 const std::string Seed = "7";
 const std::string EggStats = "20,15,12,9";
 const std::string Plan = "1,0,0,0,0,0,2,0,0,0,0,0,0,0,3,0,0,0,0,1";
+// The planner's work grows fast with the most medicines it may use (40 by default); a
+// small cap runs the same command and its checks, only over fewer plans.
+const std::string PlanCap = "6";
+
+#ifdef KARVELIN_FUZZ_REPLAY
+constexpr std::size_t CommandsPerInput = std::numeric_limits<std::size_t>::max();
+#else
+constexpr std::size_t CommandsPerInput = 1;
+#endif
+
+// FNV-1a: any change to the input picks other commands.
+std::size_t hashOf(const std::uint8_t *bytes, std::size_t size)
+{
+    std::uint64_t hash = 14695981039346656037u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211u;
+    return static_cast<std::size_t>(hash);
+}
 
 // One folder per process, removed at exit; the input is written into it once per run.
 class ScratchFile
@@ -128,17 +155,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         {"pairs", names.fused, "--limit", "20"},
         {"egg", "--main", names.main, "--sub1", names.sub},
         {"hatch", "--egg", EggStats, "--plan", Plan, "--explain"},
-        {"plan", "--egg", EggStats, "--goal", "攻"},
-        {"plan", "--egg", EggStats, "--reach", "30,30,30,30", "--have", Plan, "--max", "12"},
+        {"plan", "--egg", EggStats, "--goal", "攻", "--max", PlanCap},
+        {"plan", "--egg", EggStats, "--reach", "30,30,30,30", "--have", Plan, "--max", PlanCap},
     };
-    for (bool json : {false, true}) {
-        for (const auto &command : commands) {
-            std::vector<std::string> args = {"--data", path, "--seed", Seed};
-            if (json)
-                args.push_back("--json");
-            args.insert(args.end(), command.begin(), command.end());
-            run(args);
-        }
+    // Each command in text, then in JSON.
+    const std::size_t variants = 2 * commands.size();
+    const std::size_t first = hashOf(bytes, size) % variants;
+    for (std::size_t i = 0; i < std::min(CommandsPerInput, variants); ++i) {
+        const std::size_t variant = (first + i) % variants;
+        const auto &command = commands[variant / 2];
+        std::vector<std::string> args = {"--data", path, "--seed", Seed};
+        if (variant % 2 == 1)
+            args.push_back("--json");
+        args.insert(args.end(), command.begin(), command.end());
+        run(args);
     }
     return 0;
 }

@@ -5,9 +5,9 @@
 # karvelin-bench (e.g. --benchmark_filter=FindMain).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default -B "$build_dir" -DKARVELIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" --parallel 2 --target karvelin-bench karvelin-gendata karvelin-cli \
     >/dev/null
 

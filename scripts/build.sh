@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds into ./build (or $KARVELIN_BUILD_DIR).
+# Installs what is missing, configures (CMake preset "default") and builds into ./build
+# (or $KARVELIN_BUILD_DIR). Under CI (CI=true) a compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}"
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVELIN_WERROR="$werror" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)" -- --no-print-directory >/dev/null \
-    || cmake --build "$build_dir" --parallel 1
+cmake --preset default -B "$build_dir" -DKARVELIN_WERROR="$(werror_setting)" >/dev/null
+build_quietly "$build_dir"

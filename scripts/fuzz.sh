@@ -52,14 +52,20 @@ for target in "${selected[@]}"; do
 
     echo "== $target: $seconds s (log: $log)"
     # Timeouts, memory blow-ups and sanitizer reports all count as findings; nice keeps
-    # the machine usable for others.
-    nice -n 10 "build-fuzz/fuzz/${target}_fuzzer" "$corpus" \
+    # the machine usable for others. The CPU time gives a rate that does not depend on
+    # what else the machine runs.
+    /usr/bin/time -f "%U %S" -o "$scratch/$target.cpu" \
+        nice -n 10 "build-fuzz/fuzz/${target}_fuzzer" "$corpus" \
         -dict="fuzz/dictionaries/$target.dict" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
         -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
         >"$log" 2>&1 || status=1
 
     grep -E '^Done [0-9]+ runs|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
+    awk 'NR == FNR && /^stat::number_of_executed_units/ { runs = $2 }
+         NR != FNR { cpu = $1 + $2 }
+         END { if (cpu > 0) printf "inputs per CPU second: %.0f\n", runs / cpu }' \
+        "$log" "$scratch/$target.cpu"
     grep -E '^#[0-9]+.* cov: ' "$log" | tail -1 | sed 's/^/last: /' || true
     echo "corpus: $(find "$corpus" -type f | wc -l) inputs, $(du -sh "$corpus" | cut -f1)"
     found="$(find "$findings" -type f -newer "$started")"

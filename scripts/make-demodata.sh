@@ -5,8 +5,9 @@
 # after changing the generator, and commit what it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}/demodata"
-cmake -S scripts/demodata -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" -j2 >/dev/null
-"$build_dir/karvelin-demodata" .
+tool_dir="$build_dir/demodata"
+cmake -S scripts/demodata -B "$tool_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$tool_dir" -j2 >/dev/null
+"$tool_dir/karvelin-demodata" .

@@ -4,8 +4,9 @@
 # there is no iconv; run this only to follow another C library, and commit what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}/gb18030tables"
-mkdir -p "$build_dir"
-g++ -std=c++20 -O2 -Wall -Wextra scripts/gb18030tables/main.cpp -o "$build_dir/karvelin-gb18030tables"
-"$build_dir/karvelin-gb18030tables" .
+tool_dir="$build_dir/gb18030tables"
+mkdir -p "$tool_dir"
+g++ -std=c++20 -O2 -Wall -Wextra scripts/gb18030tables/main.cpp -o "$tool_dir/karvelin-gb18030tables"
+"$tool_dir/karvelin-gb18030tables" .

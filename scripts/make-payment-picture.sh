@@ -4,8 +4,9 @@
 # what it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh qt6-base-dev fonts-noto-cjk
-build_dir="${KARVELIN_BUILD_DIR:-build}/paymentpicture"
-cmake -S scripts/paymentpicture -B "$build_dir" >/dev/null
-cmake --build "$build_dir" >/dev/null
-QT_QPA_PLATFORM=offscreen "$build_dir/karvelin-paymentpicture" src/ui/pictures/payment.png
+tool_dir="$build_dir/paymentpicture"
+cmake -S scripts/paymentpicture -B "$tool_dir" >/dev/null
+cmake --build "$tool_dir" >/dev/null
+QT_QPA_PLATFORM=offscreen "$tool_dir/karvelin-paymentpicture" src/ui/pictures/payment.png

@@ -5,10 +5,11 @@
 # without ICU; run this only to move to another ICU, and commit what it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/setup-deps.sh libicu-dev
-build_dir="${KARVELIN_BUILD_DIR:-build}/unicodetables"
-mkdir -p "$build_dir"
+tool_dir="$build_dir/unicodetables"
+mkdir -p "$tool_dir"
 # shellcheck disable=SC2046 # pkg-config prints several flags
 g++ -std=c++20 -O2 -Wall -Wextra scripts/unicodetables/main.cpp \
-    $(pkg-config --cflags --libs icu-uc icu-i18n) -o "$build_dir/karvelin-unicodetables"
-"$build_dir/karvelin-unicodetables" .
+    $(pkg-config --cflags --libs icu-uc icu-i18n) -o "$tool_dir/karvelin-unicodetables"
+"$tool_dir/karvelin-unicodetables" .

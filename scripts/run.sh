@@ -4,6 +4,6 @@
 # Without a display the program says so and exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/build.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}"
 exec "$build_dir/bin/karvelin" "$@"

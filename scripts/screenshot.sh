@@ -4,8 +4,8 @@
 # Usage: scripts/screenshot.sh [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/build.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}"
 output="${1:-$build_dir/screenshot.png}"
 
 display=":$((90 + RANDOM % 100))"

@@ -4,7 +4,7 @@
 # writes one PNG per window or page into build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${KARVELIN_BUILD_DIR:-build}"
+source scripts/common.sh
 if [ ! -x "$build_dir/bin/karvelin-screenshots" ]; then
     echo "$build_dir/bin/karvelin-screenshots is missing: build the project first (scripts/build.sh)" >&2
     exit 1

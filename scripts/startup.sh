@@ -6,7 +6,7 @@
 # Usage: scripts/startup.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${KARVELIN_BUILD_DIR:-build}"
+source scripts/common.sh
 runs="${1:-7}"
 for program in karvelin karvelin-emptywindow; do
     if [ ! -x "$build_dir/bin/$program" ]; then

@@ -10,26 +10,21 @@
 # KARVELIN_WINDOWS=0 the Windows one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/build.sh
-build_dir="${KARVELIN_BUILD_DIR:-build}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
 
 if [ "${KARVELIN_SANITIZE:-1}" != "0" ]; then
-    werror=OFF
-    [ "${CI:-}" = "true" ] && werror=ON
     echo "== The same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    cmake --preset sanitize -DKARVELIN_WERROR="$werror" >/dev/null
-    cmake --build --preset sanitize --parallel "$(nproc)" -- --no-print-directory >/dev/null \
-        || cmake --build --preset sanitize --parallel 1
+    cmake --preset sanitize -DKARVELIN_WERROR="$(werror_setting)" >/dev/null
+    build_quietly --preset sanitize
     ctest --preset sanitize --parallel "$(nproc)"
 fi
 
 if [ "${KARVELIN_WEB:-1}" != "0" ]; then
     echo "== The core as WebAssembly under node, and the web page in chromium"
     bash scripts/web.sh
-    for folder in /usr/share/nodejs /usr/lib/nodejs; do
-        [ -d "$folder/acorn" ] && export NODE_PATH="$folder${NODE_PATH:+:$NODE_PATH}" && break
-    done
+    use_debian_node_modules
     ctest --preset web
     if [ ! -f web/node_modules/.package-lock.json ] \
         || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
@@ -43,17 +38,12 @@ if [ "${KARVELIN_WINDOWS:-1}" != "0" ]; then
     bash scripts/setup-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
     # The tool's output is compared byte for byte with the Linux build's above.
     cmake --preset windows -DKARVELIN_NATIVE_CLI="$(pwd)/$build_dir/bin/karvelin-cli" >/dev/null
-    cmake --build --preset windows --parallel "$(nproc)" -- --no-print-directory >/dev/null \
-        || cmake --build --preset windows --parallel 1
+    build_quietly --preset windows
     # scripts/wine-run.sh keeps a Wine server for the tests; it need not outlive them.
     stop_wine_server() {
-        local server
-        for server in wineserver /usr/lib/wine/wineserver; do
-            if command -v "$server" >/dev/null 2>&1; then
-                WINEPREFIX="$PWD/build-windows/wineprefix" "$server" -k 2>/dev/null || true
-                return
-            fi
-        done
+        if find_wine; then
+            WINEPREFIX="$PWD/build-windows/wineprefix" "$wineserver" -k 2>/dev/null || true
+        fi
     }
     trap stop_wine_server EXIT
     ctest --preset windows --parallel "$(nproc)"

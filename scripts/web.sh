@@ -5,24 +5,16 @@
 # `scripts/web.sh serve` then serves the site on http://127.0.0.1:8080.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 extra=(emscripten googletest chromium)
 command -v node >/dev/null 2>&1 || extra+=(nodejs)
 command -v npm >/dev/null 2>&1 || extra+=(npm)
 bash scripts/setup-deps.sh "${extra[@]}"
 
-# Debian's emscripten runs its JavaScript tools with the node on the PATH, which may
-# not be Debian's; they need Debian's acorn and friends all the same.
-for folder in /usr/share/nodejs /usr/lib/nodejs; do
-    if [ -d "$folder/acorn" ]; then
-        export NODE_PATH="$folder${NODE_PATH:+:$NODE_PATH}"
-        break
-    fi
-done
-
+use_debian_node_modules
 cmake --preset web >/dev/null
-cmake --build --preset web --parallel "$(nproc)" -- --no-print-directory >/dev/null \
-    || cmake --build --preset web --parallel 1
+build_quietly --preset web
 
 if [ "${1:-}" = "serve" ]; then
     echo "http://127.0.0.1:8080"

@@ -5,10 +5,12 @@
 # from Debian's own source package (about 50 minutes on two cores, 0.6 GB with its
 # sources and build folder) into $KARVELIN_QT_MINGW (default ~/.cache/karvelin-qt-mingw), using the
 # installed Linux Qt as its host tools; later runs reuse it. Then it cross-builds
-# karvelin.exe, runs the window's tests under Wine and Xvfb, and packs the program
-# with the Qt DLLs it loads, the demo data and a short guide in Chinese.
+# karvelin.exe, runs the classic window's test (tst_form2; the assistant's and the other
+# window tests run on Linux only) under Wine and Xvfb, and packs the program with the Qt
+# DLLs it loads, the demo data and a short guide in Chinese.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 source_dir="$(pwd)"
 
 cache="${KARVELIN_QT_MINGW:-$HOME/.cache/karvelin-qt-mingw}"
@@ -104,7 +106,7 @@ wine_path() {
 }
 
 build_window() {
-    echo "== Building karvelin.exe and the window's tests"
+    echo "== Building karvelin.exe and tst_form2"
     cmake -S "$source_dir" -B "$build_dir" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
@@ -172,7 +174,9 @@ screenshot() {
     DISPLAY="$display" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng \
         >"$build_dir/karvelin-wine.png" || true
     kill "$app_pid" 2>/dev/null || true
-    WINEPREFIX="$build_dir/wineprefix" "$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")/wineserver" -k 2>/dev/null || true
+    if find_wine; then
+        WINEPREFIX="$build_dir/wineprefix" "$wineserver" -k 2>/dev/null || true
+    fi
     kill "$xvfb_pid" 2>/dev/null || true
     echo "Screenshot: $build_dir/karvelin-wine.png"
 }

@@ -3,15 +3,10 @@
 # CMAKE_CROSSCOMPILING_EMULATOR. The Wine prefix lives in the build folder (or
 # $WINEPREFIX) and is created on first use, under a lock so parallel tests wait for it.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-wine=""
-for candidate in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-        wine="$candidate"
-        break
-    fi
-done
-if [ -z "$wine" ]; then
+if ! find_wine; then
     echo "wine-run.sh: Wine is not installed (Debian package wine64)" >&2
     exit 127
 fi
@@ -30,9 +25,6 @@ fi
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-
-wineserver="$(dirname "$(command -v "$wine")")/wineserver"
-[ -x "$wineserver" ] || wineserver=wineserver
 
 mkdir -p "$WINEPREFIX"
 (

@@ -156,54 +156,6 @@ NoCandidateReason ExplainNoCandidates(const petdata::PetData &data, MissingParen
     return reason;
 }
 
-std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
-    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex)
-{
-    const std::string present = missing == MissingParent::Main ? "客体1" : "主体";
-    if (presentName.empty() && data.recordOf(fusedName))
-        return present + "还没有选，没有可以配对的一方。";
-    const NoCandidateReason reason
-        = ExplainNoCandidates(data, missing, presentName, fusedName, fusedSeriesIndex);
-    const std::string parent = present + "「" + std::string(presentName) + "」";
-    const std::string fused = "「" + std::string(fusedName) + "」";
-    auto nameIn = [](const std::vector<std::string> &names, std::int32_t index,
-                      const std::string &fallback) {
-        const auto at = static_cast<std::size_t>(index);
-        return index >= 0 && at < names.size() && !names[at].empty() ? names[at] : fallback;
-    };
-    const std::vector<std::string> seriesNames = data.ListSeries();
-    auto seriesName = [&](std::int32_t series) {
-        return nameIn(seriesNames, series, "第" + std::to_string(series) + "系");
-    };
-    auto seriesList = [&] {
-        std::string list;
-        for (const std::int32_t series : reason.series)
-            list += (list.empty() ? "" : "、") + seriesName(series);
-        return list;
-    };
-    switch (reason.cause) {
-    case NoCandidateCause::None:
-        return {};
-    case NoCandidateCause::NoFusedRecord:
-        return "融宠" + fused + "在数据文件里没有记录。";
-    case NoCandidateCause::NoPresentRecord:
-        return parent + "在数据文件里没有记录。";
-    case NoCandidateCause::PresentWithoutElements:
-        return parent + "没有任何元素，融合不出宠物。";
-    case NoCandidateCause::NoSeriesClass:
-        return parent + "属" + seriesName(reason.presentSeries) + "，和哪个系的宠物融合都得不到"
-            + nameIn(data.ListFusedSeries(), fusedSeriesIndex,
-                "第" + std::to_string(fusedSeriesIndex) + "个融合系")
-            + "的宠物。";
-    case NoCandidateCause::SeriesWithoutPets:
-        return "能与" + parent + "融合出" + fused + "这一系的是" + seriesList()
-            + "，数据文件里这些系没有宠物。";
-    case NoCandidateCause::NoElementsFit:
-        return seriesList() + "的宠物与" + parent + "融合，不论抽到哪种元素都得不到" + fused + "。";
-    }
-    return {};
-}
-
 PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit)
 {
     PairList result;

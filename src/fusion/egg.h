@@ -2,7 +2,16 @@
 
 #include "fusion/stats.h"
 
+#include <array>
+#include <cstdint>
+
 namespace fusion {
+
+// What the egg panel shows before an egg is made: its starting stats, its picture
+// (data/<EggPicture>.gif) and its elements, all earth whatever pets it comes from.
+inline constexpr Stats EggStartStats {20, 10, 10, 10};
+inline constexpr std::int32_t EggPicture = 101489;
+inline constexpr std::array<std::int32_t, 4> EggElements {100, 0, 0, 0};
 
 struct EggParent
 {

@@ -144,8 +144,10 @@ void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spr
     steps.totalGainCapped = totalGain > TotalGainCap;
     steps.scaledGain = ScaleToTotalGainCap(steps.gain);
     totalGain = 0;
-    for (const std::int32_t gain : steps.scaledGain)
-        totalGain += gain;
+    for (std::size_t r = 0; r < steps.scaledGain.size(); ++r) {
+        totalGain += steps.scaledGain[r];
+        steps.gainScaled[r] = steps.scaledGain[r] != steps.gain[r];
+    }
     steps.totalGain = static_cast<std::int32_t>(totalGain);
 
     const std::int64_t spreadBase = eggTotal + totalGain / 2;
@@ -169,10 +171,13 @@ void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spr
 
     steps.hatchedTotalCapped = hatchedTotal > HatchedTotalCap;
     steps.hatched = steps.spread;
+    steps.hatchedCut = {};
     if (steps.hatchedTotalCapped) {
-        for (auto &value : steps.hatched)
-            value = static_cast<std::int32_t>(
-                clamp64(value * HatchedTotalCap / hatchedTotal, 1, StatCap));
+        for (std::size_t r = 0; r < steps.hatched.size(); ++r) {
+            steps.hatched[r] = static_cast<std::int32_t>(
+                clamp64(steps.spread[r] * HatchedTotalCap / hatchedTotal, 1, StatCap));
+            steps.hatchedCut[r] = steps.hatched[r] != steps.spread[r];
+        }
     }
 }
 

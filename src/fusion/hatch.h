@@ -47,6 +47,7 @@ struct HatchSteps
     std::int32_t totalGainBefore = 0; // G, the sum of the held gains
     bool totalGainCapped = false; // G above 50: each gain became gain × 50 div G, held to 0..60
     StatGains scaledGain {}; // the gains after the total-gain cap (unchanged when it did not act)
+    std::array<bool, 4> gainScaled {}; // the total-gain cap changed this gain
     std::int32_t totalGain = 0; // G again, summed from the scaled gains
     Stats egg {}; // the egg's stats held: below 0 counts as 5, above 60 as 60
     std::array<bool, 4> eggClamped {};
@@ -58,6 +59,7 @@ struct HatchSteps
     std::int32_t hatchedTotalBefore = 0; // H, the sum of spread
     bool hatchedTotalCapped = false; // H above 150: each became x × 150 div H, held to 1..60
     Stats hatched {}; // what HatchEgg returns
+    std::array<bool, 4> hatchedCut {}; // the hatched-total cap changed this stat
 
     bool operator==(const HatchSteps &) const = default;
 };

@@ -1,9 +1,10 @@
 #include "fusion/medicineplan.h"
 
+#include "fusion/wording.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,7 @@ RowOptions rowOptions(const RowInventory &available, std::int32_t cap)
 
 enum class GoalKind { Stat, Total, Reach };
 
-struct Candidate
+struct ScoredPlan
 {
     std::array<std::int64_t, 3> score {}; // larger is better, field by field
     std::uint64_t key = 0;
@@ -145,7 +146,7 @@ struct Candidate
 };
 
 // Whether a beats b: the goal's score, then the spared grades, then the smaller gains.
-bool beats(const Candidate &a, const Candidate &b)
+bool beats(const ScoredPlan &a, const ScoredPlan &b)
 {
     if (a.score != b.score)
         return a.score > b.score;
@@ -160,19 +161,18 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
     const PlanGoal &goal, std::int32_t medicineCap)
 {
     if (medicineCap < 0 || medicineCap > PlanMedicineCapLimit)
-        throw std::invalid_argument(
-            "medicine cap outside 0.." + std::to_string(PlanMedicineCapLimit));
+        throw PlanError(PlanCapRefusal(medicineCap));
     for (const auto &row : inventory)
         for (const auto &count : row)
             if (count && *count < 0)
-                throw std::invalid_argument("negative medicine count in the inventory");
+                throw PlanError(NegativeInventoryRefusal(*count));
 
     GoalKind kind = GoalKind::Total;
     std::size_t stat = 0;
     Stats targets {};
     if (const auto *maximize = std::get_if<MaximizeStat>(&goal)) {
         if (maximize->stat < 0 || maximize->stat >= static_cast<int>(egg.size()))
-            throw std::invalid_argument("stat to maximize outside 0..3");
+            throw PlanError(GoalStatRefusal(maximize->stat));
         kind = GoalKind::Stat;
         stat = static_cast<std::size_t>(maximize->stat);
     } else if (const auto *reach = std::get_if<ReachStats>(&goal)) {
@@ -216,10 +216,10 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
     };
 
     GainHatcher hatcher(egg);
-    std::optional<Candidate> best;
+    std::optional<ScoredPlan> best;
     // A reached target bounds the count: a later plan may tie it, never exceed it.
     std::int32_t budget = medicineCap;
-    Candidate candidate;
+    ScoredPlan candidate;
     const auto consider = [&](std::int32_t medicines) {
         candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
             + candidate.rows[3]->key;

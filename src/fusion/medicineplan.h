@@ -2,6 +2,7 @@
 
 #include "fusion/hatch.h"
 #include "fusion/stats.h"
+#include "petdata/error.h"
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,14 @@ struct ReachStats
 
 using PlanGoal = std::variant<MaximizeStat, MaximizeTotal, ReachStats>;
 
+// A request the planner refuses (a cap or count it cannot take); the message is the
+// player's, in the wording of fusion/wording.h.
+class PlanError : public petdata::Error
+{
+public:
+    using petdata::Error::Error;
+};
+
 struct BestPlan
 {
     MedicinePlan plan {};
@@ -52,8 +61,8 @@ struct BestPlan
 // the fewest grade-4, grade-3 and grade-2: the dear grades are spared. Plans equal in
 // that too differ in their stats' gains; the smaller gain for 体, then 攻, 防, 敏 wins.
 // nullopt only when no plan reaches a ReachStats goal (a target above 60 never is).
-// Throws std::invalid_argument for a medicineCap outside 0..PlanMedicineCapLimit, a
-// negative count in inventory or a MaximizeStat stat outside 0..3.
+// Throws PlanError for a medicineCap outside 0..PlanMedicineCapLimit, a negative count
+// in inventory or a MaximizeStat stat outside 0..3.
 std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &inventory,
     const PlanGoal &goal, std::int32_t medicineCap = MedicineCountCap);
 

@@ -68,6 +68,38 @@ std::vector<std::string> PetData::ListFusedSeries() const
     return m_ini.keys(FusedSeriesSection);
 }
 
+namespace {
+
+std::string listedKeyAt(const IniDocument &ini, std::string_view sectionName, std::int32_t index)
+{
+    const IniSection *section = ini.findSection(sectionName);
+    if (!section || index < 0)
+        return {};
+    std::int32_t position = 0;
+    for (const IniEntry &entry : section->entries) {
+        if (entry.value && position++ == index)
+            return std::string(entry.key);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string PetData::seriesName(std::int32_t index) const
+{
+    return listedKeyAt(m_ini, SeriesSection, index);
+}
+
+std::string PetData::fusedSeriesName(std::int32_t index) const
+{
+    return listedKeyAt(m_ini, FusedSeriesSection, index);
+}
+
+std::string PetData::seriesName(SeriesId series) const
+{
+    return series.fused ? fusedSeriesName(series.index) : seriesName(series.index);
+}
+
 const PetRecord *PetData::recordAt(std::size_t entryIndex) const
 {
     std::uint32_t &slot = m_recordSlots[entryIndex];

@@ -63,6 +63,12 @@ public:
     std::vector<std::string> ListSeries() const;
     std::vector<std::string> ListFusedSeries() const;
 
+    // The key of "系" / "融合系" at index, as the lists above hold it; empty when the
+    // index is outside the list.
+    std::string seriesName(std::int32_t index) const;
+    std::string fusedSeriesName(std::int32_t index) const;
+    std::string seriesName(SeriesId series) const;
+
     // Empties list, then appends every key of "data" whose field 12 equals
     // seriesValue, in file order. Reaching a bad record throws ConversionError and
     // leaves the keys appended so far in list.

@@ -44,6 +44,35 @@ inline constexpr std::int32_t fusedSeriesValue(std::int32_t fusedSeriesIndex)
     return FusedSeriesBase + fusedSeriesIndex;
 }
 
+// Which series list a pet belongs to and where in it: the parent series of "系" or the
+// fused series of "融合系". Parent series come before fused ones, each in file order.
+struct SeriesId
+{
+    bool fused = false;
+    std::int32_t index = -1; // -1: no series (no record)
+
+    auto operator<=>(const SeriesId &) const = default;
+
+    // One whole number per series, for lists that carry an int: a parent series' index,
+    // -2 - index for a fused series, -1 for none; fromKey reads it back.
+    constexpr std::int32_t key() const { return index < 0 ? -1 : fused ? -2 - index : index; }
+    static constexpr SeriesId fromKey(std::int32_t key)
+    {
+        return key >= 0 ? SeriesId {false, key}
+            : key == -1 ? SeriesId {}
+                        : SeriesId {true, -2 - key};
+    }
+};
+
+// The series a record's series field stands for; a value below 0 (no record) has none.
+inline constexpr SeriesId seriesIdOf(std::int32_t seriesValue)
+{
+    if (seriesValue < 0)
+        return {};
+    const std::int32_t fusedIndex = fusedSeriesIndexOf(seriesValue);
+    return fusedIndex >= 0 ? SeriesId {true, fusedIndex} : SeriesId {false, seriesValue};
+}
+
 // The thirteen comma-separated integers stored for one pet in section "data".
 //
 //  0      fusion code of a fused pet

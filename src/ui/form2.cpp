@@ -3,10 +3,12 @@
 #include "fusion/egg.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 #include "petdata/error.h"
 #include "ui/application.h"
-#include "ui/assistantwindow.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/guard.h"
 #include "ui/medicinegrid.h"
 #include "ui/messagesink.h"
 #include "ui/paymentpicture.h"
@@ -31,8 +33,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
-#include <type_traits>
 #include <utility>
 
 namespace ui {
@@ -98,8 +98,6 @@ QString name(const char *kind, int number)
     return QString::fromLatin1(kind) + QString::number(number);
 }
 
-const QStringList ElementNames = {"地", "水", "火", "风"};
-
 // Long enough to read a few lines of odds; the note then leaves by itself.
 constexpr int OutcomeNoteMs = 8000;
 
@@ -109,6 +107,12 @@ QString elementBar(std::int32_t value)
 {
     const std::int32_t squares = std::clamp<std::int32_t>(value / 10, 0, 10);
     return QString(squares, QChar(0x25A0));
+}
+
+// The exact value behind a bar, which its squares round down: "风 36".
+QString elementTip(std::int32_t element, std::int32_t value)
+{
+    return toQString(fusion::ElementName(element)) + QLatin1Char(' ') + QString::number(value);
 }
 
 QLabel *addLabel(QWidget *parent, int number, const QString &caption, int top)
@@ -294,17 +298,16 @@ void TForm2::createEggPanel()
         addLabel(m_egg.box, 33 + i, captions[i], 16 + 24 * i);
 
     const int statTops[] = {17, 40, 64, 88};
-    const int startStats[] = {20, 10, 10, 10};
     for (int s = 0; s < 4; ++s)
-        m_egg.stats[s] = addStatBox(m_egg.box, 13 + s, statTops[s], startStats[s]);
+        m_egg.stats[s] = addStatBox(m_egg.box, 13 + s, statTops[s], fusion::EggStartStats[s]);
     const QColor colours[] = {Earth, Water, Fire, Wind};
     for (int e = 0; e < 4; ++e)
         m_egg.bars[e] = addBar(m_egg.box, 13 + e, 112 + 24 * e, colours[e]);
-    // An egg is all earth, whatever pets it comes from.
-    m_egg.bars[0]->setText(elementBar(100));
-    for (int e = 0; e < 4; ++e)
-        m_egg.bars[e]->setToolTip(
-            QStringLiteral("%1 %2").arg(ElementNames[e]).arg(e == 0 ? 100 : 0));
+    for (int e = 0; e < 4; ++e) {
+        if (fusion::EggElements[e] > 0)
+            m_egg.bars[e]->setText(elementBar(fusion::EggElements[e]));
+        m_egg.bars[e]->setToolTip(elementTip(e, fusion::EggElements[e]));
+    }
     m_egg.picture = addPicture(m_egg.box, 4, {80, 17});
 }
 
@@ -370,17 +373,8 @@ void TForm2::setTabOrder()
 template <typename Body>
 void TForm2::guard(Body &&body)
 {
-    try {
-        if constexpr (std::is_invocable_v<Body, const petdata::PetData &>) {
-            // One version for the whole action, and for any body it runs in turn.
-            const std::shared_ptr<const petdata::PetData> data = m_file.current();
-            body(*data);
-        } else {
-            body();
-        }
-    } catch (const std::exception &error) {
-        m_sink.critical(applicationTitle(), QString::fromUtf8(error.what()));
-    }
+    const auto current = [this] { return m_file.current(); };
+    guarded(m_sink, current, std::forward<Body>(body));
 }
 
 void TForm2::FormCreate()
@@ -408,7 +402,7 @@ void TForm2::FormCreate()
                 m_grid->setCellText(column, row, GridCaptions[column * MedicineGrid::Rows + row]);
         }
 
-        const auto eggPicture = m_pictureDir / "101489.gif";
+        const auto eggPicture = m_pictureDir / (std::to_string(fusion::EggPicture) + ".gif");
         if (fileExists(eggPicture))
             showAnimatedGif(m_egg.picture, eggPicture);
     });
@@ -576,7 +570,7 @@ void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &na
     for (std::size_t e = 0; e < elements.size(); ++e) {
         QLabel *bar = m_pets[group].bars[e];
         bar->setText(elementBar(elements[e]));
-        bar->setToolTip(QStringLiteral("%1 %2").arg(ElementNames[int(e)]).arg(elements[e]));
+        bar->setToolTip(elementTip(static_cast<std::int32_t>(e), elements[e]));
     }
 }
 
@@ -672,23 +666,13 @@ void TForm2::showReverseResult(const petdata::PetData &data, fusion::MissingPare
     const auto candidates
         = fusion::FindCandidates(data, missing, present, fusedPet, fusedSeries, seriesNames);
 
+    const std::string reason = candidates.empty()
+        ? fusion::WhyNoCandidates(data, missing, present, fusedPet, fusedSeries)
+        : std::string();
     MessageDetails details;
-    if (!listed.empty()) {
-        details.informative = QStringLiteral("可作%1的宠物（本次列出 %2 个）")
-                                  .arg(missingParentName(missing))
-                                  .arg(listed.size());
-    } else if (!candidates.empty()) {
-        details.informative = QStringLiteral(
-            "本次没有列出可作%1的宠物：抽到的元素都不合。共有 %2 个宠物有机会，见详细信息。")
-                                  .arg(missingParentName(missing))
-                                  .arg(candidates.size());
-    } else {
-        details.informative = QStringLiteral("没有可作%1的宠物：%2")
-                                  .arg(missingParentName(missing),
-                                      toQString(fusion::WhyNoCandidates(
-                                          data, missing, present, fusedPet, fusedSeries)));
-    }
-    details.detailed = candidateLines(candidates, listed);
+    details.informative
+        = toQString(fusion::ReverseSearchNote(missing, listed.size(), candidates.size(), reason));
+    details.detailed = toQString(fusion::CandidateLines(candidates, listed));
     m_sink.information(applicationTitle(), toQString(fusion::CandidateText(listed)), details);
 }
 
@@ -698,18 +682,10 @@ void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &ma
     const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
     if (outcomes.size() < 2)
         return;
-    QStringList lines {QStringLiteral("这次抽取可能的结果：")};
-    for (const fusion::Outcome &outcome : outcomes) {
-        QString line = QStringLiteral("%1 %2").arg(
-            outcome.name ? toQString(*outcome.name) : QStringLiteral("融合出错"),
-            percentText(outcome.probability));
-        if (outcome.code == drawnCode)
-            line += QStringLiteral("  ← 本次");
-        lines << line;
-    }
     const QGroupBox *box = m_pets[FusedPet].box;
-    QToolTip::showText(box->mapToGlobal(QPoint(8, 40)), lines.join(QLatin1Char('\n')),
-        m_pets[FusedPet].picture, {}, OutcomeNoteMs);
+    QToolTip::showText(box->mapToGlobal(QPoint(8, 40)),
+        toQString(fusion::OutcomeNote(outcomes, drawnCode)), m_pets[FusedPet].picture, {},
+        OutcomeNoteMs);
 }
 
 void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)

@@ -6,7 +6,6 @@ class QWidget;
 
 namespace ui {
 
-// Where the window's message boxes go: on screen in the program, into a list in tests.
 // What a message box may add below its text: a few lines under it, and a longer list
 // behind the box's details button. Either may be empty.
 struct MessageDetails
@@ -15,6 +14,7 @@ struct MessageDetails
     QString detailed;
 };
 
+// Where the window's message boxes go: on screen in the program, into a list in tests.
 class MessageSink
 {
 public:

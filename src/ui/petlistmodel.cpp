@@ -1,5 +1,6 @@
 #include "ui/petlistmodel.h"
 
+#include "fusion/wording.h"
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -22,12 +24,13 @@ const char *const Headers[]
 
 std::vector<PetRow> readPetRows(const petdata::PetData &data)
 {
-    const std::vector<std::string> series = data.ListSeries();
-    const std::vector<std::string> fusedSeries = data.ListFusedSeries();
-    auto nameOf = [](const std::vector<std::string> &names, std::int32_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < names.size()
-            ? toQString(names[static_cast<std::size_t>(index)])
-            : QString();
+    // Most pets share a few series: each name is looked up once.
+    std::map<petdata::SeriesId, QString> seriesNames;
+    auto nameOf = [&](petdata::SeriesId series) {
+        const auto [at, added] = seriesNames.try_emplace(series);
+        if (added)
+            at->second = toQString(data.seriesName(series));
+        return at->second;
     };
 
     std::vector<PetRow> rows;
@@ -38,12 +41,12 @@ std::vector<PetRow> readPetRows(const petdata::PetData &data)
         PetRow row;
         row.name = toQString(name);
         if (record && record->isValid()) {
-            const std::int32_t value = record->field(petdata::field::Series);
-            const std::int32_t fusedIndex = petdata::fusedSeriesIndexOf(value);
+            const petdata::SeriesId series
+                = petdata::seriesIdOf(record->field(petdata::field::Series));
             row.known = true;
-            row.fused = fusedIndex >= 0;
-            row.series = row.fused ? fusedIndex : value;
-            row.seriesName = nameOf(row.fused ? fusedSeries : series, row.series);
+            row.fused = series.fused;
+            row.series = series.index;
+            row.seriesName = nameOf(series);
             for (int s = 0; s < petdata::StatCount; ++s)
                 row.stats[s] = record->field(petdata::statField(s));
             for (int e = 0; e < petdata::ElementCount; ++e)
@@ -117,8 +120,7 @@ QVariant PetListModel::data(const QModelIndex &index, int role) const
     case SeriesColumn:
         return pet.known ? pet.seriesName : QStringLiteral("（无记录）");
     case KindColumn:
-        return pet.known ? (pet.fused ? QStringLiteral("融合") : QStringLiteral("普通"))
-                         : QString();
+        return toQString(fusion::PetKindName(pet.known, pet.fused));
     default:
         break;
     }
@@ -155,8 +157,6 @@ void PetListModel::applySort()
         switch (m_sortColumn) {
         case NameColumn:
             return {0, pet.name};
-        case SeriesColumn:
-            return {pet.fused ? 1000 + pet.series : pet.series, {}};
         case KindColumn:
             return {pet.known ? int(pet.fused) : -1, {}};
         default:
@@ -170,6 +170,11 @@ void PetListModel::applySort()
     };
     const bool ascending = m_sortOrder == Qt::AscendingOrder;
     std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+        if (m_sortColumn == SeriesColumn) {
+            const petdata::SeriesId seriesA = m_pets[static_cast<std::size_t>(a)].seriesId();
+            const petdata::SeriesId seriesB = m_pets[static_cast<std::size_t>(b)].seriesId();
+            return ascending ? seriesA < seriesB : seriesB < seriesA;
+        }
         const auto keyA = key(a);
         const auto keyB = key(b);
         if (m_sortColumn == NameColumn)

@@ -27,10 +27,14 @@ struct PetRow
     fusion::Stats stats {};
     std::array<std::int32_t, petdata::ElementCount> elements {};
     std::int32_t picture = -1;
+
+    petdata::SeriesId seriesId() const { return {fused, known ? series : -1}; }
 };
 
-// Every listed pet of data in file order, a name listed again left out as the reader
-// does. Reads every record, which also builds the version's indexes: after this,
+// Every listed pet of data in file order; a name listed again in the same spelling is
+// left out. The reader matches names without regard to letter case, so a name that
+// differs from an earlier one only in case stays in the list, yet reads the earlier
+// one's record, as every lookup by that name does. Reads every record, which also builds the version's indexes: after this,
 // reading data from another thread while this one reads it too is safe.
 std::vector<PetRow> readPetRows(const petdata::PetData &data);
 

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,15 +18,10 @@ CliRun run(const std::vector<std::string> &args)
     return testsupport::runCli(args);
 }
 
-std::string fixture(const char *name)
-{
-    return std::string(KARVELIN_TEST_DATA_DIR) + "/" + name;
-}
-
 // args after "--data pets.dat --json"
 CliRun runJson(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"--data", fixture("pets.dat"), "--json"});
+    args.insert(args.begin(), {"--data", testsupport::fixturePath("pets.dat"), "--json"});
     return run(args);
 }
 
@@ -123,7 +119,7 @@ TEST(KarvelinCli, ReportsFailuresAsJson)
         int status;
         const char *error;
     };
-    const std::string pets = fixture("pets.dat");
+    const std::string pets = testsupport::fixturePath("pets.dat");
     const Case cases[] = {
         {"no fused pet for the code", {"--data", pets, "fuse", "小鹿", "火狐"}, 1, "融合出错！"},
         {"fuse without a main pet", {"--data", pets, "fuse", "", "小鹿"}, 1,
@@ -132,8 +128,8 @@ TEST(KarvelinCli, ReportsFailuresAsJson)
             "请确定主体、客体1和融宠结果中至少两项！"},
         {"missing data file named by the user", {"--data", "no/such.dat", "series"}, 1,
             "数据文件不存在：no/such.dat"},
-        {"bad record", {"--data", fixture("check-broken.dat"), "record", "坏蛋"}, 2,
-            "'x' is not a valid integer value"},
+        {"bad record", {"--data", testsupport::fixturePath("check-broken.dat"), "record", "坏蛋"},
+            2, "'x' is not a valid integer value"},
         {"bad medicine count",
             {"hatch", "--egg", "1,1,1,1", "--plan", "0,0,0,0,0,0,0,x,0,0,0,0,0,0,0,0,0,0,0,0"}, 2,
             "'x' is not a valid integer value"},
@@ -213,7 +209,8 @@ TEST(KarvelinCli, RejectsBadUsageOnStderr)
 
 TEST(KarvelinCli, ChecksTheDataFile)
 {
-    const CliRun broken = run({"--json", "--data", fixture("check-broken.dat"), "check"});
+    const CliRun broken
+        = run({"--json", "--data", testsupport::fixturePath("check-broken.dat"), "check"});
     EXPECT_EQ(broken.status, 1);
     const json problems = json::parse(broken.out, nullptr, false)["problems"];
     ASSERT_TRUE(problems.is_array());
@@ -237,18 +234,18 @@ TEST(KarvelinCli, ChecksTheDataFile)
 TEST(KarvelinCli, SumsUpManyWarningsOfOneKind)
 {
     // pets.dat has no picture folder beside it: nine pets without a picture each.
-    const CliRun summed = run({"--data", fixture("pets.dat"), "check"});
+    const CliRun summed = run({"--data", testsupport::fixturePath("pets.dat"), "check"});
     EXPECT_EQ(summed.status, 0);
     EXPECT_NE(summed.out.find("警告：9处宠物缺少图片文件（--all 逐条列出）"), std::string::npos)
         << summed.out;
     EXPECT_EQ(summed.out.find("缺少图片文件101.gif"), std::string::npos);
 
-    const CliRun all = run({"--data", fixture("pets.dat"), "check", "--all"});
+    const CliRun all = run({"--data", testsupport::fixturePath("pets.dat"), "check", "--all"});
     EXPECT_NE(all.out.find("缺少图片文件101.gif"), std::string::npos);
     EXPECT_EQ(all.out.find("逐条列出"), std::string::npos);
 
     // Errors are never summed up.
-    const CliRun broken = run({"--data", fixture("check-broken.dat"), "check"});
+    const CliRun broken = run({"--data", testsupport::fixturePath("check-broken.dat"), "check"});
     EXPECT_NE(broken.out.find("坏蛋"), std::string::npos);
 }
 
@@ -269,7 +266,7 @@ TEST(KarvelinCli, ExplainsHelpInChinese)
 
 TEST(KarvelinCli, PrintsAlignedTextForPeople)
 {
-    const std::string pets = fixture("pets.dat");
+    const std::string pets = testsupport::fixturePath("pets.dat");
     struct Case
     {
         const char *name;

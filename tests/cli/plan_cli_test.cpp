@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "stat.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 
@@ -20,7 +21,8 @@ CliRun runJson(std::vector<std::string> args)
     return runCli(args);
 }
 
-enum Stat { Vitality, Attack, Defense, Agility };
+using testsupport::Stat;
+using enum testsupport::Stat;
 
 fusion::MedicinePlan planFromJson(const json &counts)
 {

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ using testsupport::CliRun;
 // args after "--data tests/data/<file>"
 CliRun run(const char *file, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"--data", std::string(KARVELIN_TEST_DATA_DIR) + "/" + file});
+    args.insert(args.begin(), {"--data", testsupport::fixturePath(file)});
     return testsupport::runCli(args);
 }
 

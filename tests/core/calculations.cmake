@@ -6,4 +6,5 @@ karvelin_add_gtest(calculations_test
         hatch_test.cpp
         medicineplan_test.cpp
         query_test.cpp
+        wording_test.cpp
     LIBRARIES fusion)

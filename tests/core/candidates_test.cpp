@@ -4,32 +4,24 @@
 #include "fusion/rule.h"
 #include "petdata/error.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 
 using fusion::MissingParent;
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The demo data: 155 parent pets with one to four elements, 45 fused pets.
 class ExactAnswers : public testing::Test
 {
 protected:
-    std::shared_ptr<const petdata::PetData> data = petdata::PetData::fromBytes(
-        readFile(std::string(KARVELIN_SOURCE_DIR) + "/data/karvelin.dat"));
+    std::shared_ptr<const petdata::PetData> data
+        = petdata::PetData::fromBytes(testsupport::readBytes(testsupport::demoDataPath()));
     std::vector<std::string> seriesNames = data->ListSeries();
 
     std::vector<std::string> petsOf(std::int32_t seriesValue) const

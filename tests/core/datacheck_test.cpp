@@ -2,6 +2,8 @@
 
 #include "fusion/rule.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,13 +16,7 @@ namespace {
 using fusion::DataProblem;
 using Severity = DataProblem::Severity;
 
-std::string readFixture(const char *name)
-{
-    std::ifstream in(std::string(KARVELIN_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFixture;
 
 // A file as the rule expects it: 29 series with a pet each, 11 fused series and a
 // fused pet for every code of the rule, in the fused series of its code's class.

@@ -7,27 +7,21 @@
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path DataDir = fs::path(KARVELIN_SOURCE_DIR) / "data";
+using testsupport::readBytes;
 
-std::string readBytes(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_TRUE(file) << path;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+const fs::path DataDir = testsupport::demoDataPath().parent_path();
 
 std::shared_ptr<const petdata::PetData> demoData()
 {
@@ -52,7 +46,7 @@ TEST(DemoData, EncodedCopiesReadAsTheOriginal)
         {"demo-utf16le.dat", petdata::TextEncoding::Utf16Le}};
     for (const auto &copy : copies) {
         SCOPED_TRACE(copy.file);
-        const std::string bytes = readBytes(fs::path(KARVELIN_TEST_DATA_DIR) / copy.file);
+        const std::string bytes = testsupport::readFixture(copy.file);
         EXPECT_EQ(petdata::detectEncoding(bytes), copy.encoding);
         const auto actual = petdata::PetData::fromBytes(bytes);
         for (std::string_view section : Sections) {
@@ -135,7 +129,9 @@ TEST(DemoData, ParentPetsFillEverySeriesWithVariedElements)
 TEST(DemoData, EveryPetHasItsOwnPicture)
 {
     const auto data = demoData();
-    auto isGif = [](const fs::path &path) { return readBytes(path).starts_with("GIF89a"); };
+    auto isGif = [](const fs::path &path) {
+        return fs::exists(path) && readBytes(path).starts_with("GIF89a");
+    };
     std::set<std::int32_t> numbers;
     for (const std::string &pet : data->ini().keys(petdata::PetSection)) {
         const std::int32_t number = data->ReadPetValue(pet, 11);

@@ -2,6 +2,8 @@
 
 #include "petdata/error.h"
 
+#include "stat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,8 @@ using fusion::MedicinePlan;
 using fusion::MedicineTexts;
 using fusion::Stats;
 
-enum Stat { Vitality, Attack, Defense, Agility };
+using testsupport::Stat;
+using enum testsupport::Stat;
 
 struct Dose
 {

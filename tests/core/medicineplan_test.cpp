@@ -1,9 +1,10 @@
 #include "fusion/medicineplan.h"
 
+#include "stat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ using fusion::MedicinePlan;
 using fusion::PlanGoal;
 using fusion::Stats;
 
-enum Stat { Vitality, Attack, Defense, Agility };
+using testsupport::Stat;
+using enum testsupport::Stat;
 
 // Counts available of each kind, [stat][grade - 1]; every kind is limited.
 using Limits = std::array<std::array<std::int32_t, 5>, 4>;
@@ -246,7 +248,7 @@ TEST(FindBestPlan, HandlesTheLargestCap)
     EXPECT_GE(best->hatched[Attack], forty->hatched[Attack]);
 }
 
-TEST(FindBestPlan, RejectsArgumentsOutsideItsRange)
+TEST(FindBestPlan, RejectsArgumentsOutsideItsRangeInThePlayersWords)
 {
     MedicineInventory negative;
     negative[Defense][2] = -1;
@@ -256,17 +258,25 @@ TEST(FindBestPlan, RejectsArgumentsOutsideItsRange)
         MedicineInventory inventory;
         PlanGoal goal;
         std::int32_t cap;
+        std::string message;
     };
     const Case cases[] = {
-        {"negative cap", {}, fusion::MaximizeTotal {}, -1},
-        {"cap above 1000", {}, fusion::MaximizeTotal {}, 1001},
-        {"negative count", negative, fusion::MaximizeTotal {}, 40},
-        {"no such stat", {}, fusion::MaximizeStat {4}, 40},
+        {"negative cap", {}, fusion::MaximizeTotal {}, -1, "药数上限须在0到1000之间，而不是-1"},
+        {"cap above 1000", {}, fusion::MaximizeTotal {}, 5000,
+            "药数上限须在0到1000之间，而不是5000"},
+        {"negative count", negative, fusion::MaximizeTotal {}, 40,
+            "现有药品的数量不能为负数，而不是-1"},
+        {"no such stat", {}, fusion::MaximizeStat {4}, 40,
+            "要最高的一项须为体、攻、防、敏之一，而不是第4项"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_THROW(fusion::FindBestPlan({20, 10, 10, 10}, row.inventory, row.goal, row.cap),
-            std::invalid_argument);
+        try {
+            fusion::FindBestPlan({20, 10, 10, 10}, row.inventory, row.goal, row.cap);
+            ADD_FAILURE() << "no PlanError";
+        } catch (const fusion::PlanError &error) {
+            EXPECT_EQ(error.what(), row.message);
+        }
     }
 }
 

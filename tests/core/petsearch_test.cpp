@@ -4,12 +4,11 @@
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,10 +135,8 @@ TEST(PetSearch, RanksByKindOfMatchThenFileOrder)
 
 TEST(PetSearch, FindsDemoPetsByPinyinAndInitials)
 {
-    std::ifstream file(
-        std::filesystem::path(KARVELIN_SOURCE_DIR) / "data" / "karvelin.dat", std::ios::binary);
-    const auto data = petdata::PetData::fromBytes(
-        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    const auto data
+        = petdata::PetData::fromBytes(testsupport::readBytes(testsupport::demoDataPath()));
     const PetSearch search(*data);
     struct Row
     {

@@ -2,10 +2,9 @@
 
 #include "petdata/error.h"
 
-#include <gtest/gtest.h>
+#include "testfiles.h"
 
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,13 +12,7 @@ using fusion::Candidate;
 using fusion::QueryDirection;
 using fusion::Random;
 
-std::string readFixture(const char *name)
-{
-    std::ifstream in(std::string(KARVELIN_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFixture;
 
 // Four series named, pets in series 0, 1, 3 and 5 (the last without a name in "系"),
 // two fused pets of class 1 (fused series 3): 晨曦鹿 code 1001, 晨曦龟 code 1002.

@@ -3,7 +3,7 @@
 // Usage: karvelin-screenshots <data file> <picture folder> <output folder>
 #include "fusion/random.h"
 #include "ui/application.h"
-#include "ui/assistantwindow.h"
+#include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 

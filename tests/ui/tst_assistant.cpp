@@ -4,10 +4,11 @@
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 #include "fusion/rule.h"
-#include "ui/assistantwindow.h"
+#include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -45,6 +46,8 @@ private slots:
     void planFillsGridAndHatchGivesShownStats();
     void unreachableGoalSaysSo();
     void inputsAndPageSurviveRestart();
+    void findAndCopyShortcutsReachTheirPages();
+    void badRecordEndsActionWithOneErrorBox();
 
 private:
     void openWindows();
@@ -407,6 +410,68 @@ void AssistantTest::inputsAndPageSurviveRestart()
     QCOMPARE(find<QLineEdit>("inventory32")->text(), QStringLiteral("7"));
     QCOMPARE(find<QSpinBox>("planCap")->value(), 25);
     QCOMPARE(m_assistant->size(), QSize(1000, 700));
+}
+
+void AssistantTest::findAndCopyShortcutsReachTheirPages()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_assistant));
+    auto *pages = find<QTabWidget>("assistantPages");
+    pages->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    find<QSpinBox>("eggStat0")->setFocus();
+    QTest::keyClick(m_assistant, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), int(ui::AssistantWindow::PetPage));
+    QCOMPARE(QApplication::focusWidget(), find<QLineEdit>("petSearch"));
+
+    // Each page copies its own answer, whichever of its controls has the focus.
+    find<QLineEdit>("outcomeMain")->setText("岚尾狐");
+    find<QLineEdit>("outcomeSub")->setText("赤甲龟");
+    click("outcomeButton");
+    click("planButton");
+    const struct
+    {
+        ui::AssistantWindow::Page page;
+        const char *focus;
+        QString expected;
+    } rows[] = {
+        {ui::AssistantWindow::OutcomePage, "outcomeTable", "岚尾狐 × 赤甲龟 → 岳鸣凤 100%"},
+        {ui::AssistantWindow::HatchPage, "planFillGrid", "宠物蛋 体0 攻0 防0 敏0，喂 "},
+    };
+    for (const auto &row : rows) {
+        QGuiApplication::clipboard()->clear();
+        pages->setCurrentIndex(row.page);
+        find<QWidget>(row.focus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(QGuiApplication::clipboard()->text().startsWith(row.expected), row.focus);
+        QCOMPARE(QGuiApplication::clipboard()->text(), m_assistant->copyText(row.page));
+    }
+    QVERIFY(m_assistant->copyText(ui::AssistantWindow::PetPage).isEmpty());
+}
+
+void AssistantTest::badRecordEndsActionWithOneErrorBox()
+{
+    // The file changes under the running program: 岚尾狐's record loses its series.
+    QFile file(m_dir->filePath("karvelin.dat"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray broken = file.readAll();
+    file.close();
+    const QByteArray record = QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,0").toUtf8();
+    QVERIFY(broken.contains(record));
+    broken.replace(record, QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,x0").toUtf8());
+    writeFile(m_dir->filePath("karvelin.dat"), broken);
+
+    find<QLineEdit>("outcomeMain")->setText("岚尾狐");
+    find<QLineEdit>("outcomeSub")->setText("赤甲龟");
+    click("outcomeButton");
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(m_sink.boxes[0].critical);
+    QCOMPARE(m_sink.boxes[0].title, m_form->windowTitle());
+    QVERIFY2(m_sink.boxes[0].text.contains("x0"), qPrintable(m_sink.boxes[0].text));
+
+    // The next action works on the same version.
+    find<QLineEdit>("outcomeMain")->setText("岚背蜥");
+    click("outcomeButton");
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(find<QTableView>("outcomeTable")->model()->rowCount() > 0);
 }
 
 QTEST_MAIN(AssistantTest)

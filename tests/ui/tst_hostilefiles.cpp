@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Drovenna融合查询器 β2.5");
+using testsupport::WindowTitle;
 const QString NotGif = QStringLiteral("图片无法显示，不是有效的 GIF 文件：");
 const QString TooLarge = QStringLiteral("图片无法显示，图片太大：");
 
@@ -193,7 +193,7 @@ void HostileFilesTest::badPictureKeepsPreviousPicture()
     choose(list(2), "五行兽");
     QVERIFY2(peakResidentBytes() - peakBefore < 32 * 1024 * 1024, "the picture took memory");
     QCOMPARE(boxes(), QStringList {critical(message + picturePath(4))});
-    QCOMPARE(m_sink.boxes[0].title, Title);
+    QCOMPARE(m_sink.boxes[0].title, WindowTitle);
     // The new pet's stats are in place; the picture, its size and stretching are as before.
     QCOMPARE(stats(1), QList<int>({255, 0, 0, 255}));
     QCOMPARE(image->movie(), shown);
@@ -458,7 +458,7 @@ void HostileFilesTest::hostileDataFileWalk()
         QVERIFY(label("Image1")->movie());
     }
     for (const RecordingMessageSink::Box &box : m_sink.boxes)
-        QCOMPARE(box.title, Title);
+        QCOMPARE(box.title, WindowTitle);
 }
 
 // ---- Paths ----
@@ -509,7 +509,8 @@ void HostileFilesTest::longMessageLinesAreShortenedOnScreen()
     });
     QElapsedTimer timer;
     timer.start();
-    ui::QMessageBoxSink().critical(Title, "'" + piece + "' is not a valid integer value\r\nnext");
+    ui::QMessageBoxSink().critical(
+        WindowTitle, "'" + piece + "' is not a valid integer value\r\nnext");
     QVERIFY2(timer.elapsed() < 2000, "the box took seconds to show");
     QCOMPARE(shown,
         "'1" + QString(98, '7') + QChar(0x2026) + QString(69, QLatin1Char('7'))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowcontrols.h"
+
 #include "fusion/random.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
@@ -15,7 +17,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 // Records message boxes instead of showing them.
@@ -93,10 +94,7 @@ protected:
     template <typename T>
     T *control(const QString &name) const
     {
-        auto *widget = m_form->findChild<T *>(name);
-        if (!widget)
-            throw std::runtime_error("no control " + name.toStdString());
-        return widget;
+        return testsupport::findControl<T>(*m_form, name);
     }
     QComboBox *list(int number) const
     {

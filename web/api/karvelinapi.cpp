@@ -10,6 +10,7 @@
 #include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "petdata/error.h"
 #include "petdata/petdata.h"
 
@@ -50,6 +51,33 @@ val array(const std::array<Number, N> &items)
             list.set(i, static_cast<double>(items[i]));
     }
     return list;
+}
+
+template <std::size_t N>
+val array(const std::array<std::string_view, N> &items)
+{
+    val list = val::array();
+    for (std::size_t i = 0; i < N; ++i)
+        list.set(i, std::string(items[i]));
+    return list;
+}
+
+// The names of n items as nameOf gives them, index 0 first.
+template <typename NameOf>
+val names(std::size_t n, NameOf &&nameOf)
+{
+    val list = val::array();
+    for (std::size_t i = 0; i < n; ++i)
+        list.set(i, std::string(nameOf(static_cast<std::int32_t>(i))));
+    return list;
+}
+
+val squaresOf(const std::array<std::int32_t, petdata::ElementCount> &elements)
+{
+    std::array<std::int32_t, petdata::ElementCount> squares {};
+    for (std::size_t e = 0; e < elements.size(); ++e)
+        squares[e] = std::clamp<std::int32_t>(elements[e] / 10, 0, BarSquares);
+    return array(squares);
 }
 
 val errorResult(const std::string &message)
@@ -122,6 +150,35 @@ public:
         return texts;
     }
 
+    // What the page's panels are built from: the names the core words things with,
+    // the egg panel's starting state and the grid's cap.
+    static val constants()
+    {
+        val fixed = val::object();
+        fixed.set("statNames", names(petdata::StatCount, fusion::StatName));
+        fixed.set("elementNames", names(petdata::ElementCount, fusion::ElementName));
+        fixed.set("medicineNames", names(petdata::StatCount, fusion::MedicineName));
+        fixed.set("gradeNames",
+            names(fusion::MedicineGrades, [](std::int32_t g) { return fusion::GradeName(g + 1); }));
+        fixed.set("eggStartStats", array(fusion::EggStartStats));
+        fixed.set("eggPicture", fusion::EggPicture);
+        fixed.set("eggElements", array(fusion::EggElements));
+        fixed.set("eggElementSquares", squaresOf(fusion::EggElements));
+        fixed.set("medicineCountCap", fusion::MedicineCountCap);
+        fixed.set("planMedicineCapLimit", fusion::PlanMedicineCapLimit);
+        // In the order of the page's goal list: each stat, the total, targets to reach.
+        const fusion::PlanGoal goals[]
+            = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1}, fusion::MaximizeStat {2},
+                fusion::MaximizeStat {3}, fusion::MaximizeTotal {}, fusion::ReachStats {}};
+        val goalNames = val::array();
+        for (std::size_t i = 0; i < std::size(goals); ++i)
+            goalNames.set(i, fusion::GoalName(goals[i]));
+        fixed.set("goalNames", goalNames);
+        fixed.set("hatchStepColumns", array(fusion::HatchStepColumns()));
+        fixed.set("hatchStepsHeading", std::string(fusion::HatchStepsHeading()));
+        return fixed;
+    }
+
     // bytes: the data file in UTF-8, GB18030 or UTF-16LE. Answers the two series lists.
     val load(std::string bytes)
     {
@@ -163,10 +220,7 @@ public:
             result.set("stats", array(m_data->ReadPetStats(name)));
             const auto elements = m_data->ReadPetElements(name);
             result.set("elements", array(elements));
-            std::array<std::int32_t, petdata::ElementCount> squares {};
-            for (std::size_t e = 0; e < elements.size(); ++e)
-                squares[e] = std::clamp<std::int32_t>(elements[e] / 10, 0, BarSquares);
-            result.set("elementSquares", array(squares));
+            result.set("elementSquares", squaresOf(elements));
             result.set("picture", m_data->ReadPetValue(name, petdata::field::Picture));
             result.set("fusedSeries",
                 petdata::fusedSeriesIndexOf(m_data->ReadPetValue(name, petdata::field::Series)));
@@ -226,11 +280,15 @@ public:
         return guarded([&] {
             val outcomes = val::array();
             std::size_t i = 0;
-            for (const fusion::Outcome &outcome : fusion::PredictionOdds(*m_data, main, sub)) {
+            const auto found = fusion::PredictionOdds(*m_data, main, sub);
+            for (const fusion::Outcome &outcome : found) {
                 val entry = val::object();
                 entry.set("code", outcome.code);
                 entry.set("name", outcome.name ? val(*outcome.name) : val::null());
+                entry.set("nameText", fusion::OutcomeName(outcome));
                 entry.set("probability", outcome.probability);
+                entry.set("chanceText", fusion::ChanceText(outcome.probability));
+                entry.set("drawsText", fusion::DrawsText(outcome.draws));
                 entry.set("states", static_cast<double>(outcome.states));
                 val draws = val::array();
                 std::size_t d = 0;
@@ -246,6 +304,7 @@ public:
             }
             val result = val::object();
             result.set("outcomes", outcomes);
+            result.set("summary", fusion::OutcomesSummary(main, sub, found));
             return result;
         });
     }
@@ -303,13 +362,21 @@ public:
                 entry.set("seriesName", found[i].seriesName);
                 entry.set("pet", found[i].pet);
                 entry.set("probability", found[i].probability);
+                entry.set("chanceText", fusion::ChanceText(found[i].probability));
                 list.set(i, entry);
             }
             val result = val::object();
             result.set("candidates", list);
-            if (found.empty())
-                result.set("reason",
-                    fusion::WhyNoCandidates(*m_data, missing, present, fused, fusedSeries));
+            result.set("missingParent", std::string(fusion::MissingParentName(missing)));
+            if (found.empty()) {
+                const std::string reason
+                    = fusion::WhyNoCandidates(*m_data, missing, present, fused, fusedSeries);
+                result.set("reason", reason);
+                result.set("summary", fusion::NoCandidatesText(missing, reason));
+            } else {
+                result.set(
+                    "summary", fusion::CandidatesSummary(missing, present, fused, found.size()));
+            }
             return result;
         });
     }
@@ -325,11 +392,13 @@ public:
                 entry.set("main", pair.main);
                 entry.set("sub", pair.sub);
                 entry.set("probability", pair.probability);
+                entry.set("chanceText", fusion::ChanceText(pair.probability));
                 list.set(i, entry);
             }
             val result = val::object();
             result.set("pairs", list);
             result.set("total", static_cast<double>(found.total));
+            result.set("summary", fusion::PairsSummary(*m_data, fused, found));
             return result;
         });
     }
@@ -363,6 +432,7 @@ public:
             explained.set("totalGainBefore", steps.totalGainBefore);
             explained.set("totalGainCapped", steps.totalGainCapped);
             explained.set("scaledGain", array(steps.scaledGain));
+            explained.set("gainScaled", array(steps.gainScaled));
             explained.set("totalGain", steps.totalGain);
             explained.set("egg", array(steps.egg));
             explained.set("eggClamped", array(steps.eggClamped));
@@ -373,9 +443,24 @@ public:
             explained.set("spreadClamped", array(steps.spreadClamped));
             explained.set("hatchedTotalBefore", steps.hatchedTotalBefore);
             explained.set("hatchedTotalCapped", steps.hatchedTotalCapped);
+            explained.set("hatchedCut", array(steps.hatchedCut));
+            val rows = val::array();
+            std::size_t i = 0;
+            for (const fusion::HatchStepRow &step : fusion::HatchStepRows(steps)) {
+                val row = val::object();
+                row.set("caption", step.caption);
+                val values = val::array();
+                for (std::size_t s = 0; s < step.values.size(); ++s)
+                    values.set(s, step.values[s]);
+                row.set("values", values);
+                row.set("capped", array(step.capped));
+                row.set("total", step.total);
+                rows.set(i++, row);
+            }
             val result = val::object();
             result.set("hatched", array(steps.hatched));
             result.set("steps", explained);
+            result.set("rows", rows);
             return result;
         });
     }
@@ -415,11 +500,13 @@ public:
             val result = val::object();
             if (!best) {
                 result.set("plan", val::null());
+                result.set("summary", fusion::NoPlanText(cap));
                 return result;
             }
             result.set("plan", planArray(best->plan));
             result.set("hatched", array(best->hatched));
             result.set("medicines", best->medicines);
+            result.set("summary", fusion::PlanSummary(planGoal, *best));
             return result;
         });
     }
@@ -430,22 +517,22 @@ public:
         return guarded([&] {
             if (!m_search)
                 m_search = std::make_unique<fusion::PetSearch>(*m_data);
-            const auto parentSeries = m_data->ListSeries();
-            const auto fusedSeries = m_data->ListFusedSeries();
             val list = val::array();
             std::size_t i = 0;
             for (const fusion::PetSearchHit &hit : m_search->find(text)) {
-                const auto &names = hit.fused ? fusedSeries : parentSeries;
                 val entry = val::object();
                 entry.set("name", hit.name);
                 entry.set("series", hit.series);
                 entry.set("fused", hit.fused);
-                const bool named = hit.series >= 0 && std::size_t(hit.series) < names.size();
-                entry.set("seriesName", named ? val(names[hit.series]) : val::null());
+                entry.set(
+                    "seriesName", m_data->seriesName(petdata::SeriesId {hit.fused, hit.series}));
+                entry.set("kindName", std::string(fusion::PetKindName(hit.series >= 0, hit.fused)));
                 list.set(i++, entry);
             }
             val result = val::object();
             result.set("pets", list);
+            if (i == 0)
+                result.set("summary", fusion::NoSearchHitsText(text));
             return result;
         });
     }
@@ -463,6 +550,7 @@ EMSCRIPTEN_BINDINGS(karvelin)
     emscripten::class_<Calculator>("Calculator")
         .constructor<>()
         .class_function("messages", &Calculator::messages)
+        .class_function("constants", &Calculator::constants)
         .function("load", &Calculator::load)
         .function("randomState", &Calculator::randomState)
         .function("setRandomState", &Calculator::setRandomState)

@@ -3,14 +3,8 @@
 import createKarvelin from './karvelin.js';
 import * as storage from './storage.js';
 
-const StatCaptions = ['体', '攻', '防', '敏'];
-const ElementCaptions = ['地', '水', '火', '风'];
 const ElementClasses = ['earth', 'water', 'fire', 'wind'];
-const MedicineRows = ['体力', '腕力', '耐力', '速度'];
-const Grades = 5;
 const StatMaximum = 255;
-const EggStartStats = [20, 10, 10, 10];
-const EggPicture = 101489;
 
 const timings = { interactive: null, actions: {} };
 window.karvelinTimings = timings;
@@ -18,6 +12,8 @@ window.karvelinTimings = timings;
 let core = null; // the Module
 let calculator = null; // a core Calculator: the data file and the page's generator
 let messages = null;
+// The core's names and the egg panel's starting state (Calculator.constants()).
+let constants = null;
 let ownPictures = null; // Map of file name to object URL, from the player's folder
 
 const $ = (selector, root = document) => root.querySelector(selector);
@@ -94,7 +90,7 @@ function writeStat(input, value) {
 function elementRow(e) {
   const row = document.createElement('div');
   row.className = `element ${ElementClasses[e]}`;
-  row.innerHTML = `<span>${ElementCaptions[e]}：</span><span class="bar"></span><span class="value"></span>`;
+  row.innerHTML = `<span>${constants.elementNames[e]}：</span><span class="bar"></span><span class="value"></span>`;
   return row;
 }
 
@@ -115,7 +111,7 @@ function buildPetPanel(section, withLevelBox) {
   body.className = 'body';
   const stats = document.createElement('div');
   stats.className = 'stats';
-  StatCaptions.forEach((c) => stats.append(statBox(c, 0)));
+  constants.statNames.forEach((c) => stats.append(statBox(c, 0)));
   const picture = document.createElement('img');
   picture.className = 'picture';
   picture.alt = '';
@@ -284,16 +280,16 @@ function gridCells() {
 
 function buildGrid(table, initial, label) {
   const body = $('tbody', table);
-  MedicineRows.forEach((caption) => {
+  constants.medicineNames.forEach((caption) => {
     const row = document.createElement('tr');
     row.innerHTML = `<th>${caption}</th>`;
-    for (let grade = 1; grade <= Grades; ++grade) {
+    for (const grade of constants.gradeNames) {
       const cell = document.createElement('td');
       const input = document.createElement('input');
       input.inputMode = 'numeric';
       input.autocomplete = 'off';
       input.value = initial;
-      input.setAttribute('aria-label', `${label}${caption}${grade}级`);
+      input.setAttribute('aria-label', `${label}${caption}${grade}`);
       cell.append(input);
       row.append(cell);
     }
@@ -325,8 +321,6 @@ function setUpMedicineGrid() {
 
 // ---- The assistant ----
 
-const percent = (probability) => `${(probability * 100).toFixed(2)}%`;
-
 function table(headers, rows) {
   const element = document.createElement('table');
   element.className = 'list';
@@ -347,10 +341,6 @@ function note(text) {
   return p;
 }
 
-function drawText(draw) {
-  return `主体出${ElementCaptions[draw.mainElement]} × 客体出${ElementCaptions[draw.subElement]}`;
-}
-
 function showOdds() {
   const place = $('#odds-result');
   const main = pickedName(pets.main);
@@ -362,11 +352,8 @@ function showOdds() {
   const result = calculator.odds(main, sub);
   if (!accepted(result))
     return;
-  place.replaceChildren(note(`${main} × ${sub}`), table(['融宠', '概率', '元素'], result.outcomes.map((o) => [
-    o.name ?? messages.fusionFailed,
-    percent(o.probability),
-    o.draws.length ? o.draws.map(drawText).join('；') : '（有一方没有元素）',
-  ])));
+  place.replaceChildren(note(result.summary), table(['融宠', '概率', '元素'],
+    result.outcomes.map((o) => [o.nameText, o.chanceText, o.drawsText])));
 }
 
 function showCandidates() {
@@ -383,13 +370,12 @@ function showCandidates() {
   const result = calculator.candidates(mainMissing, present, fused);
   if (!accepted(result))
     return;
-  const role = mainMissing ? '主体' : '客体1';
   if (result.candidates.length === 0) {
-    place.replaceChildren(note(`没有宠物能与${present}融合出${fused}：${result.reason}`));
+    place.replaceChildren(note(result.summary));
     return;
   }
-  place.replaceChildren(note(`能与${present}融合出${fused}的${role}：`),
-    table(['系', role, '概率'], result.candidates.map((c) => [c.seriesName, c.pet, percent(c.probability)])));
+  place.replaceChildren(note(result.summary), table(['系', result.missingParent, '概率'],
+    result.candidates.map((c) => [c.seriesName, c.pet, c.chanceText])));
 }
 
 function showPairs() {
@@ -404,14 +390,11 @@ function showPairs() {
   if (!accepted(result))
     return;
   if (result.total === 0) {
-    place.replaceChildren(note(`没有主体和客体1能融合出${fused}`));
+    place.replaceChildren(note(result.summary));
     return;
   }
-  let summary = `能融合出${fused}的组合共${result.total}对`;
-  if (result.pairs.length < result.total)
-    summary += `，列出前${result.pairs.length}对`;
-  place.replaceChildren(note(summary),
-    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, percent(p.probability)])));
+  place.replaceChildren(note(result.summary),
+    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, p.chanceText])));
 }
 
 let lastPlan = null;
@@ -435,25 +418,27 @@ function planInventory() {
 function showPlan() {
   const place = $('#plan-result');
   const cap = Number.parseInt($('#plan-cap').value, 10);
-  const result = core.Calculator.bestPlan(readStats(egg.stats), planGoal(), planInventory(), Number.isNaN(cap) ? 40 : cap);
+  const result = core.Calculator.bestPlan(readStats(egg.stats), planGoal(), planInventory(),
+    Number.isNaN(cap) ? constants.medicineCountCap : cap);
   if (!accepted(result))
     return;
   lastPlan = result.plan;
   $('#button-plan-apply').disabled = result.plan === null;
   if (result.plan === null) {
-    place.replaceChildren(note(`在${cap}颗药以内没有能达到目标的方案`));
+    place.replaceChildren(note(result.summary));
     return;
   }
   place.replaceChildren(
-    table(['喂药', '1级', '2级', '3级', '4级', '5级'], result.plan.map((row, s) => [MedicineRows[s], ...row])),
-    table(StatCaptions, [result.hatched]),
-    note(`药数：${result.medicines}`));
+    table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.medicineNames[s], ...row])),
+    table(constants.statNames, [result.hatched]),
+    note(result.summary));
 }
 
 function applyPlan() {
   if (!lastPlan)
     return;
-  gridInputs().forEach((input, i) => { input.value = String(lastPlan[Math.floor(i / Grades)][i % Grades]); });
+  const grades = constants.gradeNames.length;
+  gridInputs().forEach((input, i) => { input.value = String(lastPlan[Math.floor(i / grades)][i % grades]); });
 }
 
 function showExplanation() {
@@ -461,20 +446,9 @@ function showExplanation() {
   const result = core.Calculator.hatch(readStats(egg.stats), gridCells());
   if (!accepted(result))
     return;
-  const steps = result.steps;
-  const marked = (values, capped) => values.map((v, s) => `${v}${capped && capped[s] ? '*' : ''}`);
-  const scaled = steps.scaledGain.map((g, s) => g !== steps.gain[s]);
-  const cut = result.hatched.map((h, s) => h !== steps.spread[s]);
-  place.replaceChildren(table(['步骤', ...StatCaptions, '合计'], [
-    ['药点', ...steps.points, ''],
-    ['成长', ...steps.rawGain, ''],
-    ['成长（每项0到60）', ...marked(steps.gain, steps.gainCapped), `G=${steps.totalGainBefore}`],
-    ['成长（合计不过50）', ...marked(steps.scaledGain, scaled), `${steps.totalGain}${steps.totalGainCapped ? '*' : ''}`],
-    ['蛋（0到60）', ...marked(steps.egg, steps.eggClamped), `E=${steps.eggTotal}`],
-    ['增加', ...steps.add, `T=${steps.spreadBase}`],
-    ['孵化（1到60）', ...marked(steps.spread, steps.spreadClamped), `H=${steps.hatchedTotalBefore}`],
-    ['孵化（合计不过150）', ...marked(result.hatched, cut), ''],
-  ]), note('T = E + G÷2；T不大于0时不分配。'), table(StatCaptions, [result.hatched]));
+  place.replaceChildren(note(constants.hatchStepsHeading),
+    table(constants.hatchStepColumns, result.rows.map((row) => [row.caption, ...row.values, row.total])),
+    table(constants.statNames, [result.hatched]));
 }
 
 let searchTimer = 0;
@@ -492,8 +466,7 @@ function showSearch() {
     const item = document.createElement('li');
     const button = document.createElement('button');
     button.type = 'button';
-    const kind = hit.fused ? '融合宠物' : (hit.series < 0 ? '记录有误' : '普通宠物');
-    button.textContent = `${hit.name}　${hit.seriesName ?? ''}　${kind}`;
+    button.textContent = `${hit.name}　${hit.seriesName}　${hit.kindName}`;
     button.dataset.name = hit.name;
     button.disabled = hit.series < 0;
     button.addEventListener('click', action('pickFound', () => {
@@ -503,7 +476,7 @@ function showSearch() {
     return item;
   }));
   if (result.pets.length === 0)
-    list.replaceChildren(Object.assign(document.createElement('li'), { textContent: `没有找到匹配“${text}”的宠物` }));
+    list.replaceChildren(Object.assign(document.createElement('li'), { textContent: result.summary }));
 }
 
 // ---- Data file and pictures ----
@@ -568,7 +541,7 @@ function usePictures(map) {
     ownPictures = new Map();
     map.forEach((blob, name) => ownPictures.set(name, URL.createObjectURL(blob)));
   }
-  showPicture(egg.picture, EggPicture);
+  showPicture(egg.picture, constants.eggPicture);
 }
 
 async function openPictureFolder(files) {
@@ -607,7 +580,7 @@ function setUp() {
   document.querySelectorAll('.panel.pet').forEach((section) => buildPetPanel(section, section.id !== 'panel-fused'));
   pets = { main: panelOf('main'), sub1: panelOf('sub1'), sub2: panelOf('sub2'), fused: panelOf('fused') };
   const eggSection = $('#panel-egg');
-  StatCaptions.forEach((c, s) => $('.stats', eggSection).append(statBox(c, EggStartStats[s])));
+  constants.statNames.forEach((c, s) => $('.stats', eggSection).append(statBox(c, constants.eggStartStats[s])));
   for (let e = 0; e < 4; ++e)
     $('.elements', eggSection).append(elementRow(e));
   egg = {
@@ -615,8 +588,12 @@ function setUp() {
     bars: [...eggSection.querySelectorAll('.element')],
     picture: $('.picture', eggSection),
   };
-  // An egg is all earth, whatever pets it comes from.
-  showElements(egg.bars, [100, 0, 0, 0], [10, 0, 0, 0]);
+  showElements(egg.bars, constants.eggElements, constants.eggElementSquares);
+  showPicture(egg.picture, constants.eggPicture);
+  const cap = $('#plan-cap');
+  cap.value = String(constants.medicineCountCap);
+  cap.max = String(constants.planMedicineCapLimit);
+  [...$('#plan-goal').options].forEach((option, i) => { option.textContent = constants.goalNames[i]; });
 
   for (const panel of Object.values(pets)) {
     panel.series.addEventListener('change', action('seriesChange', () => seriesChanged(panel)));
@@ -656,9 +633,11 @@ function setUp() {
 }
 
 async function start() {
-  setUp();
+  // The panels are built from the core's names, so the core comes first.
   core = await createKarvelin();
   messages = core.Calculator.messages();
+  constants = core.Calculator.constants();
+  setUp();
   calculator = new core.Calculator();
   // ?seed=N starts the page's generator at a known state, so a prediction can be repeated.
   const seed = new URLSearchParams(location.search).get('seed');

@@ -30,7 +30,16 @@ function cli(...args) {
   }
 }
 
-const percent = (probability) => `${(probability * 100).toFixed(2)}%`;
+// A chance as every face words it: whole hundredths of a percent, trailing zeros dropped,
+// and never 0% or 100% for a chance that is neither.
+function percent(probability) {
+  const units = Math.round(probability * 10000);
+  if (probability > 0 && units === 0)
+    return '<0.01%';
+  if (probability < 1 && units >= 10000)
+    return '>99.99%';
+  return `${units / 100}%`;
+}
 
 let server;
 let browser;
@@ -222,7 +231,7 @@ describe('the assistant', () => {
     const pairs = cli('--data', demoData, 'pairs', fused, '--limit', '15');
     const pairRows = await page.$$eval('#pairs-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
     assert.deepEqual(pairRows, pairs.pairs.map((p) => [p.main, p.sub, percent(p.probability)]));
-    assert.match(await page.$eval('#pairs-result .note', (n) => n.textContent), new RegExp(`共${pairs.total}对`));
+    assert.match(await page.$eval('#pairs-result .note', (n) => n.textContent), new RegExp(`共 ${pairs.total} 对`));
 
     // A sub pet no series pairs with into the fused pet's series: no candidate, and why.
     await pick(page, 'sub1', series[0], '岚尾狐');
@@ -231,7 +240,7 @@ describe('the assistant', () => {
     const none = cli('--data', demoData, 'candidates', '--main', '岚尾狐', '岳曦鹿');
     assert.deepEqual(none.candidates, []);
     assert.equal(await page.$eval('#candidates-result .note', (n) => n.textContent),
-      `没有宠物能与岚尾狐融合出岳曦鹿：${none.reason}`);
+      `没有可作主体的宠物：${none.reason}`);
 
     // The best plan for the egg's starting stats with a limited stock: two goals, and
     // targets no plan of 40 medicines reaches.
@@ -258,7 +267,8 @@ describe('the assistant', () => {
       }
       const planRows = await page.$$eval('#plan-result table:first-of-type tbody tr', (rows) => rows.map((r) => [...r.cells].slice(1).map((c) => Number(c.textContent))));
       assert.deepEqual(planRows.flat(), best.plan, args.join(' '));
-      assert.equal(shown, `药数：${best.medicines}`);
+      const [v, a, d, g] = best.hatched;
+      assert.ok(shown.endsWith(`：用药 ${best.medicines} 瓶，孵化后 体${v} 攻${a} 防${d} 敏${g}`), shown);
     }
     await page.click('#button-plan-apply');
     await time(page, 'explain', () => page.click('#button-explain'));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/command.h"
+
+#include <memory>
+
+// Each command of karvelin-cli, made fresh for one run; runCli lists them.
+namespace cli::commands {
+
+// listing.cpp
+std::unique_ptr<Command> series();
+std::unique_ptr<Command> fusedSeries();
+std::unique_ptr<Command> pets();
+std::unique_ptr<Command> record();
+std::unique_ptr<Command> search();
+
+// fusion.cpp
+std::unique_ptr<Command> fuse();
+std::unique_ptr<Command> odds();
+std::unique_ptr<Command> findMain();
+std::unique_ptr<Command> findSub();
+std::unique_ptr<Command> candidates();
+std::unique_ptr<Command> pairs();
+
+// egg.cpp
+std::unique_ptr<Command> egg();
+
+// hatching.cpp
+std::unique_ptr<Command> hatch();
+std::unique_ptr<Command> plan();
+
+// check.cpp
+std::unique_ptr<Command> check();
+
+} // namespace cli::commands

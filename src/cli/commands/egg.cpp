@@ -1,0 +1,103 @@
+// The pet egg's stats from its parents, each given by stats or by name.
+#include "cli/commands/commands.h"
+
+#include "cli/context.h"
+#include "cli/options.h"
+#include "cli/statstable.h"
+#include "fusion/egg.h"
+#include "petdata/conversion.h"
+#include "petdata/petdata.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace cli::commands {
+
+namespace {
+
+// One parent as the command line gives it: picked when its option is there at all.
+struct ParentOption
+{
+    std::string stats;
+    bool belowLevel80 = false;
+    CLI::Option *option = nullptr;
+};
+
+class EggCommand : public Command
+{
+public:
+    EggCommand()
+        : Command("egg", "由主体和客体算出宠物蛋的四项属性")
+    {
+    }
+
+    void defineOptions(CLI::App &command) override
+    {
+        for (auto [name, parent] : {std::pair {"main", &m_main}, std::pair {"sub1", &m_sub1},
+                 std::pair {"sub2", &m_sub2}}) {
+            parent->option = command.add_option(std::string("--") + name, parent->stats,
+                "体,攻,防,敏（0到255），或宠物名（取它的属性）；给出即算作已选");
+            command.add_flag(
+                std::string("--") + name + "-low", parent->belowLevel80, "勾选“80级以下”");
+        }
+    }
+
+    int run(Context &context) override
+    {
+        const auto egg = fusion::ComputeEgg(eggParent(m_main, "main", context),
+            eggParent(m_sub1, "sub1", context), eggParent(m_sub2, "sub2", context));
+        context.emit({{"egg", egg}}, [&] {
+            context.out() << "宠物蛋\n";
+            printStats(context.out(), egg);
+        });
+        return ExitSuccess;
+    }
+
+private:
+    static fusion::EggParent eggParent(
+        const ParentOption &given, const std::string &name, Context &context)
+    {
+        fusion::EggParent parent;
+        parent.picked = given.option->count() > 0;
+        parent.belowLevel80 = given.belowLevel80;
+        if (!parent.picked)
+            return parent;
+        std::int32_t number = 0;
+        if (splitList(given.stats).size() == 1 && !petdata::tryToInt32(given.stats, number)) {
+            // A pet's name: its stats as the window's stat boxes show them, held to 0..255.
+            const auto pets = context.data();
+            if (given.stats.empty() || !pets->recordOf(given.stats))
+                throw Context::unknownPet(given.stats);
+            const auto stats = pets->ReadPetStats(given.stats);
+            for (std::size_t stat = 0; stat < stats.size(); ++stat)
+                parent.stats[stat] = std::clamp(stats[stat], 0, 255);
+            return parent;
+        }
+        const auto pieces = statPieces("--" + name, given.stats);
+        for (std::size_t stat = 0; stat < pieces.size(); ++stat) {
+            std::int32_t value = 0;
+            if (!petdata::tryToInt32(pieces[stat], value) || value < 0 || value > 255)
+                throw UsageError(
+                    "--" + name + ": 属性值须为0到255的整数，而不是 '" + pieces[stat] + "'");
+            parent.stats[stat] = value;
+        }
+        return parent;
+    }
+
+    ParentOption m_main;
+    ParentOption m_sub1;
+    ParentOption m_sub2;
+};
+
+} // namespace
+
+std::unique_ptr<Command> egg()
+{
+    return std::make_unique<EggCommand>();
+}
+
+} // namespace cli::commands

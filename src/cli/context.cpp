@@ -1,0 +1,82 @@
+#include "cli/context.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace cli {
+
+using nlohmann::json;
+
+void Context::defineOptions(CLI::App &app)
+{
+    app.add_option("--data", m_dataPathOption, "数据文件；默认为程序所在文件夹中的 karvelin.dat");
+    app.add_option("--seed", m_seed, "随机数发生器的初始状态（32位无符号整数）；默认取自时钟")
+        ->check(
+            CLI::Range(std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()})
+                .description(""))
+        ->type_name("整数");
+    app.add_flag("--json", m_json, "在标准输出上打印一个 JSON 文档");
+}
+
+std::shared_ptr<const petdata::PetData> Context::data()
+{
+    if (m_data)
+        return m_data;
+    const petdata::PetDataFile file(dataPath());
+    if (!file.exists()) {
+        // The bundled file missing means a broken installation; a file the user
+        // named is more likely a typing slip, so say which path was tried.
+        if (m_dataPathOption.empty())
+            throw Failure(std::string(petdata::MissingDataFileMessage));
+        throw Failure("数据文件不存在：" + m_dataPathOption);
+    }
+    m_data = file.current();
+    return m_data;
+}
+
+std::filesystem::path Context::dataPath() const
+{
+    return m_dataPathOption.empty() ? petdata::executableDir() / petdata::DataFileName
+                                    : petdata::pathFromUtf8(m_dataPathOption);
+}
+
+fusion::Random Context::random() const
+{
+    return m_seed ? fusion::Random(*m_seed) : fusion::Random::fromClock();
+}
+
+void Context::requireKnownPet(const std::string &name)
+{
+    if (!name.empty() && !data()->recordOf(name))
+        throw unknownPet(name);
+}
+
+Failure Context::unknownPet(const std::string &name)
+{
+    return Failure("没有名为“" + name + "”的宠物");
+}
+
+void Context::emit(const json &document, const std::function<void()> &forPeople)
+{
+    if (m_json)
+        m_out << jsonText(document) << '\n';
+    else
+        forPeople();
+}
+
+void Context::reportError(const std::string &message)
+{
+    if (m_json)
+        m_out << jsonText(json {{"error", message}}) << '\n';
+    else
+        m_err << message << '\n';
+}
+
+std::string jsonText(const json &document)
+{
+    return document.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+} // namespace cli

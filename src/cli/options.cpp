@@ -1,0 +1,93 @@
+#include "cli/options.h"
+
+#include "cli/context.h"
+#include "petdata/conversion.h"
+
+#include <limits>
+#include <tuple>
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t MedicineCount
+    = std::tuple_size_v<fusion::MedicinePlan> * fusion::MedicineGrades;
+
+std::vector<std::string> medicinePieces(const std::string &option, const std::string &text)
+{
+    auto pieces = splitList(text);
+    if (pieces.size() != MedicineCount)
+        throw UsageError(option + ": 需要20个药数，而不是" + std::to_string(pieces.size()) + "个");
+    return pieces;
+}
+
+} // namespace
+
+std::vector<std::string> splitList(const std::string &text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (c == ',') {
+            pieces.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+std::vector<std::string> statPieces(const std::string &option, const std::string &text)
+{
+    auto pieces = splitList(text);
+    if (pieces.size() != std::tuple_size_v<fusion::Stats>)
+        throw UsageError(option + ": 需要4个属性值 体,攻,防,敏");
+    return pieces;
+}
+
+std::int32_t optionNumber(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high)
+{
+    std::int32_t value = 0;
+    if (!petdata::tryToInt32(text, value) || value < low || value > high)
+        throw UsageError(option + ": 须为" + std::to_string(low) + "到" + std::to_string(high)
+            + "的整数，而不是 '" + text + "'");
+    return value;
+}
+
+fusion::Stats optionStats(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high)
+{
+    const auto pieces = statPieces(option, text);
+    fusion::Stats stats {};
+    for (std::size_t stat = 0; stat < stats.size(); ++stat)
+        stats[stat] = optionNumber(option, pieces[stat], low, high);
+    return stats;
+}
+
+fusion::MedicineTexts medicineTexts(const std::string &option, const std::string &text)
+{
+    const auto pieces = medicinePieces(option, text);
+    fusion::MedicineTexts texts;
+    for (std::size_t cell = 0; cell < pieces.size(); ++cell)
+        texts[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades] = pieces[cell];
+    return texts;
+}
+
+fusion::MedicineInventory medicineInventory(const std::string &option, const std::string &text)
+{
+    fusion::MedicineInventory inventory;
+    if (text.empty())
+        return inventory;
+    const auto pieces = medicinePieces(option, text);
+    for (std::size_t cell = 0; cell < pieces.size(); ++cell) {
+        if (!pieces[cell].empty())
+            inventory[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+                = optionNumber(option, pieces[cell], 0, std::numeric_limits<std::int32_t>::max());
+    }
+    return inventory;
+}
+
+} // namespace cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fusion/hatch.h"
+#include "fusion/medicineplan.h"
+#include "fusion/stats.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The pieces of a comma-separated value; ",," keeps its empty pieces.
+std::vector<std::string> splitList(const std::string &text);
+
+// The four pieces 体,攻,防,敏 of text, still unconverted. Throws UsageError naming option
+// when there are not four.
+std::vector<std::string> statPieces(const std::string &option, const std::string &text);
+
+// A whole number from low to high for option. Throws UsageError naming option otherwise.
+std::int32_t optionNumber(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high);
+
+// Four whole numbers 体,攻,防,敏, each from low to high. Throws UsageError naming option.
+fusion::Stats optionStats(
+    const std::string &option, const std::string &text, std::int32_t low, std::int32_t high);
+
+// Twenty medicine counts in the grid's order (体力 1级 to 5级, then 腕力, 耐力, 速度) as
+// the texts of the grid's cells, read the way the grid reads them. Throws UsageError
+// naming option when there are not twenty.
+fusion::MedicineTexts medicineTexts(const std::string &option, const std::string &text);
+
+// The medicines the player owns, twenty counts in the grid's order: an empty count, or an
+// empty text, leaves that kind unlimited. Throws UsageError naming option.
+fusion::MedicineInventory medicineInventory(const std::string &option, const std::string &text);
+
+} // namespace cli

@@ -1,0 +1,391 @@
+#include "fusion/wording.h"
+
+#include <cmath>
+#include <numeric>
+#include <set>
+#include <variant>
+
+namespace fusion {
+
+namespace {
+
+constexpr std::string_view Unknown = "？";
+constexpr std::array<std::string_view, 4> ElementNames {"地", "水", "火", "风"};
+constexpr std::array<std::string_view, 4> StatNames {"体", "攻", "防", "敏"};
+constexpr std::array<std::string_view, 4> MedicineNames {"体力", "腕力", "耐力", "速度"};
+constexpr std::array<std::string_view, 4> MaximizeNames {
+    "最大体力", "最大攻击", "最大防御", "最大敏捷"};
+
+template <std::size_t N>
+std::string_view nameAt(const std::array<std::string_view, N> &names, std::int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? names[index] : Unknown;
+}
+
+std::string quoted(std::string_view name)
+{
+    return "「" + std::string(name) + "」";
+}
+
+template <typename Item, typename Line>
+std::string joinedLines(const std::vector<Item> &items, Line &&line)
+{
+    std::string text;
+    for (const Item &item : items)
+        text += (text.empty() ? "" : "\n") + line(item);
+    return text;
+}
+
+} // namespace
+
+std::string_view ElementName(std::int32_t element)
+{
+    return nameAt(ElementNames, element);
+}
+
+std::string_view StatName(std::int32_t stat)
+{
+    return nameAt(StatNames, stat);
+}
+
+std::string_view MedicineName(std::int32_t stat)
+{
+    return nameAt(MedicineNames, stat);
+}
+
+std::string GradeName(std::int32_t grade)
+{
+    return std::to_string(grade) + "级";
+}
+
+std::string_view MissingParentName(MissingParent missing)
+{
+    return missing == MissingParent::Main ? "主体" : "客体1";
+}
+
+std::string_view PresentParentName(MissingParent missing)
+{
+    return missing == MissingParent::Main ? "客体1" : "主体";
+}
+
+std::string_view PetKindName(bool known, bool fused)
+{
+    if (!known)
+        return "记录有误";
+    return fused ? "融合宠物" : "普通宠物";
+}
+
+std::string ChanceText(double probability)
+{
+    // Rounded in whole hundredths of a percent, half away from zero, by arithmetic
+    // every platform does alike (printf's ties differ between C libraries). Where that
+    // would show an impossible or a certain result that is neither, it says so.
+    const long long units = std::llround(probability * 10000);
+    if (probability > 0 && units == 0)
+        return "<0.01%";
+    if (probability < 1 && units >= 10000)
+        return ">99.99%";
+    std::string text = std::to_string(units / 100);
+    if (const long long rest = units % 100; rest != 0) {
+        text += "." + std::to_string(rest / 10);
+        if (rest % 10 != 0)
+            text += std::to_string(rest % 10);
+    }
+    return text + "%";
+}
+
+std::string ExactChanceText(std::uint64_t states)
+{
+    if (states == 0)
+        return "0";
+    const std::uint64_t common = std::gcd(states, GeneratorStates);
+    const std::uint64_t denominator = GeneratorStates / common;
+    const std::string numerator = std::to_string(states / common);
+    return denominator == 1 ? numerator : numerator + "/" + std::to_string(denominator);
+}
+
+std::string DrawText(const ElementDraw &draw)
+{
+    return "主体出" + std::string(ElementName(draw.mainElement)) + " × 客体出"
+        + std::string(ElementName(draw.subElement));
+}
+
+std::string DrawsText(const std::vector<ElementDraw> &draws, bool withChances)
+{
+    if (draws.empty())
+        return "（有一方没有元素）";
+    std::string text;
+    for (const ElementDraw &draw : draws) {
+        text += (text.empty() ? "" : "；") + DrawText(draw);
+        if (withChances)
+            text += " " + ChanceText(draw.probability());
+    }
+    return text;
+}
+
+std::string OutcomeName(const Outcome &outcome)
+{
+    return outcome.name ? *outcome.name : std::string(FusionFailedMessage);
+}
+
+std::string ParentsText(std::string_view main, std::string_view sub)
+{
+    return std::string(main) + " × " + std::string(sub);
+}
+
+std::string FusionLine(
+    std::string_view main, std::string_view sub, std::string_view fused, double probability)
+{
+    return ParentsText(main, sub) + " → " + std::string(fused) + " " + ChanceText(probability);
+}
+
+std::string OutcomesCopyText(
+    std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes)
+{
+    return joinedLines(outcomes, [&](const Outcome &outcome) {
+        return FusionLine(main, sub, OutcomeName(outcome), outcome.probability);
+    });
+}
+
+std::string OutcomesSummary(
+    std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes)
+{
+    if (outcomes.empty())
+        return {};
+    if (outcomes.size() == 1)
+        return "结果确定：" + OutcomeName(outcomes.front());
+    return ParentsText(main, sub) + " 共有 " + std::to_string(outcomes.size())
+        + " 种可能的结果，合计 100%。";
+}
+
+std::string OutcomeNote(const std::vector<Outcome> &outcomes, std::int32_t drawnCode)
+{
+    std::string note = "这次抽取可能的结果：";
+    for (const Outcome &outcome : outcomes) {
+        note += "\n" + OutcomeName(outcome) + " " + ChanceText(outcome.probability);
+        if (outcome.code == drawnCode)
+            note += "  ← 本次";
+    }
+    return note;
+}
+
+std::string CandidateLine(const ParentCandidate &candidate, bool listed)
+{
+    return candidate.seriesName + " " + candidate.pet + " " + ChanceText(candidate.probability)
+        + (listed ? "" : "（本次未列出）");
+}
+
+std::string CandidateLines(
+    const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed)
+{
+    std::set<std::string_view> shown;
+    for (const Candidate &candidate : listed)
+        shown.insert(candidate.pet);
+    return joinedLines(candidates, [&](const ParentCandidate &candidate) {
+        return CandidateLine(candidate, shown.contains(candidate.pet));
+    });
+}
+
+std::string CandidatesSummary(
+    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count)
+{
+    return "与" + std::string(PresentParentName(missing)) + quoted(present) + "融合出"
+        + quoted(fused) + "，可作" + std::string(MissingParentName(missing)) + "的宠物共 "
+        + std::to_string(count) + " 个。";
+}
+
+std::string NoCandidatesText(MissingParent missing, std::string_view reason)
+{
+    return "没有可作" + std::string(MissingParentName(missing)) + "的宠物：" + std::string(reason);
+}
+
+std::string ReverseSearchNote(MissingParent missing, std::size_t listedCount,
+    std::size_t candidateCount, std::string_view reason)
+{
+    const std::string parent(MissingParentName(missing));
+    if (listedCount > 0)
+        return "可作" + parent + "的宠物（本次列出 " + std::to_string(listedCount) + " 个）";
+    if (candidateCount > 0)
+        return "本次没有列出可作" + parent + "的宠物：抽到的元素都不合。共有 "
+            + std::to_string(candidateCount) + " 个宠物有机会，见详细信息。";
+    return NoCandidatesText(missing, reason);
+}
+
+std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
+    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex)
+{
+    const std::string present(PresentParentName(missing));
+    if (presentName.empty() && data.recordOf(fusedName))
+        return present + "还没有选，没有可以配对的一方。";
+    const NoCandidateReason reason
+        = ExplainNoCandidates(data, missing, presentName, fusedName, fusedSeriesIndex);
+    const std::string parent = present + quoted(presentName);
+    const std::string fused = quoted(fusedName);
+    // A series the file does not name (or names with an empty key) by its number.
+    auto seriesName = [&](std::int32_t series) {
+        const std::string name = data.seriesName(series);
+        return name.empty() ? "第" + std::to_string(series) + "系" : name;
+    };
+    auto seriesList = [&] {
+        std::string list;
+        for (const std::int32_t series : reason.series)
+            list += (list.empty() ? "" : "、") + seriesName(series);
+        return list;
+    };
+    switch (reason.cause) {
+    case NoCandidateCause::None:
+        return {};
+    case NoCandidateCause::NoFusedRecord:
+        return "融宠" + fused + "在数据文件里没有记录。";
+    case NoCandidateCause::NoPresentRecord:
+        return parent + "在数据文件里没有记录。";
+    case NoCandidateCause::PresentWithoutElements:
+        return parent + "没有任何元素，融合不出宠物。";
+    case NoCandidateCause::NoSeriesClass: {
+        std::string fusedSeries = data.fusedSeriesName(fusedSeriesIndex);
+        if (fusedSeries.empty())
+            fusedSeries = "第" + std::to_string(fusedSeriesIndex) + "个融合系";
+        return parent + "属" + seriesName(reason.presentSeries) + "，和哪个系的宠物融合都得不到"
+            + fusedSeries + "的宠物。";
+    }
+    case NoCandidateCause::SeriesWithoutPets:
+        return "能与" + parent + "融合出" + fused + "这一系的是" + seriesList()
+            + "，数据文件里这些系没有宠物。";
+    case NoCandidateCause::NoElementsFit:
+        return seriesList() + "的宠物与" + parent + "融合，不论抽到哪种元素都得不到" + fused + "。";
+    }
+    return {};
+}
+
+std::string NoPairReason(const petdata::PetData &data, std::string_view fusedName)
+{
+    if (!data.recordOf(fusedName))
+        return "融宠" + quoted(fusedName) + "在数据文件里没有记录。";
+    return "没有哪一对宠物融合能得到" + quoted(fusedName) + "。";
+}
+
+std::string PairsSummary(
+    const petdata::PetData &data, std::string_view fusedName, const PairList &pairs)
+{
+    if (pairs.total == 0)
+        return "没有能融合出" + quoted(fusedName) + "的组合：" + NoPairReason(data, fusedName);
+    std::string text
+        = "能融合出" + quoted(fusedName) + "的组合共 " + std::to_string(pairs.total) + " 对";
+    if (pairs.pairs.size() < pairs.total)
+        text += "，按概率列出前 " + std::to_string(pairs.pairs.size()) + " 对";
+    return text + "。";
+}
+
+std::string StatsText(const Stats &stats)
+{
+    std::string text;
+    for (std::size_t s = 0; s < stats.size(); ++s)
+        text += (s == 0 ? "" : " ") + std::string(StatNames[s]) + std::to_string(stats[s]);
+    return text;
+}
+
+std::array<std::string_view, 6> HatchStepColumns()
+{
+    return {"步骤", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "合计"};
+}
+
+std::vector<HatchStepRow> HatchStepRows(const HatchSteps &steps)
+{
+    const auto cell
+        = [](auto value, bool capped) { return std::to_string(value) + (capped ? "*" : ""); };
+    const auto row = [&](const char *caption, const auto &values, const std::array<bool, 4> &capped,
+                         std::string total) {
+        HatchStepRow result {caption, {}, capped, std::move(total)};
+        for (std::size_t s = 0; s < values.size(); ++s)
+            result.values[s] = cell(values[s], capped[s]);
+        return result;
+    };
+    const std::array<bool, 4> none {};
+    return {
+        row("药点", steps.points, none, ""),
+        row("成长", steps.rawGain, none, ""),
+        row("成长（每项0到60）", steps.gain, steps.gainCapped,
+            "G=" + std::to_string(steps.totalGainBefore)),
+        row("成长（合计不过50）", steps.scaledGain, steps.gainScaled,
+            cell(steps.totalGain, steps.totalGainCapped)),
+        row("蛋（0到60）", steps.egg, steps.eggClamped, "E=" + std::to_string(steps.eggTotal)),
+        row("增加", steps.add, none, "T=" + std::to_string(steps.spreadBase)),
+        row("孵化（1到60）", steps.spread, steps.spreadClamped,
+            "H=" + std::to_string(steps.hatchedTotalBefore)),
+        row("孵化（合计不过150）", steps.hatched, steps.hatchedCut, ""),
+    };
+}
+
+std::string_view HatchStepsHeading()
+{
+    return "孵化步骤（T = E + G÷2；T不大于0时不分配；*为上限起了作用）";
+}
+
+std::string GoalName(const PlanGoal &goal)
+{
+    if (const auto *maximize = std::get_if<MaximizeStat>(&goal))
+        return std::string(nameAt(MaximizeNames, maximize->stat));
+    return std::holds_alternative<MaximizeTotal>(goal) ? "最大总和" : "达到目标";
+}
+
+std::string PlanFeedText(const MedicinePlan &plan)
+{
+    std::string text;
+    for (std::size_t s = 0; s < plan.size(); ++s) {
+        for (std::size_t g = 0; g < plan[s].size(); ++g) {
+            if (plan[s][g] != 0)
+                text += (text.empty() ? "" : " ") + std::string(StatNames[s])
+                    + GradeName(static_cast<std::int32_t>(g + 1)) + "×"
+                    + std::to_string(plan[s][g]);
+        }
+    }
+    return text.empty() ? "不喂药" : text;
+}
+
+std::string PlanSummary(const PlanGoal &goal, const BestPlan &best)
+{
+    return GoalName(goal) + "：用药 " + std::to_string(best.medicines) + " 瓶，孵化后 "
+        + StatsText(best.hatched);
+}
+
+std::string NoPlanText(std::int32_t medicineCap)
+{
+    return "在" + std::to_string(medicineCap) + "颗药以内没有能达到目标的方案";
+}
+
+std::string PlanCopyText(
+    const Stats &egg, const std::optional<BestPlan> &best, std::int32_t medicineCap)
+{
+    if (!best)
+        return "宠物蛋 " + StatsText(egg) + "：" + NoPlanText(medicineCap);
+    return "宠物蛋 " + StatsText(egg) + "，喂 " + PlanFeedText(best->plan) + "（共 "
+        + std::to_string(best->medicines) + " 瓶）→ 孵化 " + StatsText(best->hatched);
+}
+
+std::string PlanCapRefusal(std::int32_t medicineCap)
+{
+    return "药数上限须在0到" + std::to_string(PlanMedicineCapLimit) + "之间，而不是"
+        + std::to_string(medicineCap);
+}
+
+std::string NegativeInventoryRefusal(std::int32_t count)
+{
+    return "现有药品的数量不能为负数，而不是" + std::to_string(count);
+}
+
+std::string GoalStatRefusal(std::int32_t stat)
+{
+    return "要最高的一项须为体、攻、防、敏之一，而不是第" + std::to_string(stat) + "项";
+}
+
+std::string UnknownPetText(std::string_view name)
+{
+    return "没有名为“" + std::string(name) + "”的宠物";
+}
+
+std::string NoSearchHitsText(std::string_view text)
+{
+    return "没有找到匹配“" + std::string(text) + "”的宠物";
+}
+
+} // namespace fusion

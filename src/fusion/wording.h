@@ -1,0 +1,146 @@
+#pragma once
+
+#include "fusion/candidates.h"
+#include "fusion/hatch.h"
+#include "fusion/medicineplan.h"
+#include "fusion/query.h"
+#include "fusion/rule.h"
+#include "fusion/stats.h"
+#include "petdata/petdata.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fusion {
+
+// Every word of an answer, in the player's Chinese: the windows, karvelin-cli and the
+// web page place these texts and make none of their own, so a chance or a reason reads
+// the same wherever a player meets it. All texts are UTF-8. The search's own reason,
+// WhyNoCandidates, is declared with the search in fusion/candidates.h and worded here.
+
+// ---- Names ----
+
+// "地", "水", "火", "风" for 0..3 (earth, water, fire, wind); "？" outside.
+std::string_view ElementName(std::int32_t element);
+// "体", "攻", "防", "敏" for 0..3; "？" outside.
+std::string_view StatName(std::int32_t stat);
+// The medicine grid's row captions "体力", "腕力", "耐力", "速度" for stats 0..3; "？" outside.
+std::string_view MedicineName(std::int32_t stat);
+// "1级" .. "5级" for grade 1..5 (any number reads "<n>级").
+std::string GradeName(std::int32_t grade);
+// The parent a reverse search looks for ("主体" / "客体1"), and the one already there.
+std::string_view MissingParentName(MissingParent missing);
+std::string_view PresentParentName(MissingParent missing);
+// "普通宠物", "融合宠物", or "记录有误" for a pet without a readable record.
+std::string_view PetKindName(bool known, bool fused);
+
+// ---- Chances ----
+
+// A chance as a percentage with up to two decimals, trailing zeros dropped: "62.5%",
+// "100%", "0%". A chance above 0 that would round to 0 reads "<0.01%", one below 1
+// that would round to 100 reads ">99.99%", so neither looks impossible or certain.
+std::string ChanceText(double probability);
+// The exact chance of states out of GeneratorStates as a reduced fraction: "3/8",
+// "1" for every state, "0" for none.
+std::string ExactChanceText(std::uint64_t states);
+
+// ---- Fusion outcomes ----
+
+// "主体出火 × 客体出风".
+std::string DrawText(const ElementDraw &draw);
+// The draws behind an outcome joined by "；", each followed by its chance when
+// withChances ("主体出火 × 客体出风 25%"); "（有一方没有元素）" when there are none.
+std::string DrawsText(const std::vector<ElementDraw> &draws, bool withChances = false);
+// The fused pet's name, or "融合出错！" (FusionFailedMessage) when the file names none.
+std::string OutcomeName(const Outcome &outcome);
+// "岚尾狐 × 赤甲龟".
+std::string ParentsText(std::string_view main, std::string_view sub);
+// "岚尾狐 × 赤甲龟 → 岳鸣凤 62.5%": one outcome or one pair, as copied for a chat.
+std::string FusionLine(
+    std::string_view main, std::string_view sub, std::string_view fused, double probability);
+// One FusionLine per outcome, one a line (no line break after the last).
+std::string OutcomesCopyText(
+    std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
+// "结果确定：岳鸣凤" for one outcome, else "岚尾狐 × 赤甲龟 共有 3 种可能的结果，合计 100%。";
+// empty for none.
+std::string OutcomesSummary(
+    std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
+// The note beside a drawn fused pet: "这次抽取可能的结果：", then "岳鸣凤 62.5%" per
+// outcome, the drawn code's marked "  ← 本次".
+std::string OutcomeNote(const std::vector<Outcome> &outcomes, std::int32_t drawnCode);
+
+// ---- Reverse searches ----
+
+// "青岚系 岚尾狐 62.5%", with "（本次未列出）" when one click of the search did not list it.
+std::string CandidateLine(const ParentCandidate &candidate, bool listed = true);
+// One CandidateLine per candidate, one a line, marked unless listed names it.
+std::string CandidateLines(
+    const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed);
+// "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"
+std::string CandidatesSummary(
+    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count);
+// "没有可作主体的宠物：" and the reason (WhyNoCandidates).
+std::string NoCandidatesText(MissingParent missing, std::string_view reason);
+// What the classic search box says above its list: how many one click listed, or that
+// it listed none of candidateCount that could be, or NoCandidatesText.
+std::string ReverseSearchNote(MissingParent missing, std::size_t listedCount,
+    std::size_t candidateCount, std::string_view reason);
+
+// Why no pair of parents gives fusedName: it has no record, or no pair fuses into it.
+std::string NoPairReason(const petdata::PetData &data, std::string_view fusedName);
+// "能融合出「岳鸣凤」的组合共 120 对，按概率列出前 100 对。" ("…共 3 对。" when all are
+// listed); "没有能融合出「岳鸣凤」的组合：" and NoPairReason when there is none.
+std::string PairsSummary(
+    const petdata::PetData &data, std::string_view fusedName, const PairList &pairs);
+
+// ---- Egg, hatching and plans ----
+
+// "体20 攻10 防10 敏10".
+std::string StatsText(const Stats &stats);
+
+// The hatching step by step as a table: HatchStepColumns heads it, each row has a
+// caption, the four stats' values ("12", or "60*" where a cap changed it) with their
+// flags, and a total ("G=75", "50*", "E=50", "T=87", "H=120" or empty).
+struct HatchStepRow
+{
+    std::string caption;
+    std::array<std::string, 4> values;
+    std::array<bool, 4> capped {};
+    std::string total;
+};
+std::array<std::string_view, 6> HatchStepColumns(); // "步骤", 体, 攻, 防, 敏, "合计"
+std::vector<HatchStepRow> HatchStepRows(const HatchSteps &steps);
+// "孵化步骤（T = E + G÷2；T不大于0时不分配；*为上限起了作用）".
+std::string_view HatchStepsHeading();
+
+// "最大体力", "最大攻击", "最大防御", "最大敏捷", "最大总和" or "达到目标".
+std::string GoalName(const PlanGoal &goal);
+// "体1级×3 攻5级×2", each kind fed, in the grid's order; "不喂药" for an empty plan.
+std::string PlanFeedText(const MedicinePlan &plan);
+// "最大攻击：用药 12 瓶，孵化后 体20 攻31 防10 敏10".
+std::string PlanSummary(const PlanGoal &goal, const BestPlan &best);
+// "在40颗药以内没有能达到目标的方案".
+std::string NoPlanText(std::int32_t medicineCap);
+// The plan as copied for a chat: "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×3（共 3 瓶）→ 孵化
+// 体20 攻25 防10 敏10", or "宠物蛋 体20 攻10 防10 敏10：" and NoPlanText without a plan.
+std::string PlanCopyText(
+    const Stats &egg, const std::optional<BestPlan> &best, std::int32_t medicineCap);
+
+// What FindBestPlan's PlanError says: a cap outside 0..PlanMedicineCapLimit, a
+// negative count the player has, a stat to maximize outside 0..3.
+std::string PlanCapRefusal(std::int32_t medicineCap);
+std::string NegativeInventoryRefusal(std::int32_t count);
+std::string GoalStatRefusal(std::int32_t stat);
+
+// ---- Search and names typed ----
+
+// "没有名为“X”的宠物".
+std::string UnknownPetText(std::string_view name);
+// "没有找到匹配“X”的宠物".
+std::string NoSearchHitsText(std::string_view text);
+
+} // namespace fusion

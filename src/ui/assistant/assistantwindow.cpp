@@ -1,0 +1,196 @@
+#include "ui/assistant/assistantwindow.h"
+
+#include "ui/application.h"
+#include "ui/assistant/hatchpage.h"
+#include "ui/assistant/outcomepage.h"
+#include "ui/assistant/petpage.h"
+#include "ui/assistant/reversepage.h"
+#include "ui/form2.h"
+#include "ui/petlistmodel.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QSettings>
+#include <QTabWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace ui {
+
+namespace {
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant"));
+}
+
+// The settings file as the pages read and write it.
+class StoredSettings final : public assistant::PageSettings
+{
+public:
+    explicit StoredSettings(QSettings &stored)
+        : m_stored(stored)
+    {
+    }
+    QVariant value(const QString &key, const QVariant &fallback) const override
+    {
+        return m_stored.value(key, fallback);
+    }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        m_stored.setValue(key, value);
+    }
+
+private:
+    QSettings &m_stored;
+};
+
+} // namespace
+
+AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent)
+    : QMainWindow(parent)
+    , m_form(form)
+    , m_sink(sink)
+{
+    setObjectName(QStringLiteral("AssistantWindow"));
+    setWindowTitle(QStringLiteral("融合助手 - ") + applicationTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The desktop's own font: the application's is the classic window's small one.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("assistantPages"));
+    m_petList = new PetListModel(m_form.pictureDir(), this);
+    // In the order of Page; a new page is one more line here.
+    addPage(new assistant::PetPage(*this));
+    addPage(new assistant::OutcomePage(*this));
+    addPage(new assistant::ReversePage(*this));
+    addPage(new assistant::HatchPage(*this));
+    setCentralWidget(m_tabs);
+    resize(920, 620);
+
+    connect(
+        &m_searchBuild, &QFutureWatcherBase::finished, this, &AssistantWindow::searchIndexBuilt);
+
+    readSettings();
+    guard([this] { snapshot(); });
+    for (assistant::AssistantPage *page : m_pages)
+        page->opened();
+}
+
+AssistantWindow::~AssistantWindow()
+{
+    writeSettings();
+    // The build holds its own reference to its data version; its result is not needed.
+    m_searchBuild.disconnect(this);
+}
+
+void AssistantWindow::addPage(assistant::AssistantPage *page)
+{
+    m_tabs->addTab(page, page->title());
+    m_pages.push_back(page);
+}
+
+void AssistantWindow::showPage(assistant::AssistantPage &page)
+{
+    m_tabs->setCurrentWidget(&page);
+}
+
+void AssistantWindow::closeEvent(QCloseEvent *event)
+{
+    writeSettings();
+    QMainWindow::closeEvent(event);
+}
+
+QString AssistantWindow::copyText(Page page) const
+{
+    return m_pages[static_cast<std::size_t>(page)]->copyText();
+}
+
+// ---- Data versions and search ----
+
+std::shared_ptr<const petdata::PetData> AssistantWindow::snapshot()
+{
+    std::shared_ptr<const petdata::PetData> data = m_form.dataFile().current();
+    if (data != m_data)
+        loadVersion(data);
+    return data;
+}
+
+void AssistantWindow::loadVersion(std::shared_ptr<const petdata::PetData> data)
+{
+    m_data = data;
+    m_search.reset();
+    // Reading every record here, on this thread, converts them all and builds the
+    // version's indexes; the index build below then only reads the version, while
+    // this thread may read it too (PetData converts lazily and does not lock).
+    m_petList->setPets(readPetRows(*data));
+    for (assistant::AssistantPage *page : m_pages)
+        page->versionLoaded(*data);
+
+    m_searchBuildData = data;
+    m_searchBuild.setFuture(QtConcurrent::run(
+        [data] { return std::shared_ptr<const fusion::PetSearch>(new fusion::PetSearch(*data)); }));
+}
+
+void AssistantWindow::searchIndexBuilt()
+{
+    // A build for a version that has since been replaced is dropped; the newer
+    // version's build is on its way.
+    if (m_searchBuildData != m_data)
+        return;
+    m_search = m_searchBuild.result();
+    m_searchBuildData.reset();
+    for (assistant::AssistantPage *page : m_pages)
+        page->searchIndexReady();
+}
+
+std::vector<int> AssistantWindow::matchingPets(const QString &text) const
+{
+    std::vector<int> rows;
+    const std::string wanted = text.trimmed().toStdString();
+    if (wanted.empty() || !m_search) {
+        rows.resize(m_petList->pets().size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<int>(i);
+        return rows;
+    }
+    for (const fusion::PetSearchHit &hit : m_search->find(wanted)) {
+        const int position = m_petList->indexOf(hit.name);
+        if (position >= 0)
+            rows.push_back(position);
+    }
+    return rows;
+}
+
+std::string AssistantWindow::resolveName(const QString &typed) const
+{
+    const std::string name = typed.trimmed().toStdString();
+    if (name.empty() || m_petList->indexOf(name) >= 0 || !m_search)
+        return name;
+    const std::vector<fusion::PetSearchHit> hits = m_search->find(name);
+    return hits.empty() ? name : hits.front().name;
+}
+
+// ---- Settings ----
+
+void AssistantWindow::readSettings()
+{
+    QSettings stored = settings();
+    restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray());
+    m_tabs->setCurrentIndex(stored.value(QStringLiteral("page"), 0).toInt());
+    const StoredSettings pageSettings(stored);
+    for (assistant::AssistantPage *page : m_pages)
+        page->readSettings(pageSettings);
+}
+
+void AssistantWindow::writeSettings() const
+{
+    QSettings stored = settings();
+    stored.setValue(QStringLiteral("geometry"), saveGeometry());
+    stored.setValue(QStringLiteral("page"), m_tabs->currentIndex());
+    StoredSettings pageSettings(stored);
+    for (const assistant::AssistantPage *page : m_pages)
+        page->writeSettings(pageSettings);
+}
+
+} // namespace ui

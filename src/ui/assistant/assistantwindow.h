@@ -1,0 +1,80 @@
+#pragma once
+
+#include "fusion/petsearch.h"
+#include "petdata/petdata.h"
+#include "ui/assistant/assistantpage.h"
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTabWidget;
+
+namespace ui {
+
+class MessageSink;
+class PetListModel;
+class TForm2;
+
+// The fusion assistant: a pet list with search, every outcome of a fusion, the
+// complete reverse searches and the best medicine plan, beside the classic window.
+// Like the classic window it reads the data file's current version at each action
+// and hands all calculation to the core; results it picks go into the classic window
+// through that window's own handlers. Each page is a class of its own (ui/assistant);
+// the window keeps what they share and the settings file.
+class AssistantWindow : public QMainWindow, private assistant::AssistantContext
+{
+    Q_OBJECT
+
+public:
+    // The pages in the order the window registers them.
+    enum Page { PetPage, OutcomePage, ReversePage, HatchPage };
+
+    AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent = nullptr);
+    ~AssistantWindow() override;
+
+    // Whether the pinyin index of the current data version is built; searches typed
+    // before that show the whole list until it is.
+    bool searchReady() const override { return m_search != nullptr; }
+    // The text "复制" puts on the clipboard for page.
+    QString copyText(Page page) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void addPage(assistant::AssistantPage *page);
+
+    // AssistantContext
+    TForm2 &form() override { return m_form; }
+    MessageSink &sink() override { return m_sink; }
+    std::shared_ptr<const petdata::PetData> snapshot() override;
+    PetListModel &petList() override { return *m_petList; }
+    std::vector<int> matchingPets(const QString &text) const override;
+    std::string resolveName(const QString &typed) const override;
+    QWidget &assistantWindow() override { return *this; }
+    void showPage(assistant::AssistantPage &page) override;
+
+    void loadVersion(std::shared_ptr<const petdata::PetData> data);
+    void searchIndexBuilt();
+
+    void readSettings();
+    void writeSettings() const;
+
+    TForm2 &m_form;
+    MessageSink &m_sink;
+
+    std::shared_ptr<const petdata::PetData> m_data;
+    std::shared_ptr<const fusion::PetSearch> m_search;
+    QFutureWatcher<std::shared_ptr<const fusion::PetSearch>> m_searchBuild;
+    std::shared_ptr<const petdata::PetData> m_searchBuildData;
+
+    PetListModel *m_petList = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    std::vector<assistant::AssistantPage *> m_pages; // in tab order, owned by m_tabs
+};
+
+} // namespace ui

@@ -1,0 +1,190 @@
+#include "fusion/wording.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fusion::ElementDraw;
+
+TEST(Wording, ChancesReadAsOnePercentageFormat)
+{
+    struct Row
+    {
+        const char *name;
+        double probability;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"none", 0.0, "0%"},
+        {"certain", 1.0, "100%"},
+        {"trailing zero dropped", 0.625, "62.5%"},
+        {"whole percent", 0.5, "50%"},
+        {"two decimals", 1.0 / 3, "33.33%"},
+        {"a tie rounds up on every platform", 1.0 / 32, "3.13%"},
+        {"one hundredth", 0.0105, "1.05%"},
+        {"smallest shown", 0.0001, "0.01%"},
+        {"rounds to zero", 0.00004, "<0.01%"},
+        {"one state", 1.0 / 4294967296.0, "<0.01%"},
+        {"rounds to certain", 0.99996, ">99.99%"},
+        {"just below certain", 0.9999, "99.99%"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fusion::ChanceText(row.probability), row.text);
+    }
+}
+
+TEST(Wording, ExactChancesAreReducedFractionsOfTheGeneratorStates)
+{
+    const std::pair<std::uint64_t, const char *> rows[] = {
+        {0, "0"},
+        {fusion::GeneratorStates, "1"},
+        {fusion::GeneratorStates / 2, "1/2"},
+        {3 * (fusion::GeneratorStates / 8), "3/8"},
+        {1, "1/4294967296"},
+    };
+    for (const auto &[states, text] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(fusion::ExactChanceText(states), text);
+    }
+}
+
+TEST(Wording, DrawsNameTheElementEachParentGives)
+{
+    EXPECT_EQ(fusion::DrawText({2, 3, 0}), "主体出火 × 客体出风");
+    EXPECT_EQ(fusion::DrawText({0, 1, 0}), "主体出地 × 客体出水");
+    EXPECT_EQ(fusion::DrawText({-1, 4, 0}), "主体出？ × 客体出？");
+
+    const std::vector<ElementDraw> draws {
+        {0, 1, fusion::GeneratorStates / 4}, {1, 1, 3 * (fusion::GeneratorStates / 4)}};
+    EXPECT_EQ(fusion::DrawsText(draws), "主体出地 × 客体出水；主体出水 × 客体出水");
+    EXPECT_EQ(fusion::DrawsText(draws, true), "主体出地 × 客体出水 25%；主体出水 × 客体出水 75%");
+    EXPECT_EQ(fusion::DrawsText({}), "（有一方没有元素）");
+}
+
+TEST(Wording, HatchStepsMarkEveryValueACapChanged)
+{
+    // Forty grade-5 medicines each for 体 and 攻 on a full egg: every cap but the egg's acts.
+    fusion::MedicinePlan plan {};
+    plan[0][4] = 40;
+    plan[1][4] = 40;
+    const fusion::HatchSteps steps = fusion::ExplainHatch({60, 60, 60, 60}, plan);
+    EXPECT_EQ(steps.gainScaled, (std::array {true, true, false, false}));
+    EXPECT_EQ(steps.hatchedCut, (std::array {true, true, true, true}));
+
+    struct Row
+    {
+        const char *caption;
+        std::array<const char *, 4> values;
+        const char *total;
+    };
+    const Row expected[] = {
+        {"药点", {"6000", "6000", "0", "0"}, ""},
+        {"成长", {"42", "42", "0", "0"}, ""},
+        {"成长（每项0到60）", {"42", "42", "0", "0"}, "G=84"},
+        {"成长（合计不过50）", {"25*", "25*", "0", "0"}, "50*"},
+        {"蛋（0到60）", {"60", "60", "60", "60"}, "E=240"},
+        {"增加", {"13", "13", "11", "11"}, "T=265"},
+        {"孵化（1到60）", {"60*", "60*", "60*", "60*"}, "H=240"},
+        {"孵化（合计不过150）", {"37*", "37*", "37*", "37*"}, ""},
+    };
+    const std::vector<fusion::HatchStepRow> rows = fusion::HatchStepRows(steps);
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        EXPECT_EQ(rows[i].caption, expected[i].caption);
+        for (std::size_t s = 0; s < 4; ++s) {
+            EXPECT_EQ(rows[i].values[s], expected[i].values[s]);
+            EXPECT_EQ(rows[i].capped[s], rows[i].values[s].ends_with('*'));
+        }
+        EXPECT_EQ(rows[i].total, expected[i].total);
+    }
+
+    // Without medicines on a small egg no cap acts and nothing is marked.
+    for (const fusion::HatchStepRow &row :
+        fusion::HatchStepRows(fusion::ExplainHatch({20, 10, 10, 10}, {}))) {
+        SCOPED_TRACE(row.caption);
+        EXPECT_EQ(row.capped, (std::array<bool, 4> {}));
+        EXPECT_EQ(row.total.find('*'), std::string::npos);
+    }
+}
+
+TEST(Wording, PlansAndTheirAbsenceReadAsOneLine)
+{
+    const fusion::Stats egg {20, 10, 10, 10};
+    fusion::BestPlan best;
+    best.plan[1][4] = 3;
+    best.plan[3][0] = 1;
+    best.medicines = 4;
+    best.hatched = {20, 25, 10, 11};
+    EXPECT_EQ(fusion::PlanSummary(fusion::MaximizeStat {1}, best),
+        "最大攻击：用药 4 瓶，孵化后 体20 攻25 防10 敏11");
+    EXPECT_EQ(fusion::PlanCopyText(egg, best, 40),
+        "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×3 敏1级×1（共 4 瓶）→ 孵化 体20 攻25 防10 敏11");
+    EXPECT_EQ(fusion::PlanFeedText({}), "不喂药");
+    EXPECT_EQ(fusion::NoPlanText(40), "在40颗药以内没有能达到目标的方案");
+    EXPECT_EQ(fusion::PlanCopyText(egg, std::nullopt, 12),
+        "宠物蛋 体20 攻10 防10 敏10：在12颗药以内没有能达到目标的方案");
+}
+
+// Two parent series, one fused series, a line without "=" that lists nothing.
+const char *const SeriesFile = "[系]\r\n青岚系=1\r\n注释行\r\n赤焰系=2\r\n[融合系]\r\n晨曦系=1\r\n";
+
+TEST(Wording, SeriesAreNamedByTheirListsAndNothingOutsideThem)
+{
+    const petdata::PetData data {std::string(SeriesFile)};
+    struct Row
+    {
+        const char *name;
+        petdata::SeriesId series;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"first parent series", {false, 0}, "青岚系"},
+        {"second, after an unlisted line", {false, 1}, "赤焰系"},
+        {"past the parent list", {false, 2}, ""},
+        {"none", {}, ""},
+        {"fused series", {true, 0}, "晨曦系"},
+        {"past the fused list", {true, 1}, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(data.seriesName(row.series), row.text);
+        EXPECT_EQ(petdata::SeriesId::fromKey(row.series.key()), row.series);
+    }
+    EXPECT_EQ(data.fusedSeriesName(0), "晨曦系");
+    EXPECT_EQ(data.seriesName(-1), "");
+}
+
+TEST(Wording, SeriesIdsTellFusedSeriesFromParentSeries)
+{
+    EXPECT_EQ(petdata::seriesIdOf(5), (petdata::SeriesId {false, 5}));
+    EXPECT_EQ(petdata::seriesIdOf(31), (petdata::SeriesId {true, 1}));
+    EXPECT_EQ(petdata::seriesIdOf(-1), petdata::SeriesId {});
+    // Parent series first, then fused ones, each by index; keys never collide.
+    EXPECT_LT((petdata::SeriesId {false, 2000}), (petdata::SeriesId {true, 0}));
+    EXPECT_LT((petdata::SeriesId {true, 0}), (petdata::SeriesId {true, 1}));
+    EXPECT_NE((petdata::SeriesId {false, 1000}).key(), (petdata::SeriesId {true, 0}).key());
+}
+
+TEST(Wording, EmptyAnswersSayWhy)
+{
+    const petdata::PetData data {std::string(SeriesFile)};
+    fusion::PairList none;
+    EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", none),
+        "没有能融合出「岳鸣凤」的组合：融宠「岳鸣凤」在数据文件里没有记录。");
+    fusion::PairList some;
+    some.pairs.resize(2);
+    some.total = 5;
+    EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some),
+        "能融合出「岳鸣凤」的组合共 5 对，按概率列出前 2 对。");
+    some.total = 2;
+    EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some), "能融合出「岳鸣凤」的组合共 2 对。");
+    EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"),
+        "没有可作客体1的宠物：理由。");
+}
+
+} // namespace
