@@ -166,73 +166,66 @@ public:
         }
         m_totalGain = std::min(TotalGainCap, best.back());
         m_statAt.fill(std::vector<std::int8_t>(
-            static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * Gains), -1));
+            static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * StatSlots), -1));
     }
 
     // The most stat r can hatch at total gain g.
     std::int32_t statAt(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
     {
-        std::int8_t *values = &m_statAt[r][static_cast<std::size_t>(
-            (egg * (4 * EggHold + 1) + eggTotal) * Gains)];
-        if (values[0] < 0) {
-            for (std::int32_t gain = 0; gain <= m_totalGain; ++gain) {
-                const std::int32_t t = eggTotal + gain / 2;
-                std::int32_t value = egg;
-                if (t > 0)
-                    value = std::clamp(
-                        egg + SpreadAdd(egg, std::min(gain, m_rowGain[r]), t, gain), 1, 60);
-                values[gain] = static_cast<std::int8_t>(value);
-            }
-        }
-        return values[g];
+        return statsOf(r, egg, eggTotal)[static_cast<std::size_t>(g)];
     }
+    // The most stat r can hatch at all.
     std::int32_t stat(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
     {
-        std::int32_t most = 0;
-        for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            most = std::max(most, statAt(r, egg, eggTotal, g));
-        return most;
+        return statsOf(r, egg, eggTotal)[Gains];
     }
     // The least total gain at which stat r may hatch at least value.
     std::int32_t gainForStat(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t value)
     {
+        const std::int8_t *values = statsOf(r, egg, eggTotal);
+        if (value == values[Gains])
+            return values[Gains + 1];
         for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            if (statAt(r, egg, eggTotal, g) >= value)
+            if (values[g] >= value)
                 return g;
         return NoGain;
     }
 
-    // The most the hatched total may be at total gain g.
-    std::int32_t totalAt(const Stats &egg, std::int32_t eggTotal, std::int32_t g) const
+    // The most the hatched total may be, at total gain g, for an egg whose held stats sum to
+    // eggTotal with zeros of them 0 and ones of them 0 or 1.
+    std::int32_t totalAt(std::int32_t eggTotal, std::int32_t zeros, std::int32_t ones, std::int32_t g) const
     {
-        std::int32_t held = 0;
-        std::int32_t ones = 0;
-        for (const std::int32_t value : egg) {
-            held += std::max(1, value);
-            ones += value <= 1 ? 1 : 0;
-        }
         const std::int32_t t = eggTotal + g / 2;
         if (t <= 0)
             return eggTotal;
         const auto adds = static_cast<std::int32_t>(std::floor((eggTotal + g / 2.0) * g / t)) + 1;
-        return std::min(held + adds, TotalCap + ones);
+        return std::min(eggTotal + zeros + adds, TotalCap + ones);
     }
-    std::int32_t total(const Stats &egg, std::int32_t eggTotal, const Stats &statBounds) const
+    // The most the hatched total may be at all, and the least total gain for value.
+    std::int32_t total(const Stats &egg, std::int32_t eggTotal, const Stats &statBounds)
     {
-        std::int32_t most = 0;
-        for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            most = std::max(most, totalAt(egg, eggTotal, g));
+        const TotalMemo &memo = totalsOf(egg, eggTotal);
         std::int32_t bySelf = 0;
         for (const std::int32_t value : statBounds)
             bySelf += value;
-        return std::min(most, bySelf);
+        return std::min<std::int32_t>(memo.most, bySelf);
     }
-    std::int32_t gainForTotal(const Stats &egg, std::int32_t eggTotal, std::int32_t value) const
+    std::int32_t gainForTotal(const Stats &egg, std::int32_t eggTotal, std::int32_t value)
     {
-        for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            if (totalAt(egg, eggTotal, g) >= value)
-                return g;
-        return NoGain;
+        const TotalMemo &memo = totalsOf(egg, eggTotal);
+        if (value > MostTotal)
+            return NoGain;
+        const auto at = static_cast<std::size_t>(std::max(value, 0));
+        if (memo.gainFor[at] == Unknown) {
+            memo.gainFor[at] = NoGain;
+            for (std::int32_t g = 0; g <= m_totalGain; ++g) {
+                if (totalAt(eggTotal, memo.zeros, memo.ones, g) >= value) {
+                    memo.gainFor[at] = static_cast<std::int16_t>(g);
+                    break;
+                }
+            }
+        }
+        return memo.gainFor[at];
     }
 
     // The fewest medicines that give a total gain of g.
@@ -244,12 +237,74 @@ public:
 
 private:
     static constexpr std::int32_t Gains = TotalGainCap + 1;
+    static constexpr std::int32_t StatSlots = Gains + 2; // then the most, and the least G for it
     static constexpr std::int32_t TotalCap = 150;
+    static constexpr std::int32_t MostTotal = TotalCap + 4;
+    static constexpr std::int16_t Unknown = -1;
+
+    struct TotalMemo
+    {
+        std::int32_t zeros = 0;
+        std::int32_t ones = 0;
+        std::int32_t most = Unknown;
+        mutable std::array<std::int16_t, MostTotal + 1> gainFor {};
+    };
+
+    const std::int8_t *statsOf(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
+    {
+        std::int8_t *values = &m_statAt[r][static_cast<std::size_t>(
+            (egg * (4 * EggHold + 1) + eggTotal) * StatSlots)];
+        if (values[0] < 0) {
+            std::int32_t most = 0;
+            std::int32_t first = 0;
+            for (std::int32_t gain = 0; gain < Gains; ++gain) {
+                const std::int32_t t = eggTotal + gain / 2;
+                std::int32_t value = egg;
+                if (gain > m_totalGain)
+                    value = 0; // no plan gives that much
+                else if (t > 0)
+                    value = std::clamp(
+                        egg + SpreadAdd(egg, std::min(gain, m_rowGain[r]), t, gain), 1, 60);
+                values[gain] = static_cast<std::int8_t>(value);
+                if (value > most) {
+                    most = value;
+                    first = gain;
+                }
+            }
+            values[Gains] = static_cast<std::int8_t>(most);
+            values[Gains + 1] = static_cast<std::int8_t>(first);
+        }
+        return values;
+    }
+
+    // Keyed by the egg total and how many stats are 0 and how many 0 or 1: all the total's
+    // bound depends on.
+    TotalMemo &totalsOf(const Stats &egg, std::int32_t eggTotal)
+    {
+        std::int32_t zeros = 0;
+        std::int32_t ones = 0;
+        for (const std::int32_t value : egg) {
+            zeros += value == 0 ? 1 : 0;
+            ones += value <= 1 ? 1 : 0;
+        }
+        TotalMemo &memo = m_totals[static_cast<std::size_t>((eggTotal * 5 + zeros) * 5 + ones)];
+        if (memo.most == Unknown) {
+            memo.zeros = zeros;
+            memo.ones = ones;
+            memo.most = 0;
+            for (std::int32_t g = 0; g <= m_totalGain; ++g)
+                memo.most = std::max(memo.most, totalAt(eggTotal, zeros, ones, g));
+            memo.gainFor.fill(Unknown);
+        }
+        return memo;
+    }
 
     std::array<std::int32_t, 4> m_rowGain {};
     std::int32_t m_totalGain = 0;
-    // [egg stat][egg total][G]: the most the stat hatches; -1 until its egg and total are asked.
+    // [egg stat][egg total]: the most the stat hatches at each G, the most at all and the
+    // least G giving that; -1 until its egg and total are asked.
     std::array<std::vector<std::int8_t>, 4> m_statAt;
+    std::vector<TotalMemo> m_totals = std::vector<TotalMemo>((4 * EggHold + 1) * 25);
 };
 
 Key rankKey(const Goal &goal, const BestPlan &plan, std::uint64_t states)
@@ -537,7 +592,6 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     std::sort(order.begin(), order.end(), [](const Bound &a, const Bound &b) {
         return a.rank != b.rank ? a.rank > b.rank : a.egg < b.egg;
     });
-
     std::vector<BestPlan> plans;
     std::priority_queue<Key, std::vector<Key>, std::greater<>> kept; // the best rank keys so far
     std::vector<std::optional<Key>> frontAt(levels.size()); // best of the eggs at each chance
@@ -580,7 +634,6 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             }
         }
     }
-
     // The front's points: the chances at which the best goal improves.
     struct FrontPoint
     {

@@ -8,18 +8,16 @@
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 
 namespace {
 
-namespace fs = std::filesystem;
 using fusion::BestPlan;
 using fusion::MedicineInventory;
 using fusion::PlanGoal;
@@ -29,11 +27,8 @@ using Key = std::array<std::int64_t, 4>;
 
 const petdata::PetData &demoData()
 {
-    static const auto data = [] {
-        std::ifstream file(fs::path(KARVELIN_SOURCE_DIR) / "data" / "karvelin.dat", std::ios::binary);
-        return petdata::PetData::fromBytes(
-            {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
-    }();
+    static const auto data
+        = petdata::PetData::fromBytes(testsupport::readBytes(testsupport::demoDataPath()));
     return *data;
 }
 
