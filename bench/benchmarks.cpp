@@ -463,8 +463,8 @@ fusion::Roster generatedRoster(const petdata::PetData &data, int owned)
     fusion::Random random {RandomState};
     fusion::Roster roster;
     for (int i = 0; i < owned; ++i) {
-        const std::string &name = parents[static_cast<std::size_t>(random(
-            static_cast<std::int32_t>(parents.size())))];
+        const std::string &name
+            = parents[static_cast<std::size_t>(random(static_cast<std::int32_t>(parents.size())))];
         fusion::RosterEntry entry {0, name, data.ReadPetStats(name), random(4) == 0, ""};
         for (std::int32_t &stat : entry.stats)
             stat = std::min(255, stat + static_cast<std::int32_t>(random(21)));
@@ -477,9 +477,9 @@ fusion::Roster generatedRoster(const petdata::PetData &data, int owned)
 std::string busiestReachable(const fusion::RecipeSolver &solver)
 {
     const auto reachable = solver.reachable();
-    return std::max_element(reachable.begin(), reachable.end(),
-        [](const auto &a, const auto &b) { return a.pairs < b.pairs; })
-        ->name;
+    return std::max_element(reachable.begin(), reachable.end(), [](const auto &a, const auto &b) {
+        return a.pairs < b.pairs;
+    })->name;
 }
 
 double peakMiB()
@@ -500,7 +500,8 @@ void solveRecipes(benchmark::State &state, const fusion::RecipeSolver &solver,
         auto last = std::chrono::steady_clock::now();
         const auto result = solver.solve(request, [&](double) {
             const auto now = std::chrono::steady_clock::now();
-            longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+            longestGap = std::max(
+                longestGap, std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
             return true;
         });
@@ -619,7 +620,8 @@ void registerAll()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Reachable/Roster200", ReachableOnGeneratedRoster)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false)

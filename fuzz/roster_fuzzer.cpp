@@ -33,7 +33,8 @@ void readAsRosterFile(std::string_view text)
     }
     CHECK(fusion::RosterFromJson(fusion::RosterToJson(roster)) == roster);
     // Every entry the file holds also goes through CSV unchanged.
-    std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(fusion::RosterToCsv(roster));
+    std::vector<fusion::RosterEntry> entries
+        = fusion::ImportRosterEntries(fusion::RosterToCsv(roster));
     CHECK(entries.size() == roster.entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].id = roster.entries[i].id;

@@ -180,7 +180,8 @@ public:
         return statsOf(r, egg, eggTotal)[Gains];
     }
     // The least total gain at which stat r may hatch at least value.
-    std::int32_t gainForStat(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t value)
+    std::int32_t gainForStat(
+        std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t value)
     {
         const std::int8_t *values = statsOf(r, egg, eggTotal);
         if (value == values[Gains])
@@ -193,7 +194,8 @@ public:
 
     // The most the hatched total may be, at total gain g, for an egg whose held stats sum to
     // eggTotal with zeros of them 0 and ones of them 0 or 1.
-    std::int32_t totalAt(std::int32_t eggTotal, std::int32_t zeros, std::int32_t ones, std::int32_t g) const
+    std::int32_t totalAt(
+        std::int32_t eggTotal, std::int32_t zeros, std::int32_t ones, std::int32_t g) const
     {
         const std::int32_t t = eggTotal + g / 2;
         if (t <= 0)
@@ -455,8 +457,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             if (fusionClass < 0)
                 continue;
             for (const std::int32_t code : targetCodes)
-                statesOfSpecies[a * speciesCount + b]
-                    += StatesGivingCode(fusionClass, m_species[a].second, m_species[b].second, code);
+                statesOfSpecies[a * speciesCount + b] += StatesGivingCode(
+                    fusionClass, m_species[a].second, m_species[b].second, code);
         }
     }
 
@@ -474,11 +476,10 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         for (const std::uint32_t sub : members) {
             if (main == sub)
                 continue;
-            const std::uint64_t states = statesOfSpecies[static_cast<std::size_t>(m_speciesOf[main])
-                    * speciesCount
-                + static_cast<std::size_t>(m_speciesOf[sub])];
-            if (states == 0
-                || static_cast<double>(states) / GeneratorStates < request.minChance)
+            const std::uint64_t states
+                = statesOfSpecies[static_cast<std::size_t>(m_speciesOf[main]) * speciesCount
+                    + static_cast<std::size_t>(m_speciesOf[sub])];
+            if (states == 0 || static_cast<double>(states) / GeneratorStates < request.minChance)
                 continue;
             pairs.push_back({main, sub, states, 0});
         }
@@ -515,22 +516,23 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
 
     EggIndex index;
     std::vector<EggInfo> eggs;
-    const bool found = forEachTriple(0.0, 0.3, [&](const EntryPair &pair, std::int64_t, const Stats &egg) {
-        bool added = false;
-        const std::uint32_t key = hatchKeyOf(egg);
-        const std::uint32_t at = index.insert(key, added);
-        if (added) {
-            eggs.push_back({key, pair.level, 1, -1});
-            return;
-        }
-        EggInfo &info = eggs[at];
-        if (pair.level < info.bestLevel) {
-            info.bestLevel = pair.level;
-            info.countAtBest = 1;
-        } else if (pair.level == info.bestLevel) {
-            ++info.countAtBest;
-        }
-    });
+    const bool found
+        = forEachTriple(0.0, 0.3, [&](const EntryPair &pair, std::int64_t, const Stats &egg) {
+              bool added = false;
+              const std::uint32_t key = hatchKeyOf(egg);
+              const std::uint32_t at = index.insert(key, added);
+              if (added) {
+                  eggs.push_back({key, pair.level, 1, -1});
+                  return;
+              }
+              EggInfo &info = eggs[at];
+              if (pair.level < info.bestLevel) {
+                  info.bestLevel = pair.level;
+                  info.countAtBest = 1;
+              } else if (pair.level == info.bestLevel) {
+                  ++info.countAtBest;
+              }
+          });
     if (!found) {
         result.cancelled = true;
         return result;
@@ -563,8 +565,9 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         std::int32_t gain = 0; // the least total gain that may give the bounds
         switch (goal.kind) {
         case GoalKind::Stat:
-            gain = std::max(bounds.gainForStat(goal.stat, egg[goal.stat], eggTotal, most[goal.stat]),
-                bounds.gainForTotal(egg, eggTotal, total));
+            gain
+                = std::max(bounds.gainForStat(goal.stat, egg[goal.stat], eggTotal, most[goal.stat]),
+                    bounds.gainForTotal(egg, eggTotal, total));
             break;
         case GoalKind::Total:
             gain = bounds.gainForTotal(egg, eggTotal, total);
@@ -579,7 +582,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         const std::int64_t fewest = -PlanBounds::medicinesForGain(gain);
         switch (goal.kind) {
         case GoalKind::Stat:
-            order.push_back({{most[goal.stat], total, chance, fewest}, {most[goal.stat], total, fewest, 0}, e});
+            order.push_back(
+                {{most[goal.stat], total, chance, fewest}, {most[goal.stat], total, fewest, 0}, e});
             break;
         case GoalKind::Total:
             order.push_back({{total, chance, fewest, 0}, {total, fewest, 0, 0}, e});
@@ -609,7 +613,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             result.cancelled = true;
             return result;
         }
-        const auto plan = FindBestPlan(eggOfKey(info.key), stock, request.goal, request.medicineCap);
+        const auto plan
+            = FindBestPlan(eggOfKey(info.key), stock, request.goal, request.medicineCap);
         if (!plan)
             continue;
         info.plan = static_cast<std::int32_t>(plans.size());
@@ -655,39 +660,41 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     const auto worse = [](const Kept &a, const Kept &b) { return a.rank > b.rank; };
     std::vector<Kept> best; // a heap with the worst kept on top
     visited = 0;
-    const bool collected = forEachTriple(0.7, 0.3, [&](const EntryPair &pair, std::int64_t sub2, const Stats &egg) {
-        const EggInfo &info = eggs[index.find(hatchKeyOf(egg))];
-        if (info.plan < 0)
-            return;
-        const BestPlan &plan = plans[static_cast<std::size_t>(info.plan)];
-        const auto recipe = [&] {
-            Recipe made;
-            made.main = pair.main;
-            made.sub1 = pair.sub1;
-            if (sub2 >= 0)
-                made.sub2 = static_cast<std::size_t>(sub2);
-            made.states = pair.states;
-            made.probability = static_cast<double>(pair.states) / GeneratorStates;
-            made.egg = egg;
-            made.plan = plan;
-            return made;
-        };
-        for (FrontPoint &point : points) {
-            if (!point.recipe && point.level == pair.level && frontKey(goal, plan) == point.front)
-                point.recipe = recipe();
-        }
-        if (request.top == 0)
-            return;
-        const Key rank = rankKey(goal, plan, pair.states);
-        if (best.size() < request.top) {
-            best.push_back({rank, recipe()});
-            std::push_heap(best.begin(), best.end(), worse);
-        } else if (rank > best.front().rank) {
-            std::pop_heap(best.begin(), best.end(), worse);
-            best.back() = {rank, recipe()};
-            std::push_heap(best.begin(), best.end(), worse);
-        }
-    });
+    const bool collected
+        = forEachTriple(0.7, 0.3, [&](const EntryPair &pair, std::int64_t sub2, const Stats &egg) {
+              const EggInfo &info = eggs[index.find(hatchKeyOf(egg))];
+              if (info.plan < 0)
+                  return;
+              const BestPlan &plan = plans[static_cast<std::size_t>(info.plan)];
+              const auto recipe = [&] {
+                  Recipe made;
+                  made.main = pair.main;
+                  made.sub1 = pair.sub1;
+                  if (sub2 >= 0)
+                      made.sub2 = static_cast<std::size_t>(sub2);
+                  made.states = pair.states;
+                  made.probability = static_cast<double>(pair.states) / GeneratorStates;
+                  made.egg = egg;
+                  made.plan = plan;
+                  return made;
+              };
+              for (FrontPoint &point : points) {
+                  if (!point.recipe && point.level == pair.level
+                      && frontKey(goal, plan) == point.front)
+                      point.recipe = recipe();
+              }
+              if (request.top == 0)
+                  return;
+              const Key rank = rankKey(goal, plan, pair.states);
+              if (best.size() < request.top) {
+                  best.push_back({rank, recipe()});
+                  std::push_heap(best.begin(), best.end(), worse);
+              } else if (rank > best.front().rank) {
+                  std::pop_heap(best.begin(), best.end(), worse);
+                  best.back() = {rank, recipe()};
+                  std::push_heap(best.begin(), best.end(), worse);
+              }
+          });
     if (!collected) {
         result.cancelled = true;
         return result;
@@ -725,16 +732,16 @@ std::vector<ReachableFused> RecipeSolver::reachable() const
     for (std::size_t a = 0; a < speciesCount; ++a) {
         for (std::size_t b = 0; b < speciesCount; ++b) {
             // One owned pet fills one role: a species pairs with itself only if owned twice.
-            const std::uint64_t pairCount = a == b
-                ? entriesOfSpecies[a] * (entriesOfSpecies[a] - 1)
-                : entriesOfSpecies[a] * entriesOfSpecies[b];
+            const std::uint64_t pairCount = a == b ? entriesOfSpecies[a] * (entriesOfSpecies[a] - 1)
+                                                   : entriesOfSpecies[a] * entriesOfSpecies[b];
             if (pairCount == 0)
                 continue;
             const std::int32_t fusionClass = FusionClassOf(m_species[a].first, m_species[b].first);
             if (fusionClass < 0)
                 continue;
             std::map<std::string_view, std::pair<std::int32_t, std::uint64_t>> ofName;
-            for (const ElementDraw &draw : ElementDrawOdds(m_species[a].second, m_species[b].second)) {
+            for (const ElementDraw &draw :
+                ElementDrawOdds(m_species[a].second, m_species[b].second)) {
                 const std::int32_t code = FusionCodeOf(fusionClass,
                     ElementPairTable[static_cast<std::size_t>(draw.mainElement)]
                                     [static_cast<std::size_t>(draw.subElement)]);
@@ -742,7 +749,8 @@ std::vector<ReachableFused> RecipeSolver::reachable() const
                     [](const auto &entry, std::int32_t wanted) { return entry.first < wanted; });
                 if (named == m_codeNames.end() || named->first != code)
                     continue;
-                auto &[firstCode, states] = ofName.try_emplace(named->second, code, 0).first->second;
+                auto &[firstCode, states]
+                    = ofName.try_emplace(named->second, code, 0).first->second;
                 states += draw.states;
             }
             for (const auto &[name, codeAndStates] : ofName) {

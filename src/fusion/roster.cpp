@@ -223,8 +223,9 @@ std::vector<RosterEntry> entriesFromJsonList(
 {
     Problems problems;
     if (list.size() > RosterEntryLimit) {
-        problems.add("宠物", "共" + std::to_string(list.size()) + "只，最多"
-                + std::to_string(RosterEntryLimit) + "只");
+        problems.add("宠物",
+            "共" + std::to_string(list.size()) + "只，最多" + std::to_string(RosterEntryLimit)
+                + "只");
         problems.raise(heading);
     }
     std::vector<RosterEntry> entries;
@@ -363,8 +364,8 @@ std::vector<RosterEntry> entriesFromCsv(std::string_view text)
             const std::string piece = trimmed(fields[1 + s]);
             std::int32_t value = 0;
             if (!petdata::tryToInt32(piece, value) || value < 0 || value > 255) {
-                problems.add(where, std::string(StatNames[s]) + "“" + piece.substr(0, 40)
-                        + "”不是0到255的整数");
+                problems.add(where,
+                    std::string(StatNames[s]) + "“" + piece.substr(0, 40) + "”不是0到255的整数");
                 good = false;
             } else {
                 entry.stats[s] = value;
@@ -765,8 +766,8 @@ RosterLoad RosterFile::loadLocked() const
     }
     if (!replaceFile(m_path, aside))
         throw RosterError(reason + "\n也无法把它另存，没有改动它。");
-    result.notice = reason + "\n原文件已另存为“" + petdata::utf8FromPath(aside)
-        + "”，我的宠物从空白开始。";
+    result.notice
+        = reason + "\n原文件已另存为“" + petdata::utf8FromPath(aside) + "”，我的宠物从空白开始。";
     return result;
 }
 
@@ -787,8 +788,8 @@ void RosterFile::saveLocked(const Roster &roster) const
         // The backup too goes in by a rename, so it is always a whole earlier version.
         std::filesystem::path backupTemporary = backupPath();
         backupTemporary += ".tmp";
-        std::filesystem::copy_file(m_path, backupTemporary,
-            std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(
+            m_path, backupTemporary, std::filesystem::copy_options::overwrite_existing, error);
         if (error || !replaceFile(backupTemporary, backupPath()))
             throw RosterError("无法备份我的宠物文件“" + shown + "”，原文件没有改动。");
     }

@@ -34,8 +34,9 @@ protected:
 
     CliRun run(std::vector<std::string> args) const
     {
-        args.insert(args.begin(), {"--data", testsupport::demoDataPath().string(), "--roster",
-                                      (m_dir / "roster.json").string()});
+        args.insert(args.begin(),
+            {"--data", testsupport::demoDataPath().string(), "--roster",
+                (m_dir / "roster.json").string()});
         return testsupport::runCli(args);
     }
     json runJson(std::vector<std::string> args) const
@@ -59,7 +60,8 @@ protected:
 TEST_F(RosterCli, KeepsThePlayersPetsAndMedicines)
 {
     EXPECT_EQ(add("岚尾狐", "30,20,25,30"), 1);
-    EXPECT_EQ(runJson({"roster", "add", "赤甲龟", "--stats", "40,12,8,20", "--low", "--note", "主力"}),
+    EXPECT_EQ(
+        runJson({"roster", "add", "赤甲龟", "--stats", "40,12,8,20", "--low", "--note", "主力"}),
         json({{"id", 2}}));
     EXPECT_EQ(add("赤臂猿", "20,30,27,38"), 3);
     EXPECT_EQ(runJson({"roster", "remove", "1"}), json({{"removed", 1}}));
@@ -69,7 +71,8 @@ TEST_F(RosterCli, KeepsThePlayersPetsAndMedicines)
 
     const json list = runJson({"roster", "list"});
     EXPECT_EQ(list.at("entries"),
-        json::parse(R"([{"id": 2, "name": "赤甲龟", "stats": [40, 12, 8, 20], "low": true, "note": "主力", "known": true},
+        json::parse(
+            R"([{"id": 2, "name": "赤甲龟", "stats": [40, 12, 8, 20], "low": true, "note": "主力", "known": true},
             {"id": 3, "name": "赤臂猿", "stats": [20, 30, 27, 38], "low": false, "note": "", "known": true}])"));
     EXPECT_EQ(list.at("stock"), stock.at("stock"));
 
@@ -95,11 +98,13 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
     } rows[] = {
         {"stats", {"roster", "add", "岚尾狐", "--stats", "1,2,3"}, 2, "--stats"},
         {"stat too big", {"roster", "add", "岚尾狐", "--stats", "1,2,3,256"}, 2, "--stats"},
-        {"unknown pet", {"roster", "add", "不存在", "--stats", "1,2,3,4"}, 1, "没有名为“不存在”的宠物"},
+        {"unknown pet", {"roster", "add", "不存在", "--stats", "1,2,3,4"}, 1,
+            "没有名为“不存在”的宠物"},
         {"unknown id", {"roster", "remove", "9"}, 1, "没有编号为 9 的宠物"},
         {"bad id", {"roster", "remove", "x"}, 2, "ID"},
         {"stock", {"roster", "stock", "1,2"}, 2, "COUNTS"},
-        {"bad import", {"roster", "import", (m_dir / "bad.csv").string()}, 1, "第2行：敏“300”不是0到255的整数"},
+        {"bad import", {"roster", "import", (m_dir / "bad.csv").string()}, 1,
+            "第2行：敏“300”不是0到255的整数"},
         {"no goal", {"recipe", "岳渊龙"}, 2, "--goal 或 --reach"},
         {"goal", {"recipe", "岳渊龙", "--goal", "快"}, 2, "--goal"},
         {"top", {"recipe", "岳渊龙", "--goal", "攻", "--top", "0"}, 2, "--top"},
@@ -112,7 +117,8 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
         SCOPED_TRACE(row.name);
         const CliRun result = run(row.args);
         EXPECT_EQ(result.status, row.status);
-        EXPECT_NE((result.err + result.out).find(row.message), std::string::npos) << result.err << result.out;
+        EXPECT_NE((result.err + result.out).find(row.message), std::string::npos)
+            << result.err << result.out;
     }
     // Nothing of the refused changes reached the file.
     EXPECT_EQ(runJson({"roster", "list"}).at("entries").size(), 1u);
@@ -134,14 +140,18 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
         std::string target;
         std::vector<std::string> options;
     } rows[] = {
-        {"four pets, 攻", {{"岚尾狐", "30,20,25,30", false}, {"赤甲龟", "40,12,8,20", true},
-                             {"赤臂猿", "20,30,27,38", false}, {"霜鬃狮", "38,25,30,29", false}},
+        {"four pets, 攻",
+            {{"岚尾狐", "30,20,25,30", false}, {"赤甲龟", "40,12,8,20", true},
+                {"赤臂猿", "20,30,27,38", false}, {"霜鬃狮", "38,25,30,29", false}},
             "岳渊龙", {"--goal", "攻", "--top", "4"}},
-        {"a stock, 总, no 客体2", {{"霜鬃狮", "60,60,60,60", false}, {"赤臂猿", "10,10,10,10", true},
-                                    {"岚尾狐", "24,7,33,38", false}},
-            "岳渊龙", {"--goal", "总", "--no-sub2", "--have", "0,0,0,0,3,0,0,0,0,3,0,0,0,0,3,0,0,0,0,3"}},
-        {"reach at 50% or more", {{"霜鬃狮", "38,19,30,29", false}, {"赤臂猿", "16,13,27,38", false},
-                                     {"赤甲龟", "35,9,5,15", false}, {"岚尾狐", "24,7,33,38", true}},
+        {"a stock, 总, no 客体2",
+            {{"霜鬃狮", "60,60,60,60", false}, {"赤臂猿", "10,10,10,10", true},
+                {"岚尾狐", "24,7,33,38", false}},
+            "岳渊龙",
+            {"--goal", "总", "--no-sub2", "--have", "0,0,0,0,3,0,0,0,0,3,0,0,0,0,3,0,0,0,0,3"}},
+        {"reach at 50% or more",
+            {{"霜鬃狮", "38,19,30,29", false}, {"赤臂猿", "16,13,27,38", false},
+                {"赤甲龟", "35,9,5,15", false}, {"岚尾狐", "24,7,33,38", true}},
             "岳渊龙", {"--reach", "25,20,20,25", "--min-chance", "50%", "--max", "20"}},
     };
     for (const auto &row : rows) {
@@ -172,7 +182,8 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
                 eggText += (eggText.empty() ? "" : ",") + value.dump();
             for (const json &count : recipe.at("plan"))
                 planText += (planText.empty() ? "" : ",") + count.dump();
-            EXPECT_EQ(runJson({"hatch", "--egg", eggText, "--plan", planText}).at("hatched"), recipe.at("hatched"));
+            EXPECT_EQ(runJson({"hatch", "--egg", eggText, "--plan", planText}).at("hatched"),
+                recipe.at("hatched"));
 
             double chance = 0;
             const json odds = runJson({"odds", pets.at(recipe.at("main").get<std::int64_t>()).name,
@@ -183,7 +194,8 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
             EXPECT_EQ(recipe.at("probability").get<double>(), chance);
         }
         for (const json &point : answer.at("front"))
-            EXPECT_EQ(point.at("hatched"), answer.at("recipes").at(point.at("recipe").get<std::size_t>()).at("hatched"));
+            EXPECT_EQ(point.at("hatched"),
+                answer.at("recipes").at(point.at("recipe").get<std::size_t>()).at("hatched"));
     }
 
     const json reachable = runJson({"reachable"});

@@ -55,7 +55,8 @@ const Target &busiestTarget()
             best = {*name, {}};
             for (const auto &pair : pairs.pairs)
                 for (const std::string *pet : {&pair.main, &pair.sub})
-                    if (std::find(best.parents.begin(), best.parents.end(), *pet) == best.parents.end())
+                    if (std::find(best.parents.begin(), best.parents.end(), *pet)
+                        == best.parents.end())
                         best.parents.push_back(*pet);
         }
         return best;
@@ -70,15 +71,17 @@ Roster randomRoster(std::mt19937 &random, int size, int statLimit)
     std::uniform_int_distribution<std::size_t> pet(0, target.parents.size() - 1);
     std::uniform_int_distribution<int> stat(0, statLimit);
     for (int i = 0; i < size; ++i)
-        roster.add({0, target.parents[pet(random)], {stat(random), stat(random), stat(random), stat(random)},
-            random() % 3 == 0, ""});
+        roster.add({0, target.parents[pet(random)],
+            {stat(random), stat(random), stat(random), stat(random)}, random() % 3 == 0, ""});
     // Pets the solver must leave out of the pairs: one the file lacks, and the target itself.
     roster.add({0, "不存在的宠物", {200, 200, 200, 200}, false, ""});
-    roster.add({0, target.name, {stat(random), stat(random), stat(random), stat(random)}, false, ""});
+    roster.add(
+        {0, target.name, {stat(random), stat(random), stat(random), stat(random)}, false, ""});
     return roster;
 }
 
-std::uint64_t statesOfTarget(const std::string &main, const std::string &sub, const std::string &target)
+std::uint64_t statesOfTarget(
+    const std::string &main, const std::string &sub, const std::string &target)
 {
     std::uint64_t states = 0;
     for (const fusion::Outcome &outcome : fusion::PredictionOdds(demoData(), main, sub))
@@ -153,7 +156,8 @@ struct Expected
 };
 
 // Every triple; plans by brute force, or from FindBestPlan when bruteForcePlans is off.
-Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+Expected bruteForce(
+    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
 {
     const MedicineInventory stock = request.stock.value_or(roster.stock);
     std::map<Stats, std::optional<Key>> scores;
@@ -162,7 +166,8 @@ Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request, 
         if (added) {
             if (bruteForcePlans) {
                 slot->second = bruteBestScore(egg, stock, request.goal, request.medicineCap);
-            } else if (const auto plan = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap)) {
+            } else if (const auto plan
+                = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap)) {
                 slot->second = scoreOf(request.goal, plan->hatched, plan->medicines);
             }
         }
@@ -177,12 +182,16 @@ Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request, 
         for (std::size_t a = 0; a < entries.size(); ++a) {
             if (a == m)
                 continue;
-            const std::uint64_t states = statesOfTarget(entries[m].name, entries[a].name, request.target);
-            if (states == 0 || static_cast<double>(states) / fusion::GeneratorStates < request.minChance)
+            const std::uint64_t states
+                = statesOfTarget(entries[m].name, entries[a].name, request.target);
+            if (states == 0
+                || static_cast<double>(states) / fusion::GeneratorStates < request.minChance)
                 continue;
             for (std::size_t b = 0; b <= entries.size(); ++b) {
                 const bool none = b == entries.size();
-                if (!none && (!request.useSub2 || b == m || b == a || !fusion::IsKnownPet(demoData(), entries[b])))
+                if (!none
+                    && (!request.useSub2 || b == m || b == a
+                        || !fusion::IsKnownPet(demoData(), entries[b])))
                     continue;
                 const Stats egg = fusion::ComputeEgg(parent(entries[m]), parent(entries[a]),
                     none ? fusion::EggParent {} : parent(entries[b]));
@@ -203,14 +212,16 @@ Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request, 
 }
 
 // What a player can check with the existing commands: odds, egg and hatch agree.
-void expectVerifiable(const Roster &roster, const fusion::RecipeRequest &request, const fusion::Recipe &recipe)
+void expectVerifiable(
+    const Roster &roster, const fusion::RecipeRequest &request, const fusion::Recipe &recipe)
 {
     const auto &entries = roster.entries;
     const auto parent = [&](std::size_t i) {
         return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
     };
     ASSERT_NE(recipe.main, recipe.sub1);
-    EXPECT_EQ(recipe.states, statesOfTarget(entries[recipe.main].name, entries[recipe.sub1].name, request.target));
+    EXPECT_EQ(recipe.states,
+        statesOfTarget(entries[recipe.main].name, entries[recipe.sub1].name, request.target));
     EXPECT_EQ(recipe.egg,
         fusion::ComputeEgg(parent(recipe.main), parent(recipe.sub1),
             recipe.sub2 ? parent(*recipe.sub2) : fusion::EggParent {}));
@@ -227,7 +238,8 @@ void expectVerifiable(const Roster &roster, const fusion::RecipeRequest &request
     EXPECT_LE(medicines, request.medicineCap);
 }
 
-void expectAsBruteForce(const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+void expectAsBruteForce(
+    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
 {
     const fusion::RecipeSolver solver(demoData(), roster);
     const fusion::RecipeResult result = solver.solve(request);
@@ -236,22 +248,25 @@ void expectAsBruteForce(const Roster &roster, const fusion::RecipeRequest &reque
     std::vector<Key> ranks;
     for (const fusion::Recipe &recipe : result.recipes) {
         expectVerifiable(roster, request, recipe);
-        ranks.push_back(rankOf(request.goal, *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines),
-            recipe.states));
+        ranks.push_back(rankOf(request.goal,
+            *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines), recipe.states));
     }
     const std::size_t count = std::min(request.top, expected.ranks.size());
-    EXPECT_EQ(ranks, std::vector<Key>(expected.ranks.begin(), expected.ranks.begin() + static_cast<std::ptrdiff_t>(count)));
+    EXPECT_EQ(ranks,
+        std::vector<Key>(
+            expected.ranks.begin(), expected.ranks.begin() + static_cast<std::ptrdiff_t>(count)));
     std::vector<std::pair<std::uint64_t, Key>> front;
     for (const fusion::Recipe &recipe : result.front) {
         expectVerifiable(roster, request, recipe);
-        front.push_back({recipe.states, *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines)});
+        front.push_back(
+            {recipe.states, *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines)});
     }
     EXPECT_EQ(front, expected.front);
 }
 
-const PlanGoal Goals[] = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1}, fusion::MaximizeStat {2},
-    fusion::MaximizeStat {3}, fusion::MaximizeTotal {}, fusion::ReachStats {{12, 10, 10, 8}},
-    fusion::ReachStats {{20, 20, 20, 20}}};
+const PlanGoal Goals[] = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1},
+    fusion::MaximizeStat {2}, fusion::MaximizeStat {3}, fusion::MaximizeTotal {},
+    fusion::ReachStats {{12, 10, 10, 8}}, fusion::ReachStats {{20, 20, 20, 20}}};
 
 TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
 {
@@ -261,7 +276,8 @@ TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
     int run = 0;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 random(seed);
-        const Roster roster = randomRoster(random, 4 + static_cast<int>(seed % 3), seed == 4 ? 90 : 45);
+        const Roster roster
+            = randomRoster(random, 4 + static_cast<int>(seed % 3), seed == 4 ? 90 : 45);
         for (const PlanGoal &goal : Goals) {
             ++run;
             fusion::RecipeRequest request;
@@ -330,7 +346,8 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
             if (m == s)
                 continue;
             std::map<std::string, std::uint64_t> byName;
-            for (const auto &outcome : fusion::PredictionOdds(demoData(), roster.entries[m].name, roster.entries[s].name))
+            for (const auto &outcome :
+                fusion::PredictionOdds(demoData(), roster.entries[m].name, roster.entries[s].name))
                 if (outcome.name && outcome.states > 0)
                     byName[*outcome.name] += outcome.states;
             for (const auto &[name, states] : byName) {

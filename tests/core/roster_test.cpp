@@ -59,11 +59,13 @@ TEST(Roster, JsonAndCsvKeepEveryField)
     const Roster again = fusion::RosterFromJson(fusion::RosterToJson(roster));
     EXPECT_EQ(again, roster);
     EXPECT_EQ(again.nextId, 4); // the removed id 1 is never handed out again
-    EXPECT_EQ(fusion::ImportRosterEntries(fusion::RosterToJson(roster)), withoutIds(roster.entries));
+    EXPECT_EQ(
+        fusion::ImportRosterEntries(fusion::RosterToJson(roster)), withoutIds(roster.entries));
 
     const std::string csv = fusion::RosterToCsv(roster);
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF名,体,攻,防,敏,80级以下,备注\r\n")) << csv;
-    EXPECT_NE(csv.find("赤甲龟,35,9,5,15,是,\"练过的, \"\"主力\"\"\n第二行\"\r\n"), std::string::npos)
+    EXPECT_NE(
+        csv.find("赤甲龟,35,9,5,15,是,\"练过的, \"\"主力\"\"\n第二行\"\r\n"), std::string::npos)
         << csv;
     EXPECT_EQ(fusion::ImportRosterEntries(csv), withoutIds(roster.entries));
 }
@@ -114,13 +116,16 @@ std::string rosterFileWith(const std::string &entries)
 TEST(Roster, ImportIsAllOrNothingAndNamesEveryBadLine)
 {
     const BadInput rows[] = {
-        {"every bad line", "名,体,攻,防,敏\n岚尾狐,1,2,3,4\n赤甲龟,-1,2,3,4\n,1,2,3,4\n岚尾狐,1,2,3\n",
+        {"every bad line",
+            "名,体,攻,防,敏\n岚尾狐,1,2,3,4\n赤甲龟,-1,2,3,4\n,1,2,3,4\n岚尾狐,1,2,3\n",
             {"导入失败", "第3行：体“-1”不是0到255的整数", "第4行：名为空", "第5行：应有5到7列"}},
         {"flag and stat too big", "岚尾狐,1,2,3,4,也许\n岚尾狐,1,2,3,1099511627776\n",
             {"第1行：80级以下“也许”应是“是”或“否”", "第2行：敏“1099511627776”不是0到255的整数"}},
         {"open quote", "\"岚尾狐,1,2,3,4\n", {"第1行：引号没有结束"}},
-        {"json entry faults", R"([{"name": "岚尾狐", "stats": [1, 2, 3]}, {"name": 5, "stats": [1, 2, 3, 4], "low": "yes"}])",
-            {"第1只宠物：stats应是四个0到255的整数", "第2只宠物：name应是宠物名", "第2只宠物：low应是true或false"}},
+        {"json entry faults",
+            R"([{"name": "岚尾狐", "stats": [1, 2, 3]}, {"name": 5, "stats": [1, 2, 3, 4], "low": "yes"}])",
+            {"第1只宠物：stats应是四个0到255的整数", "第2只宠物：name应是宠物名",
+                "第2只宠物：low应是true或false"}},
         {"json not json", "[{\"name\": ", {"导入的文件不是有效的JSON"}},
     };
     for (const BadInput &row : rows)
@@ -136,17 +141,25 @@ TEST(Roster, HostileFilesEndInAClearMessage)
     const BadInput rows[] = {
         {"not json", "岚尾狐", {"我的宠物文件不是有效的JSON"}},
         {"another format", R"({"entries": []})", {"不是我的宠物文件"}},
-        {"stats out of range", rosterFileWith(R"({"id": 1, "name": "岚尾狐", "stats": [-1, 2, 1099511627776, 2.5]})"),
-            {"第1只宠物：体应是0到255的整数", "第1只宠物：防应是0到255的整数", "第1只宠物：敏应是0到255的整数"}},
-        {"duplicate ids", rosterFileWith(R"({"id": 7, "name": "a", "stats": [1, 2, 3, 4]}, {"id": 7, "name": "b", "stats": [1, 2, 3, 4]})"),
+        {"stats out of range",
+            rosterFileWith(R"({"id": 1, "name": "岚尾狐", "stats": [-1, 2, 1099511627776, 2.5]})"),
+            {"第1只宠物：体应是0到255的整数", "第1只宠物：防应是0到255的整数",
+                "第1只宠物：敏应是0到255的整数"}},
+        {"duplicate ids",
+            rosterFileWith(
+                R"({"id": 7, "name": "a", "stats": [1, 2, 3, 4]}, {"id": 7, "name": "b", "stats": [1, 2, 3, 4]})"),
             {"第2只宠物：id 7与第1只宠物重复"}},
-        {"wrong types", rosterFileWith(R"(3, {"id": "1", "name": ["x"], "stats": "1,2,3,4", "note": 5})"),
+        {"wrong types",
+            rosterFileWith(R"(3, {"id": "1", "name": ["x"], "stats": "1,2,3,4", "note": 5})"),
             {"第1只宠物：应是一个对象", "第2只宠物：id应是1到", "name应是宠物名", "note应是文字"}},
-        {"a name of megabytes", rosterFileWith(R"({"id": 1, "name": ")" + std::string(3 << 20, 'x') + R"(", "stats": [1, 2, 3, 4]})"),
+        {"a name of megabytes",
+            rosterFileWith(R"({"id": 1, "name": ")" + std::string(3 << 20, 'x')
+                + R"(", "stats": [1, 2, 3, 4]})"),
             {"名太长（3145728字节"}},
         {"100,000 entries", rosterFileWith(many), {"共100000只，最多10000只"}},
         {"nested deep", std::string(100000, '['), {"嵌套太深"}},
-        {"bad stock", R"({"format": "karvelin-roster", "version": 1, "stock": [1, -2]})", {"stock：应是20个数量"}},
+        {"bad stock", R"({"format": "karvelin-roster", "version": 1, "stock": [1, -2]})",
+            {"stock：应是20个数量"}},
     };
     for (const BadInput &row : rows)
         expectRefused(row, entriesOfFile);
@@ -203,7 +216,8 @@ TEST_F(RosterFileTest, NeverOverwritesAFileItCouldNotRead)
         if (item.path().filename().string().starts_with("roster.json.unreadable-"))
             aside.push_back(item.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readText(aside[0]), "{\"format\": \"karvelin-roster\", \"version\": 1, \"entries\": [");
+    EXPECT_EQ(
+        readText(aside[0]), "{\"format\": \"karvelin-roster\", \"version\": 1, \"entries\": [");
     EXPECT_EQ(file.load().roster.entries.size(), 1u);
 
     // A newer format is neither read, nor kept aside, nor overwritten.

@@ -118,9 +118,11 @@ public:
 private:
     int add(Context &context)
     {
-        fusion::RosterEntry entry {0, m_name, optionStats("--stats", m_statsText, 0, 255), m_low, m_note};
+        fusion::RosterEntry entry {
+            0, m_name, optionStats("--stats", m_statsText, 0, 255), m_low, m_note};
         if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
-            throw UsageError(std::string(problem.starts_with("备注") ? "--note" : "NAME") + ": " + problem);
+            throw UsageError(
+                std::string(problem.starts_with("备注") ? "--note" : "NAME") + ": " + problem);
         context.requireKnownPet(m_name);
         std::int64_t id = 0;
         updateRoster(context, [&](fusion::Roster &roster) {
@@ -128,13 +130,17 @@ private:
                 throw Failure("我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
             id = roster.add(entry);
         });
-        context.emit({{"id", id}}, [&] { context.out() << "已添加 " << fusion::RosterPetText({id, m_name, {}, false, ""}) << '\n'; });
+        context.emit({{"id", id}}, [&] {
+            context.out() << "已添加 " << fusion::RosterPetText({id, m_name, {}, false, ""})
+                          << '\n';
+        });
         return ExitSuccess;
     }
 
     int remove(Context &context)
     {
-        const std::int32_t id = optionNumber("ID", m_idText, 1, std::numeric_limits<std::int32_t>::max());
+        const std::int32_t id
+            = optionNumber("ID", m_idText, 1, std::numeric_limits<std::int32_t>::max());
         updateRoster(context, [&](fusion::Roster &roster) {
             if (!roster.remove(id))
                 throw Failure("我的宠物中没有编号为 " + std::to_string(id) + " 的宠物");
@@ -149,7 +155,8 @@ private:
         for (const auto &row : stock)
             for (const auto &count : row)
                 if (count && *count > fusion::RosterStockLimit)
-                    throw UsageError("COUNTS: 每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
+                    throw UsageError(
+                        "COUNTS: 每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
         updateRoster(context, [&](fusion::Roster &roster) { roster.stock = stock; });
         context.emit({{"stock", stockJson(stock)}}, [&] { printStock(context.out(), stock); });
         return ExitSuccess;
@@ -160,12 +167,14 @@ private:
         std::ifstream in(petdata::pathFromUtf8(m_file), std::ios::binary);
         if (!in)
             throw Failure("无法读取文件：" + m_file);
-        const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes {
+            std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
         std::vector<std::int64_t> ids;
         updateRoster(context, [&](fusion::Roster &roster) {
             if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
-                throw Failure("导入后将超过" + std::to_string(fusion::RosterEntryLimit) + "只，没有导入任何宠物");
+                throw Failure("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
+                    + "只，没有导入任何宠物");
             for (const fusion::RosterEntry &entry : entries)
                 ids.push_back(roster.add(entry));
         });
@@ -180,7 +189,8 @@ private:
         const auto data = context.data();
         json entries = json::array();
         TextTable table;
-        table.addRow({"编号", "名", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "80级以下", "备注", ""});
+        table.addRow({"编号", "名", StatNames[0], StatNames[1], StatNames[2], StatNames[3],
+            "80级以下", "备注", ""});
         for (const fusion::RosterEntry &entry : roster.entries) {
             const bool known = fusion::IsKnownPet(*data, entry);
             entries.push_back({{"id", entry.id}, {"name", entry.name}, {"stats", entry.stats},
@@ -209,7 +219,8 @@ private:
         TextTable grid;
         grid.addRow({"药品库存", "1级", "2级", "3级", "4级", "5级"});
         for (std::size_t stat = 0; stat < stock.size(); ++stat) {
-            std::vector<std::string> cells {std::string(fusion::MedicineName(static_cast<std::int32_t>(stat)))};
+            std::vector<std::string> cells {
+                std::string(fusion::MedicineName(static_cast<std::int32_t>(stat)))};
             for (const auto &count : stock[stat])
                 cells.push_back(count ? std::to_string(*count) : "不限");
             grid.addRow(std::move(cells));
@@ -244,8 +255,10 @@ double optionChance(const std::string &option, const std::string &text)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (percent)
         value /= 100;
-    if (number.empty() || error != std::errc() || end != number.data() + number.size() || !(value >= 0 && value <= 1))
-        throw UsageError(option + ": 须为0到1之间的小数或百分数，如 0.5 或 50%，而不是 '" + text + "'");
+    if (number.empty() || error != std::errc() || end != number.data() + number.size()
+        || !(value >= 0 && value <= 1))
+        throw UsageError(
+            option + ": 须为0到1之间的小数或百分数，如 0.5 或 50%，而不是 '" + text + "'");
     return value;
 }
 
@@ -263,10 +276,12 @@ public:
         command.add_option("--goal", m_goal, "体、攻、防或敏：孵化后该项最高；总：四项之和最高");
         command.add_option("--reach", m_reachText, "体,攻,防,敏 孵化后各自至少达到的值（0到60）");
         command.add_option("--top", m_topText, "列出前几个配方，默认20");
-        command.add_option("--min-chance", m_minChanceText, "主体与客体1融合出它的概率至少多少，如 0.5 或 50%");
+        command.add_option(
+            "--min-chance", m_minChanceText, "主体与客体1融合出它的概率至少多少，如 0.5 或 50%");
         command.add_flag("--no-sub2", m_noSub2, "不用客体2");
         command.add_option("--max", m_maxText, "最多用几颗药（0到1000），默认40");
-        command.add_option("--have", m_haveText, "20种药各有几颗，顺序同 hatch --plan，空项为不限；不给则用我的宠物中的库存");
+        command.add_option("--have", m_haveText,
+            "20种药各有几颗，顺序同 hatch --plan，空项为不限；不给则用我的宠物中的库存");
     }
 
     int run(Context &context) override
@@ -293,7 +308,8 @@ public:
             listed.push_back(&recipe);
         json front = json::array();
         for (const fusion::Recipe &point : result.front) {
-            auto at = std::find_if(listed.begin(), listed.end(), [&](const fusion::Recipe *recipe) { return *recipe == point; });
+            auto at = std::find_if(listed.begin(), listed.end(),
+                [&](const fusion::Recipe *recipe) { return *recipe == point; });
             if (at == listed.end()) {
                 listed.push_back(&point);
                 at = listed.end() - 1;
@@ -303,11 +319,12 @@ public:
         }
         json recipes = json::array();
         for (const fusion::Recipe *recipe : listed) {
-            recipes.push_back({{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
-                {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
-                {"probability", recipe->probability}, {"egg", recipe->egg},
-                {"plan", rowMajor(recipe->plan.plan)}, {"hatched", recipe->plan.hatched},
-                {"medicines", recipe->plan.medicines}});
+            recipes.push_back(
+                {{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
+                    {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
+                    {"probability", recipe->probability}, {"egg", recipe->egg},
+                    {"plan", rowMajor(recipe->plan.plan)}, {"hatched", recipe->plan.hatched},
+                    {"medicines", recipe->plan.medicines}});
         }
         context.emit({{"recipes", recipes}, {"front", front}}, [&] {
             std::ostream &out = context.out();
@@ -315,9 +332,11 @@ public:
                 out << fusion::NoRecipeText(m_target) << '\n';
                 return;
             }
-            out << "融合出「" << m_target << "」的最强配方（" << fusion::GoalName(request.goal) << "）\n";
+            out << "融合出「" << m_target << "」的最强配方（" << fusion::GoalName(request.goal)
+                << "）\n";
             TextTable table;
-            table.addRow({"名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
+            table.addRow(
+                {"名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
             for (std::size_t i = 0; i < result.recipes.size(); ++i) {
                 const fusion::Recipe &recipe = result.recipes[i];
                 table.addRow({std::to_string(i + 1), fusion::RosterPetText(entries[recipe.main]),
@@ -360,8 +379,10 @@ public:
         TextTable table;
         table.addRow({"融合宠物", "最高概率", "组合数"});
         for (const fusion::ReachableFused &pet : reachable) {
-            fused.push_back({{"name", pet.name}, {"probability", pet.probability}, {"pairs", pet.pairs}});
-            table.addRow({pet.name, fusion::ChanceText(pet.probability), std::to_string(pet.pairs)});
+            fused.push_back(
+                {{"name", pet.name}, {"probability", pet.probability}, {"pairs", pet.pairs}});
+            table.addRow(
+                {pet.name, fusion::ChanceText(pet.probability), std::to_string(pet.pairs)});
         }
         context.emit({{"fused", fused}}, [&] {
             if (reachable.empty())
