@@ -8,7 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <queue>
+#include <tuple>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace fusion {
@@ -63,63 +64,6 @@ Stats eggOfKey(std::uint32_t key)
         egg[r] = static_cast<std::int32_t>((key >> (6 * r)) & 63u);
     return egg;
 }
-
-// Open addressing from a hatch key to the index of its egg: a roster of a thousand pets
-// makes millions of triples, and a node-based map would spend most of the time there.
-class EggIndex
-{
-public:
-    static constexpr std::uint32_t Empty = std::numeric_limits<std::uint32_t>::max();
-
-    // The index of key, adding it as the next index when new.
-    std::uint32_t insert(std::uint32_t key, bool &added)
-    {
-        if ((m_count + 1) * 2 > m_keys.size())
-            grow();
-        std::size_t slot = slotOf(key);
-        while (m_keys[slot] != Empty && m_keys[slot] != key)
-            slot = (slot + 1) & (m_keys.size() - 1);
-        added = m_keys[slot] == Empty;
-        if (added) {
-            m_keys[slot] = key;
-            m_values[slot] = static_cast<std::uint32_t>(m_count++);
-        }
-        return m_values[slot];
-    }
-    std::uint32_t find(std::uint32_t key) const
-    {
-        std::size_t slot = slotOf(key);
-        while (m_keys[slot] != Empty && m_keys[slot] != key)
-            slot = (slot + 1) & (m_keys.size() - 1);
-        return m_keys[slot] == Empty ? Empty : m_values[slot];
-    }
-
-private:
-    std::size_t slotOf(std::uint32_t key) const
-    {
-        return static_cast<std::size_t>((key * 2654435761u) >> 7) & (m_keys.size() - 1);
-    }
-    void grow()
-    {
-        std::vector<std::uint32_t> keys(std::max<std::size_t>(1024, m_keys.size() * 2), Empty);
-        std::vector<std::uint32_t> values(keys.size());
-        keys.swap(m_keys);
-        values.swap(m_values);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == Empty)
-                continue;
-            std::size_t slot = slotOf(keys[i]);
-            while (m_keys[slot] != Empty)
-                slot = (slot + 1) & (m_keys.size() - 1);
-            m_keys[slot] = keys[i];
-            m_values[slot] = values[i];
-        }
-    }
-
-    std::vector<std::uint32_t> m_keys;
-    std::vector<std::uint32_t> m_values;
-    std::size_t m_count = 0;
-};
 
 // Bounds on what the best plan can hatch from an egg, cheap enough for every egg.
 // With G the total gain after its cap and g a stat's own gain (g <= G, g <= what its row
@@ -203,31 +147,40 @@ public:
         const auto adds = static_cast<std::int32_t>(std::floor((eggTotal + g / 2.0) * g / t)) + 1;
         return std::min(eggTotal + zeros + adds, TotalCap + ones);
     }
-    // The most the hatched total may be at all, and the least total gain for value.
-    std::int32_t total(const Stats &egg, std::int32_t eggTotal, const Stats &statBounds)
+    // The most the hatched total may be for any egg at least low (its held total lowTotal)
+    // whose held total is at most highTotal, and the least total gain that may give value.
+    std::int32_t total(
+        const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, const Stats &statBounds)
     {
-        const TotalMemo &memo = totalsOf(egg, eggTotal);
+        std::int32_t most = 0;
+        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal)
+            most = std::max(most, totalsOf(low, eggTotal).most);
         std::int32_t bySelf = 0;
         for (const std::int32_t value : statBounds)
             bySelf += value;
-        return std::min<std::int32_t>(memo.most, bySelf);
+        return std::min(most, bySelf);
     }
-    std::int32_t gainForTotal(const Stats &egg, std::int32_t eggTotal, std::int32_t value)
+    std::int32_t gainForTotal(
+        const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, std::int32_t value)
     {
-        const TotalMemo &memo = totalsOf(egg, eggTotal);
         if (value > MostTotal)
             return NoGain;
-        const auto at = static_cast<std::size_t>(std::max(value, 0));
-        if (memo.gainFor[at] == Unknown) {
-            memo.gainFor[at] = NoGain;
-            for (std::int32_t g = 0; g <= m_totalGain; ++g) {
-                if (totalAt(eggTotal, memo.zeros, memo.ones, g) >= value) {
-                    memo.gainFor[at] = static_cast<std::int16_t>(g);
-                    break;
+        std::int32_t least = NoGain;
+        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal) {
+            TotalMemo &memo = totalsOf(low, eggTotal);
+            std::int16_t &gain = memo.gainFor[static_cast<std::size_t>(std::max(value, 0))];
+            if (gain == Unknown) {
+                gain = NoGain;
+                for (std::int32_t g = 0; g <= m_totalGain; ++g) {
+                    if (totalAt(eggTotal, memo.zeros, memo.ones, g) >= value) {
+                        gain = static_cast<std::int16_t>(g);
+                        break;
+                    }
                 }
             }
+            least = std::min<std::int32_t>(least, gain);
         }
-        return memo.gainFor[at];
+        return least;
     }
 
     // The fewest medicines that give a total gain of g.
@@ -261,7 +214,8 @@ private:
             std::int32_t first = 0;
             for (std::int32_t gain = 0; gain < Gains; ++gain) {
                 const std::int32_t t = eggTotal + gain / 2;
-                std::int32_t value = egg;
+                // An egg of total 0 spreads nothing and keeps a 0, others hold it to 1: 1 bounds both.
+                std::int32_t value = std::max(egg, 1);
                 if (gain > m_totalGain)
                     value = 0; // no plan gives that much
                 else if (t > 0)
@@ -380,14 +334,6 @@ struct EntryPair
     std::uint16_t level = 0; // position of states among the distinct chances, best first
 };
 
-struct EggInfo
-{
-    std::uint32_t key = 0;
-    std::uint16_t bestLevel = 0; // the highest chance of a triple with this egg
-    std::uint32_t countAtBest = 0; // how many triples have that chance
-    std::int32_t plan = -1; // into the plans found; -1 not weighed or no plan reaches
-};
-
 } // namespace
 
 RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
@@ -493,165 +439,106 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         pair.level = static_cast<std::uint16_t>(
             std::find(levels.begin(), levels.end(), pair.states) - levels.begin());
 
-    // Every triple, visited twice: once to find the distinct eggs, once to collect recipes.
-    const std::size_t subs2 = request.useSub2 && members.size() >= 3 ? members.size() - 2 : 0;
-    const double triples = static_cast<double>(pairs.size()) * static_cast<double>(1 + subs2);
-    double visited = 0;
-    const auto forEachTriple = [&](double from, double span, auto &&visit) {
-        for (const EntryPair &pair : pairs) {
-            visit(pair, -1, eggOf(shares[pair.main], shares[pair.sub1], nullptr));
-            if (request.useSub2) {
-                for (const std::uint32_t sub2 : members) {
-                    if (sub2 != pair.main && sub2 != pair.sub1)
-                        visit(pair, static_cast<std::int64_t>(sub2),
-                            eggOf(shares[pair.main], shares[pair.sub1], &shares[sub2]));
-                }
-            }
-            visited += static_cast<double>(1 + subs2);
-            if (!ticker.tick(from + span * visited / std::max(1.0, triples)))
-                return false;
-        }
-        return true;
-    };
-
-    EggIndex index;
-    std::vector<EggInfo> eggs;
-    const bool found
-        = forEachTriple(0.0, 0.3, [&](const EntryPair &pair, std::int64_t, const Stats &egg) {
-              bool added = false;
-              const std::uint32_t key = hatchKeyOf(egg);
-              const std::uint32_t at = index.insert(key, added);
-              if (added) {
-                  eggs.push_back({key, pair.level, 1, -1});
-                  return;
-              }
-              EggInfo &info = eggs[at];
-              if (pair.level < info.bestLevel) {
-                  info.bestLevel = pair.level;
-                  info.countAtBest = 1;
-              } else if (pair.level == info.bestLevel) {
-                  ++info.countAtBest;
-              }
-          });
-    if (!found) {
-        result.cancelled = true;
-        return result;
-    }
-    // Weigh eggs best bound first; an egg whose bound cannot beat the last of the best
-    // recipes so far, nor better the front at its chance, is never planned.
+    // Branch and bound over pairs, then their eggs: a pair's node bounds every egg its 客体2
+    // choices can make (eggs grow with each parent's stats), an egg's node every recipe with
+    // it. The node bounding best is taken first; a node that can neither beat the last of
+    // the best recipes so far nor better the front at its chance is dropped unopened.
     PlanBounds bounds(stock, request.medicineCap);
-    struct Bound
-    {
-        Key rank;
-        Key front;
-        std::uint32_t egg;
-    };
-    std::vector<Bound> order;
-    order.reserve(eggs.size());
-    for (std::uint32_t e = 0; e < eggs.size(); ++e) {
-        if (e % 4096 == 0 && !ticker.tick(0.3 + 0.1 * e / static_cast<double>(eggs.size()))) {
-            result.cancelled = true;
-            return result;
+    Stats lowest {255, 255, 255, 255};
+    Stats highest {};
+    for (const std::uint32_t member : members) {
+        for (std::size_t r = 0; r < 4; ++r) {
+            lowest[r] = std::min(lowest[r], shares[member][r]);
+            highest[r] = std::max(highest[r], shares[member][r]);
         }
-        const Stats egg = eggOfKey(eggs[e].key);
-        std::int32_t eggTotal = 0;
-        for (const std::int32_t value : egg)
-            eggTotal += value;
+    }
+    // The bounds of any egg from low to high, stat by stat, at the chance states; nullopt
+    // when none can reach the targets.
+    const auto boundsOf = [&](const Stats &low, const Stats &high,
+                              std::uint64_t states) -> std::optional<std::pair<Key, Key>> {
+        Stats heldLow {};
+        Stats heldHigh {};
+        std::int32_t lowTotal = 0;
+        std::int32_t highTotal = 0;
+        for (std::size_t r = 0; r < 4; ++r) {
+            heldLow[r] = std::min(low[r], EggHold);
+            heldHigh[r] = std::min(high[r], EggHold);
+            lowTotal += heldLow[r];
+            highTotal += heldHigh[r];
+        }
         Stats most {};
         for (std::size_t r = 0; r < 4; ++r)
-            most[r] = bounds.stat(r, egg[r], eggTotal);
-        const std::int32_t total = bounds.total(egg, eggTotal, most);
-        const auto chance = static_cast<std::int64_t>(levels[eggs[e].bestLevel]);
+            most[r] = bounds.stat(r, heldHigh[r], lowTotal);
+        const std::int32_t total = bounds.total(heldLow, lowTotal, highTotal, most);
+        const auto chance = static_cast<std::int64_t>(states);
         std::int32_t gain = 0; // the least total gain that may give the bounds
         switch (goal.kind) {
         case GoalKind::Stat:
-            gain
-                = std::max(bounds.gainForStat(goal.stat, egg[goal.stat], eggTotal, most[goal.stat]),
-                    bounds.gainForTotal(egg, eggTotal, total));
+            gain = std::max(
+                bounds.gainForStat(goal.stat, heldHigh[goal.stat], lowTotal, most[goal.stat]),
+                bounds.gainForTotal(heldLow, lowTotal, highTotal, total));
             break;
         case GoalKind::Total:
-            gain = bounds.gainForTotal(egg, eggTotal, total);
+            gain = bounds.gainForTotal(heldLow, lowTotal, highTotal, total);
             break;
         case GoalKind::Reach:
             for (std::size_t r = 0; r < 4; ++r)
-                gain = std::max(gain, bounds.gainForStat(r, egg[r], eggTotal, goal.targets[r]));
+                gain
+                    = std::max(gain, bounds.gainForStat(r, heldHigh[r], lowTotal, goal.targets[r]));
             break;
         }
-        if (gain == PlanBounds::NoGain)
-            continue; // no plan reaches the targets
+        if (gain >= PlanBounds::NoGain)
+            return std::nullopt; // no plan reaches the targets
         const std::int64_t fewest = -PlanBounds::medicinesForGain(gain);
         switch (goal.kind) {
         case GoalKind::Stat:
-            order.push_back(
-                {{most[goal.stat], total, chance, fewest}, {most[goal.stat], total, fewest, 0}, e});
-            break;
+            return std::pair {Key {most[goal.stat], total, chance, fewest},
+                Key {most[goal.stat], total, fewest, 0}};
         case GoalKind::Total:
-            order.push_back({{total, chance, fewest, 0}, {total, fewest, 0, 0}, e});
-            break;
+            return std::pair {Key {total, chance, fewest, 0}, Key {total, fewest, 0, 0}};
         case GoalKind::Reach:
-            order.push_back({{chance, fewest, total, 0}, {fewest, total, 0, 0}, e});
             break;
         }
-    }
-    std::sort(order.begin(), order.end(), [](const Bound &a, const Bound &b) {
-        return a.rank != b.rank ? a.rank > b.rank : a.egg < b.egg;
-    });
-    std::vector<BestPlan> plans;
-    std::priority_queue<Key, std::vector<Key>, std::greater<>> kept; // the best rank keys so far
-    std::vector<std::optional<Key>> frontAt(levels.size()); // best of the eggs at each chance
-    std::vector<std::optional<Key>> frontAtLeast(levels.size()); // best at that chance or above
-    for (std::size_t o = 0; o < order.size(); ++o) {
-        const Bound &bound = order[o];
-        EggInfo &info = eggs[bound.egg];
-        const bool full = kept.size() >= request.top;
-        const bool cannotRank = full && (request.top == 0 || !(bound.rank > kept.top()));
-        const auto &frontSoFar = frontAtLeast[info.bestLevel];
-        const bool cannotFront = frontSoFar && !(bound.front > *frontSoFar);
-        if (cannotRank && cannotFront)
-            continue;
-        if (!ticker.tick(0.4 + 0.3 * static_cast<double>(o) / static_cast<double>(order.size()))) {
-            result.cancelled = true;
-            return result;
-        }
-        const auto plan
-            = FindBestPlan(eggOfKey(info.key), stock, request.goal, request.medicineCap);
-        if (!plan)
-            continue;
-        info.plan = static_cast<std::int32_t>(plans.size());
-        plans.push_back(*plan);
-        const Key rank = rankKey(goal, *plan, levels[info.bestLevel]);
-        for (std::uint32_t n = 0; n < info.countAtBest && n < request.top; ++n) {
-            if (kept.size() < request.top) {
-                kept.push(rank);
-            } else if (rank > kept.top()) {
-                kept.pop();
-                kept.push(rank);
-            } else {
-                break;
-            }
-        }
-        const Key front = frontKey(goal, *plan);
-        if (!frontAt[info.bestLevel] || front > *frontAt[info.bestLevel]) {
-            frontAt[info.bestLevel] = front;
-            for (std::size_t level = info.bestLevel; level < levels.size(); ++level) {
-                if (!frontAtLeast[level] || front > *frontAtLeast[level])
-                    frontAtLeast[level] = front;
-            }
-        }
-    }
-    // The front's points: the chances at which the best goal improves.
-    struct FrontPoint
-    {
-        std::size_t level;
-        Key front;
-        std::optional<Recipe> recipe;
+        return std::pair {Key {chance, fewest, total, 0}, Key {fewest, total, 0, 0}};
     };
-    std::vector<FrontPoint> points;
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        if (frontAt[level] && (points.empty() || *frontAt[level] > points.back().front))
-            points.push_back({level, *frontAt[level], std::nullopt});
-    }
 
+    struct Node
+    {
+        Key rank;
+        Key front;
+        std::uint32_t pair;
+        std::int32_t egg; // into eggNodes; -1: the pair's node, not yet opened
+    };
+    struct EggNode
+    {
+        std::uint32_t key;
+        std::uint32_t first; // its 客体2 choices in sub2s, -1 for none
+        std::uint32_t last;
+    };
+    std::vector<Node> queue;
+    const auto byRank = [](const Node &a, const Node &b) { return a.rank < b.rank; };
+    for (std::uint32_t p = 0; p < pairs.size(); ++p) {
+        const EntryPair &pair = pairs[p];
+        Stats low = eggOf(shares[pair.main], shares[pair.sub1], nullptr);
+        Stats high = low;
+        if (request.useSub2 && members.size() >= 3) {
+            const Stats withLowest = eggOf(shares[pair.main], shares[pair.sub1], &lowest);
+            const Stats withHighest = eggOf(shares[pair.main], shares[pair.sub1], &highest);
+            for (std::size_t r = 0; r < 4; ++r) {
+                low[r] = std::min(low[r], withLowest[r]);
+                high[r] = std::max(high[r], withHighest[r]);
+            }
+        }
+        if (const auto bound = boundsOf(low, high, pair.states))
+            queue.push_back({bound->first, bound->second, p, -1});
+    }
+    std::make_heap(queue.begin(), queue.end(), byRank);
+
+    std::vector<EggNode> eggNodes;
+    std::vector<std::int32_t> sub2s;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> options; // hatch key, 客体2
+    std::vector<BestPlan> plans;
+    std::unordered_map<std::uint32_t, std::int32_t> planOfKey; // -1: no plan reaches
     struct Kept
     {
         Key rank;
@@ -659,46 +546,109 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     };
     const auto worse = [](const Kept &a, const Kept &b) { return a.rank > b.rank; };
     std::vector<Kept> best; // a heap with the worst kept on top
-    visited = 0;
-    const bool collected
-        = forEachTriple(0.7, 0.3, [&](const EntryPair &pair, std::int64_t sub2, const Stats &egg) {
-              const EggInfo &info = eggs[index.find(hatchKeyOf(egg))];
-              if (info.plan < 0)
-                  return;
-              const BestPlan &plan = plans[static_cast<std::size_t>(info.plan)];
-              const auto recipe = [&] {
-                  Recipe made;
-                  made.main = pair.main;
-                  made.sub1 = pair.sub1;
-                  if (sub2 >= 0)
-                      made.sub2 = static_cast<std::size_t>(sub2);
-                  made.states = pair.states;
-                  made.probability = static_cast<double>(pair.states) / GeneratorStates;
-                  made.egg = egg;
-                  made.plan = plan;
-                  return made;
-              };
-              for (FrontPoint &point : points) {
-                  if (!point.recipe && point.level == pair.level
-                      && frontKey(goal, plan) == point.front)
-                      point.recipe = recipe();
-              }
-              if (request.top == 0)
-                  return;
-              const Key rank = rankKey(goal, plan, pair.states);
-              if (best.size() < request.top) {
-                  best.push_back({rank, recipe()});
-                  std::push_heap(best.begin(), best.end(), worse);
-              } else if (rank > best.front().rank) {
-                  std::pop_heap(best.begin(), best.end(), worse);
-                  best.back() = {rank, recipe()};
-                  std::push_heap(best.begin(), best.end(), worse);
-              }
-          });
-    if (!collected) {
-        result.cancelled = true;
-        return result;
+    std::vector<std::optional<std::pair<Key, Recipe>>> frontAt(levels.size());
+    std::vector<std::optional<Key>> frontAtLeast(levels.size()); // best at that chance or above
+    const auto recipeOf = [&](const EntryPair &pair, std::int32_t sub2, const BestPlan &plan) {
+        Recipe made;
+        made.main = pair.main;
+        made.sub1 = pair.sub1;
+        if (sub2 >= 0)
+            made.sub2 = static_cast<std::size_t>(sub2);
+        made.states = pair.states;
+        made.probability = static_cast<double>(pair.states) / GeneratorStates;
+        made.egg = eggOf(shares[pair.main], shares[pair.sub1],
+            sub2 >= 0 ? &shares[static_cast<std::size_t>(sub2)] : nullptr);
+        made.plan = plan;
+        return made;
+    };
+
+    std::size_t pairsDone = 0;
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end(), byRank);
+        const Node node = queue.back();
+        queue.pop_back();
+        const EntryPair &pair = pairs[node.pair];
+        const bool full = best.size() >= request.top;
+        const bool cannotRank = full && (request.top == 0 || !(node.rank > best.front().rank));
+        const auto &frontSoFar = frontAtLeast[pair.level];
+        const bool cannotFront = frontSoFar && !(node.front > *frontSoFar);
+        if (node.egg < 0)
+            ++pairsDone;
+        if (!ticker.tick(static_cast<double>(pairsDone) / static_cast<double>(pairs.size() + 1))) {
+            result.cancelled = true;
+            return result;
+        }
+        if (cannotRank && cannotFront)
+            continue;
+
+        if (node.egg < 0) {
+            // Open the pair: one node for each distinct egg its 客体2 choices make.
+            options.clear();
+            options.push_back(
+                {hatchKeyOf(eggOf(shares[pair.main], shares[pair.sub1], nullptr)), -1});
+            if (request.useSub2) {
+                for (const std::uint32_t sub2 : members) {
+                    if (sub2 != pair.main && sub2 != pair.sub1)
+                        options.push_back(
+                            {hatchKeyOf(eggOf(shares[pair.main], shares[pair.sub1], &shares[sub2])),
+                                static_cast<std::int32_t>(sub2)});
+                }
+            }
+            std::sort(options.begin(), options.end());
+            for (std::size_t first = 0; first < options.size();) {
+                std::size_t last = first;
+                const auto begin = static_cast<std::uint32_t>(sub2s.size());
+                while (last < options.size() && options[last].first == options[first].first)
+                    sub2s.push_back(options[last++].second);
+                const Stats egg = eggOfKey(options[first].first);
+                if (const auto bound = boundsOf(egg, egg, pair.states)) {
+                    queue.push_back({bound->first, bound->second, node.pair,
+                        static_cast<std::int32_t>(eggNodes.size())});
+                    std::push_heap(queue.begin(), queue.end(), byRank);
+                    eggNodes.push_back(
+                        {options[first].first, begin, static_cast<std::uint32_t>(sub2s.size())});
+                }
+                first = last;
+            }
+            continue;
+        }
+
+        const EggNode &eggNode = eggNodes[static_cast<std::size_t>(node.egg)];
+        auto [known, added] = planOfKey.try_emplace(eggNode.key, -1);
+        if (added) {
+            if (const auto plan
+                = FindBestPlan(eggOfKey(eggNode.key), stock, request.goal, request.medicineCap)) {
+                known->second = static_cast<std::int32_t>(plans.size());
+                plans.push_back(*plan);
+            }
+        }
+        if (known->second < 0)
+            continue;
+        const BestPlan &plan = plans[static_cast<std::size_t>(known->second)];
+        const Key rank = rankKey(goal, plan, pair.states);
+        for (std::uint32_t at = eggNode.first; at < eggNode.last && request.top > 0; ++at) {
+            if (best.size() < request.top) {
+                best.push_back({rank, recipeOf(pair, sub2s[at], plan)});
+                std::push_heap(best.begin(), best.end(), worse);
+            } else if (rank > best.front().rank) {
+                std::pop_heap(best.begin(), best.end(), worse);
+                best.back() = {rank, recipeOf(pair, sub2s[at], plan)};
+                std::push_heap(best.begin(), best.end(), worse);
+            } else {
+                break;
+            }
+        }
+        const Key front = frontKey(goal, plan);
+        auto &atLevel = frontAt[pair.level];
+        if (!atLevel || front > atLevel->first) {
+            atLevel = {front, recipeOf(pair, sub2s[eggNode.first], plan)};
+            for (std::size_t level = pair.level; level < levels.size(); ++level) {
+                if (!frontAtLeast[level] || front > *frontAtLeast[level])
+                    frontAtLeast[level] = front;
+            }
+        }
     }
+
     std::sort(best.begin(), best.end(), [](const Kept &a, const Kept &b) {
         if (a.rank != b.rank)
             return a.rank > b.rank;
@@ -709,9 +659,13 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     });
     for (Kept &kept : best)
         result.recipes.push_back(std::move(kept.recipe));
-    for (FrontPoint &point : points) {
-        if (point.recipe)
-            result.front.push_back(std::move(*point.recipe));
+    // The front's points: the chances at which the best goal improves.
+    std::optional<Key> sofar;
+    for (auto &point : frontAt) {
+        if (point && (!sofar || point->first > *sofar)) {
+            sofar = point->first;
+            result.front.push_back(std::move(point->second));
+        }
     }
     if (progress)
         progress(1.0);
