@@ -124,16 +124,23 @@ public:
         return statsOf(r, egg, eggTotal)[Gains];
     }
     // The least total gain at which stat r may hatch at least value.
-    std::int32_t gainForStat(
-        std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t value)
+    std::int32_t gainForStat(std::size_t r, std::int32_t egg, std::int32_t eggTotal,
+        std::int32_t others, std::int32_t value)
     {
         const std::int8_t *values = statsOf(r, egg, eggTotal);
-        if (value == values[Gains])
-            return values[Gains + 1];
         for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            if (values[g] >= value)
+            if (afterTotalCap(values[g], others) >= value)
                 return g;
         return NoGain;
+    }
+
+    // A stat that hatches at most value, beside others that hatch at least others in all:
+    // past a hatched total of 150 each stat becomes stat × 150 div the total, held to 1..60,
+    // which grows with the stat and shrinks with the others.
+    static std::int32_t afterTotalCap(std::int32_t value, std::int32_t others)
+    {
+        const std::int32_t total = value + others;
+        return total > TotalCap ? std::max(1, value * TotalCap / total) : value;
     }
 
     // The most the hatched total may be, at total gain g, for an egg whose held stats sum to
@@ -466,16 +473,21 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             lowTotal += heldLow[r];
             highTotal += heldHigh[r];
         }
+        // Each stat hatches at least its held egg, and at least 1.
+        Stats others {};
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t q = 0; q < 4; ++q)
+                others[r] += q == r ? 0 : std::max(1, heldLow[q]);
         Stats most {};
         for (std::size_t r = 0; r < 4; ++r)
-            most[r] = bounds.stat(r, heldHigh[r], lowTotal);
+            most[r] = PlanBounds::afterTotalCap(bounds.stat(r, heldHigh[r], lowTotal), others[r]);
         const std::int32_t total = bounds.total(heldLow, lowTotal, highTotal, most);
         const auto chance = static_cast<std::int64_t>(states);
         std::int32_t gain = 0; // the least total gain that may give the bounds
         switch (goal.kind) {
         case GoalKind::Stat:
-            gain = std::max(
-                bounds.gainForStat(goal.stat, heldHigh[goal.stat], lowTotal, most[goal.stat]),
+            gain = std::max(bounds.gainForStat(goal.stat, heldHigh[goal.stat], lowTotal,
+                                others[goal.stat], most[goal.stat]),
                 bounds.gainForTotal(heldLow, lowTotal, highTotal, total));
             break;
         case GoalKind::Total:
@@ -483,8 +495,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             break;
         case GoalKind::Reach:
             for (std::size_t r = 0; r < 4; ++r)
-                gain
-                    = std::max(gain, bounds.gainForStat(r, heldHigh[r], lowTotal, goal.targets[r]));
+                gain = std::max(
+                    gain, bounds.gainForStat(r, heldHigh[r], lowTotal, others[r], goal.targets[r]));
             break;
         }
         if (gain >= PlanBounds::NoGain)
