@@ -118,22 +118,26 @@ public:
     {
         return statsOf(r, egg, eggTotal)[static_cast<std::size_t>(g)];
     }
+    // The least a stat of held egg value hatches at total gain g when none of the gain is
+    // its own, before the total cap, in an egg whose held total is at most eggTotal.
+    std::int32_t unfedAt(std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
+    {
+        std::int8_t &memo
+            = m_unfed[static_cast<std::size_t>((egg * (4 * EggHold + 1) + eggTotal) * Gains + g)];
+        if (memo < 0) {
+            const std::int32_t t = eggTotal + g / 2;
+            memo = static_cast<std::int8_t>(
+                t <= 0 ? egg : std::clamp(egg + SpreadAdd(egg, 0, t, g), 1, 60));
+        }
+        return memo;
+    }
+    std::int32_t totalGain() const { return m_totalGain; }
+
     // The most stat r can hatch at all.
     std::int32_t stat(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
     {
         return statsOf(r, egg, eggTotal)[Gains];
     }
-    // The least total gain at which stat r may hatch at least value.
-    std::int32_t gainForStat(std::size_t r, std::int32_t egg, std::int32_t eggTotal,
-        std::int32_t others, std::int32_t value)
-    {
-        const std::int8_t *values = statsOf(r, egg, eggTotal);
-        for (std::int32_t g = 0; g <= m_totalGain; ++g)
-            if (afterTotalCap(values[g], others) >= value)
-                return g;
-        return NoGain;
-    }
-
     // A stat that hatches at most value, beside others that hatch at least others in all:
     // past a hatched total of 150 each stat becomes stat × 150 div the total, held to 1..60,
     // which grows with the stat and shrinks with the others.
@@ -268,6 +272,8 @@ private:
     // least G giving that; -1 until its egg and total are asked.
     std::array<std::vector<std::int8_t>, 4> m_statAt;
     std::vector<TotalMemo> m_totals = std::vector<TotalMemo>((4 * EggHold + 1) * 25);
+    std::vector<std::int8_t> m_unfed
+        = std::vector<std::int8_t>((EggHold + 1) * (4 * EggHold + 1) * Gains, -1);
 };
 
 Key rankKey(const Goal &goal, const BestPlan &plan, std::uint64_t states)
@@ -481,13 +487,32 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         Stats most {};
         for (std::size_t r = 0; r < 4; ++r)
             most[r] = PlanBounds::afterTotalCap(bounds.stat(r, heldHigh[r], lowTotal), others[r]);
+        // Sharper for the stats the goal weighs: at each total gain the other stats grow too,
+        // at least by what an unfed stat gets, and the total cap weighs them all.
+        const auto cappedAt = [&](std::size_t r, std::int32_t g) {
+            std::int32_t unfed = 0;
+            for (std::size_t q = 0; q < 4; ++q)
+                unfed += q == r ? 0 : bounds.unfedAt(heldLow[q], highTotal, g);
+            return PlanBounds::afterTotalCap(bounds.statAt(r, heldHigh[r], lowTotal, g), unfed);
+        };
+        const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
+            for (std::int32_t g = 0; g <= bounds.totalGain(); ++g)
+                if (cappedAt(r, g) >= value)
+                    return g;
+            return PlanBounds::NoGain;
+        };
+        if (goal.kind == GoalKind::Stat) {
+            std::int32_t sharper = 0;
+            for (std::int32_t g = 0; g <= bounds.totalGain(); ++g)
+                sharper = std::max(sharper, cappedAt(goal.stat, g));
+            most[goal.stat] = std::min(most[goal.stat], sharper);
+        }
         const std::int32_t total = bounds.total(heldLow, lowTotal, highTotal, most);
         const auto chance = static_cast<std::int64_t>(states);
         std::int32_t gain = 0; // the least total gain that may give the bounds
         switch (goal.kind) {
         case GoalKind::Stat:
-            gain = std::max(bounds.gainForStat(goal.stat, heldHigh[goal.stat], lowTotal,
-                                others[goal.stat], most[goal.stat]),
+            gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
                 bounds.gainForTotal(heldLow, lowTotal, highTotal, total));
             break;
         case GoalKind::Total:
@@ -495,8 +520,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             break;
         case GoalKind::Reach:
             for (std::size_t r = 0; r < 4; ++r)
-                gain = std::max(
-                    gain, bounds.gainForStat(r, heldHigh[r], lowTotal, others[r], goal.targets[r]));
+                gain = std::max(gain, leastGainFor(r, goal.targets[r]));
             break;
         }
         if (gain >= PlanBounds::NoGain)
