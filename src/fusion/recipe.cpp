@@ -432,6 +432,10 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     }
     std::vector<EntryPair> pairs;
     for (const std::uint32_t main : members) {
+        if (!ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
         for (const std::uint32_t sub : members) {
             if (main == sub)
                 continue;
@@ -554,6 +558,10 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     std::vector<Node> queue;
     const auto byRank = [](const Node &a, const Node &b) { return a.rank < b.rank; };
     for (std::uint32_t p = 0; p < pairs.size(); ++p) {
+        if (p % 256 == 0 && !ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
         const EntryPair &pair = pairs[p];
         Stats low = eggOf(shares[pair.main], shares[pair.sub1], nullptr);
         Stats high = low;
