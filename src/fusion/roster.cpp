@@ -121,6 +121,9 @@ Json parseJson(std::string_view text, std::string_view what)
     } catch (const Json::parse_error &error) {
         throw RosterError(std::string(what) + "不是有效的JSON（第" + std::to_string(error.byte)
             + "个字节附近）。");
+    } catch (const Json::exception &) {
+        // A number too large even for a double (1E999) fails the parse as out of range.
+        throw RosterError(std::string(what) + "不是有效的JSON（有超出范围的数）。");
     }
 }
 

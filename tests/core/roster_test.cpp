@@ -140,6 +140,9 @@ TEST(Roster, HostileFilesEndInAClearMessage)
             + R"(, "name": "岚尾狐", "stats": [1, 2, 3, 4]})";
     const BadInput rows[] = {
         {"not json", "岚尾狐", {"我的宠物文件不是有效的JSON"}},
+        {"a number beyond a double",
+            rosterFileWith(R"({"id": 1, "name": "a", "stats": [15E1627776, 1, 2, 3]})"),
+            {"我的宠物文件不是有效的JSON（有超出范围的数）"}},
         {"another format", R"({"entries": []})", {"不是我的宠物文件"}},
         {"stats out of range",
             rosterFileWith(R"({"id": 1, "name": "岚尾狐", "stats": [-1, 2, 1099511627776, 2.5]})"),
