@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 #ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace {
