@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <csignal>
 #include <sys/wait.h>
 #endif
@@ -232,6 +232,9 @@ TEST_F(RosterFileTest, NeverOverwritesAFileItCouldNotRead)
 
 TEST_F(RosterFileTest, TwoWritersKeepEachOthersChanges)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page is one program: no second writer, no threads";
+#endif
     constexpr int Changes = 40;
     const auto writer = [this] {
         fusion::RosterFile file(m_path); // each its own lock handle, as two programs have
@@ -246,7 +249,7 @@ TEST_F(RosterFileTest, TwoWritersKeepEachOthersChanges)
     EXPECT_EQ(roster.nextId, 2 * Changes + 1);
 }
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 TEST_F(RosterFileTest, AWriterKilledDuringASaveLeavesTheOldOrTheNewRoster)
 {
     fusion::RosterFile file(m_path);
