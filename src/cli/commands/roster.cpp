@@ -80,19 +80,20 @@ public:
         command.require_subcommand(1);
         command.fallthrough();
         m_add = addPart(command, "add", "添加一只宠物，回答它的编号");
-        m_add->add_option("NAME", m_name, "宠物名")->required();
-        m_add->add_option("--stats", m_statsText, "体,攻,防,敏（0到255），练过的宠物现在的属性")
-            ->required();
+        m_add->add_option("宠物名", m_name, "数据文件里的宠物名")->required();
+        m_add->add_option("--stats", m_statsText, "它现在的属性（0到255），练过的照练过的填")
+            ->required()
+            ->type_name(statPlaceholder());
         m_add->add_flag("--low", m_low, "80级以下");
-        m_add->add_option("--note", m_note, "备注");
+        m_add->add_option("--note", m_note, "备注")->type_name("文字");
         m_list = addPart(command, "list", "列出我的宠物和药品库存");
         m_remove = addPart(command, "remove", "按编号删除一只宠物");
-        m_remove->add_option("ID", m_idText, "编号")->required();
+        m_remove->add_option("编号", m_idText, "roster list 列出的编号")->required();
         m_stock = addPart(command, "stock", "设定药品库存");
-        m_stock->add_option("COUNTS", m_stockText, "20个药数，顺序同 hatch --plan；空项为不限")
+        m_stock->add_option("药数", m_stockText, "每种药各有几颗，顺序同 hatch --plan；空着的不限")
             ->required();
         m_import = addPart(command, "import", "从 JSON 或 CSV 文件导入宠物：全部导入或都不导入");
-        m_import->add_option("FILE", m_file, "文件")->required();
+        m_import->add_option("文件", m_file, "JSON 或 CSV 文件")->required();
         m_export = addPart(command, "export", "把我的宠物打印为 JSON（默认）或 CSV");
         m_export->add_flag("--csv", m_csv, "打印为 CSV（UTF-8，带 BOM，表格软件可打开）");
     }
@@ -122,7 +123,7 @@ private:
             0, m_name, optionStats("--stats", m_statsText, 0, 255), m_low, m_note};
         if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
             throw UsageError(
-                std::string(problem.starts_with("备注") ? "--note" : "NAME") + ": " + problem);
+                std::string(problem.starts_with("备注") ? "--note" : "宠物名") + ": " + problem);
         context.requireKnownPet(m_name);
         std::int64_t id = 0;
         updateRoster(context, [&](fusion::Roster &roster) {
@@ -140,7 +141,7 @@ private:
     int remove(Context &context)
     {
         const std::int32_t id
-            = optionNumber("ID", m_idText, 1, std::numeric_limits<std::int32_t>::max());
+            = optionNumber("编号", m_idText, 1, std::numeric_limits<std::int32_t>::max());
         updateRoster(context, [&](fusion::Roster &roster) {
             if (!roster.remove(id))
                 throw Failure("我的宠物中没有编号为 " + std::to_string(id) + " 的宠物");
@@ -151,12 +152,12 @@ private:
 
     int stock(Context &context)
     {
-        const fusion::MedicineInventory stock = medicineInventory("COUNTS", m_stockText);
+        const fusion::MedicineInventory stock = medicineInventory("药数", m_stockText);
         for (const auto &row : stock)
             for (const auto &count : row)
                 if (count && *count > fusion::RosterStockLimit)
                     throw UsageError(
-                        "COUNTS: 每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
+                        "药数: 每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
         updateRoster(context, [&](fusion::Roster &roster) { roster.stock = stock; });
         context.emit({{"stock", stockJson(stock)}}, [&] { printStock(context.out(), stock); });
         return ExitSuccess;
@@ -272,16 +273,23 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("TARGET", m_target, "要融合出的宠物")->required();
-        command.add_option("--goal", m_goal, "体、攻、防或敏：孵化后该项最高；总：四项之和最高");
-        command.add_option("--reach", m_reachText, "体,攻,防,敏 孵化后各自至少达到的值（0到60）");
-        command.add_option("--top", m_topText, "列出前几个配方，默认20");
-        command.add_option(
-            "--min-chance", m_minChanceText, "主体与客体1融合出它的概率至少多少，如 0.5 或 50%");
+        command.add_option("融宠名", m_target, "想要融合出的宠物")->required();
+        command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
+            ->type_name("体|攻|防|敏|总");
+        command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60）")
+            ->type_name(statPlaceholder());
+        command.add_option("--top", m_topText, "列出前几个配方，默认20")->type_name("数量");
+        command
+            .add_option(
+                "--min-chance", m_minChanceText, "主体与客体1融合出它的概率至少多少，如 0.5 或 50%")
+            ->type_name("概率");
         command.add_flag("--no-sub2", m_noSub2, "不用客体2");
-        command.add_option("--max", m_maxText, "最多用几颗药（0到1000），默认40");
-        command.add_option("--have", m_haveText,
-            "20种药各有几颗，顺序同 hatch --plan，空项为不限；不给则用我的宠物中的库存");
+        command.add_option("--max", m_maxText, "最多喂几颗药（0到1000），默认40")
+            ->type_name("数量");
+        command
+            .add_option("--have", m_haveText,
+                "手上每种药各有几颗，顺序同 hatch --plan；空着的不限；不给则用 roster stock 设的")
+            ->type_name(medicinesPlaceholder());
     }
 
     int run(Context &context) override
