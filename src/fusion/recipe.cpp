@@ -1,6 +1,7 @@
 #include "fusion/recipe.h"
 
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "petdata/petdata.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
-#include <stdexcept>
 
 namespace fusion {
 
@@ -382,17 +382,17 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
 RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgress &progress) const
 {
     const MedicineInventory stock = request.stock.value_or(m_roster.stock);
+    // Refused as the planner refuses them, before any work.
     if (request.medicineCap < 0 || request.medicineCap > PlanMedicineCapLimit)
-        throw std::invalid_argument(
-            "medicine cap outside 0.." + std::to_string(PlanMedicineCapLimit));
+        throw PlanError(PlanCapRefusal(request.medicineCap));
     for (const auto &row : stock)
         for (const auto &count : row)
             if (count && *count < 0)
-                throw std::invalid_argument("negative medicine count in the inventory");
+                throw PlanError(NegativeInventoryRefusal(*count));
     Goal goal;
     if (const auto *maximize = std::get_if<MaximizeStat>(&request.goal)) {
         if (maximize->stat < 0 || maximize->stat > 3)
-            throw std::invalid_argument("stat to maximize outside 0..3");
+            throw PlanError(GoalStatRefusal(maximize->stat));
         goal.kind = GoalKind::Stat;
         goal.stat = static_cast<std::size_t>(maximize->stat);
     } else if (const auto *reach = std::get_if<ReachStats>(&request.goal)) {
@@ -660,10 +660,11 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         const EggNode &eggNode = eggNodes[static_cast<std::size_t>(node.egg)];
         auto [known, added] = planOfKey.try_emplace(eggNode.key, -1);
         if (added) {
-            if (const auto plan
-                = FindBestPlan(eggOfKey(eggNode.key), stock, request.goal, request.medicineCap)) {
+            BestPlan plan
+                = FindBestPlan(eggOfKey(eggNode.key), stock, request.goal, request.medicineCap);
+            if (plan.reached()) {
                 known->second = static_cast<std::int32_t>(plans.size());
-                plans.push_back(*plan);
+                plans.push_back(std::move(plan));
             }
         }
         if (known->second < 0)

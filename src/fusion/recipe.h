@@ -86,8 +86,8 @@ public:
 
     // The best recipes for request. Exact: each recipe's plan is FindBestPlan's for its
     // egg, and no recipe left out ranks above the last one kept. A target no pair of
-    // entries gives yields empty lists. Throws std::invalid_argument as FindBestPlan does
-    // (a cap outside 0..PlanMedicineCapLimit, a negative count, a stat outside 0..3).
+    // entries gives yields empty lists. Throws PlanError as FindBestPlan does (a cap outside
+    // 0..PlanMedicineCapLimit, a negative count, a stat outside 0..3).
     RecipeResult solve(const RecipeRequest &request, const RecipeProgress &progress = {}) const;
 
     // Every fused pet some (主体, 客体1) pair of entries gives with a chance above 0, with

@@ -166,9 +166,11 @@ Expected bruteForce(
         if (added) {
             if (bruteForcePlans) {
                 slot->second = bruteBestScore(egg, stock, request.goal, request.medicineCap);
-            } else if (const auto plan
-                = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap)) {
-                slot->second = scoreOf(request.goal, plan->hatched, plan->medicines);
+            } else {
+                const auto plan
+                    = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap);
+                if (plan.reached())
+                    slot->second = scoreOf(request.goal, plan.hatched, plan.medicines);
             }
         }
         return slot->second;
@@ -333,7 +335,7 @@ TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
     request.medicineCap = -1;
-    EXPECT_THROW(solver.solve(request), std::invalid_argument);
+    EXPECT_THROW(solver.solve(request), fusion::PlanError);
 }
 
 TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)

@@ -190,8 +190,11 @@ private:
         const auto data = context.data();
         json entries = json::array();
         TextTable table;
-        table.addRow({"编号", "名", StatNames[0], StatNames[1], StatNames[2], StatNames[3],
-            "80级以下", "备注", ""});
+        std::vector<std::string> heading {"编号", "名"};
+        for (std::int32_t stat = 0; stat < 4; ++stat)
+            heading.emplace_back(fusion::StatName(stat));
+        heading.insert(heading.end(), {"80级以下", "备注", ""});
+        table.addRow(std::move(heading));
         for (const fusion::RosterEntry &entry : roster.entries) {
             const bool known = fusion::IsKnownPet(*data, entry);
             entries.push_back({{"id", entry.id}, {"name", entry.name}, {"stats", entry.stats},
