@@ -53,7 +53,7 @@ struct RecipeResult
     std::vector<Recipe> recipes;
     // The goal against the chance, highest chance first: each point is the best recipe of
     // at least its chance, and better for the goal (as ranked, leaving the chance out) than
-    // every point before it. The last is as good as recipes.front().
+    // every point before it. The last is the best for the goal at any chance.
     std::vector<Recipe> front;
     bool cancelled = false; // the progress callback asked to stop: the lists are empty
 };
