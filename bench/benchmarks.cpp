@@ -11,6 +11,7 @@
 #include "fusion/pinyin.h"
 #include "fusion/medicineplan.h"
 #include "fusion/query.h"
+#include "fusion/recipe.h"
 #include "fusion/rule.h"
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -458,6 +460,119 @@ void PlanInventory(benchmark::State &state)
             fusion::FindBestPlan(PlanEgg, bag, fusion::MaximizeStat {1}, fusion::MedicineCountCap));
 }
 
+// A player's collection over a generated file: owned parent pets at random, each trained a
+// little above its record's stats, one in four below level 80.
+fusion::Roster generatedRoster(const petdata::PetData &data, int owned)
+{
+    std::vector<std::string> parents;
+    data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        if (record && record->isValid() && record->field(petdata::field::Series) >= 0
+            && record->field(petdata::field::Series) < petdata::FusedSeriesBase)
+            parents.emplace_back(name);
+    });
+    fusion::Random random {RandomState};
+    fusion::Roster roster;
+    for (int i = 0; i < owned; ++i) {
+        const std::string &name
+            = parents[static_cast<std::size_t>(random(static_cast<std::int32_t>(parents.size())))];
+        fusion::RosterEntry entry {0, name, data.ReadPetStats(name), random(4) == 0, ""};
+        for (std::int32_t &stat : entry.stats)
+            stat = std::min(255, stat + static_cast<std::int32_t>(random(21)));
+        roster.add(entry);
+    }
+    return roster;
+}
+
+// The fused pet the roster can make with the most pairs: what a player would aim for.
+std::string busiestReachable(const fusion::RecipeSolver &solver)
+{
+    const auto reachable = solver.reachable();
+    return std::max_element(reachable.begin(), reachable.end(), [](const auto &a, const auto &b) {
+        return a.pairs < b.pairs;
+    })->name;
+}
+
+double peakMiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Solves one request again and again; the counters say how long the longest wait for a
+// progress report was and how much memory the process has held at most.
+void solveRecipes(benchmark::State &state, const fusion::RecipeSolver &solver,
+    const fusion::RecipeRequest &request)
+{
+    double longestGap = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto last = std::chrono::steady_clock::now();
+        const auto result = solver.solve(request, [&](double) {
+            const auto now = std::chrono::steady_clock::now();
+            longestGap = std::max(
+                longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            return true;
+        });
+        found = result.recipes.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["recipes"] = static_cast<double>(found);
+    state.counters["gap_ms"] = longestGap;
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+void RecipeOnGeneratedRoster(benchmark::State &state, int owned, bool stocked)
+{
+    const auto data = petdata::PetDataFile(dataSet(100000).path).current();
+    const fusion::RecipeSolver solver(*data, generatedRoster(*data, owned));
+    fusion::RecipeRequest request;
+    request.target = busiestReachable(solver);
+    request.goal = fusion::MaximizeStat {1};
+    if (stocked) {
+        fusion::MedicineInventory stock;
+        for (auto &row : stock)
+            row = {3, 3, 3, 3, 3};
+        request.stock = stock;
+    }
+    solveRecipes(state, solver, request);
+}
+
+// Every parent pet of the demo data owned once, at its record's stats.
+void RecipeDemoEveryPet(benchmark::State &state)
+{
+    const auto data = petdata::PetDataFile(std::filesystem::path(KARVELIN_DEMO_DATA)).current();
+    fusion::Roster roster;
+    std::string target;
+    std::uint64_t mostPairs = 0;
+    data->forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        if (!record || !record->isValid())
+            return;
+        const std::int32_t series = record->field(petdata::field::Series);
+        if (series < petdata::FusedSeriesBase) {
+            roster.add({0, std::string(name), data->ReadPetStats(name), false, ""});
+        } else if (const auto pairs = fusion::FindPairs(*data, name, 0); pairs.total > mostPairs) {
+            mostPairs = pairs.total;
+            target = name;
+        }
+    });
+    const fusion::RecipeSolver solver(*data, std::move(roster));
+    fusion::RecipeRequest request;
+    request.target = target;
+    request.goal = fusion::MaximizeTotal {};
+    solveRecipes(state, solver, request);
+}
+
+void ReachableOnGeneratedRoster(benchmark::State &state)
+{
+    const auto data = petdata::PetDataFile(dataSet(100000).path).current();
+    const fusion::RecipeSolver solver(*data, generatedRoster(*data, 200));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solver.reachable());
+    state.counters["peak_MiB"] = peakMiB();
+}
+
 using Operation = void (*)(benchmark::State &, int);
 
 // A failure (a generated file that cannot be written, say) ends that benchmark with
@@ -512,6 +627,17 @@ void registerAll()
     }
     benchmark::RegisterBenchmark("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plan/Inventory", PlanInventory)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Recipe/Roster200", RecipeOnGeneratedRoster, 200, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Reachable/Roster200", ReachableOnGeneratedRoster)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 // Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes

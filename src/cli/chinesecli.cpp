@@ -206,7 +206,7 @@ void useChineseCommandHelp(CLI::App &command)
 {
     command.get_help_ptr()->group("选项");
     command.footer(std::string(NamesAndNumbers)
-        + "\n--data、--seed 和 --json 对每个命令都可以给出，见 karvelin-cli --help。");
+        + "\n--data、--seed、--json 和 --roster 对每个命令都可以给出，见 karvelin-cli --help。");
 }
 
 } // namespace cli

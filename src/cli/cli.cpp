@@ -33,6 +33,9 @@ const CommandFactory Commands[] = {
     commands::plan,
     commands::check,
     commands::search,
+    commands::roster,
+    commands::recipe,
+    commands::reachable,
 };
 
 // The command the parser picked run, its errors reported with their exit status.

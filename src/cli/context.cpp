@@ -1,5 +1,6 @@
 #include "cli/context.h"
 
+#include "fusion/roster.h"
 #include "fusion/wording.h"
 
 #include <CLI/CLI.hpp>
@@ -23,6 +24,10 @@ void Context::defineOptions(CLI::App &app)
                 .description(""))
         ->type_name("整数");
     app.add_flag("--json", m_json, "答案写成一个 JSON 文档，给程序读");
+    app.add_option("--roster", m_rosterPathOption,
+           "我的宠物文件；默认与窗口共用（Linux：~/.config/karvelin/roster.json，Windows："
+           "%APPDATA%\\karvelin\\roster.json）")
+        ->type_name("文件");
 }
 
 std::shared_ptr<const petdata::PetData> Context::data()
@@ -45,6 +50,16 @@ std::filesystem::path Context::dataPath() const
 {
     return m_dataPathOption.empty() ? petdata::executableDir() / petdata::DataFileName
                                     : petdata::pathFromUtf8(m_dataPathOption);
+}
+
+std::filesystem::path Context::rosterPath() const
+{
+    if (!m_rosterPathOption.empty())
+        return petdata::pathFromUtf8(m_rosterPathOption);
+    std::filesystem::path path = fusion::DefaultRosterPath();
+    if (path.empty())
+        throw Failure("找不到存放我的宠物的文件夹，请用 --roster 指定文件");
+    return path;
 }
 
 fusion::Random Context::random() const

@@ -71,6 +71,9 @@ public:
     std::shared_ptr<const petdata::PetData> data();
     // The --data path, or the data file beside the program.
     std::filesystem::path dataPath() const;
+    // The --roster file, or the one the window uses (fusion::DefaultRosterPath()). Throws
+    // Failure when there is no --roster and no folder for the player's files.
+    std::filesystem::path rosterPath() const;
     // Seeded by --seed, else by the clock.
     fusion::Random random() const;
 
@@ -90,6 +93,7 @@ private:
     std::ostream &m_out;
     std::ostream &m_err;
     std::string m_dataPathOption;
+    std::string m_rosterPathOption;
     std::optional<std::uint32_t> m_seed;
     bool m_json = false;
     std::shared_ptr<const petdata::PetData> m_data;

@@ -103,4 +103,20 @@ fusion::MedicineInventory medicineInventory(const std::string &option, const std
     return inventory;
 }
 
+fusion::PlanGoal optionGoal(
+    const std::string &command, const std::string &goal, const std::string &reach)
+{
+    if (goal.empty() == reach.empty())
+        throw UsageError(command + ": 须给出 --goal 或 --reach 二者之一");
+    if (!reach.empty())
+        return fusion::ReachStats {optionStats("--reach", reach, 0, 60)};
+    if (goal == "总")
+        return fusion::MaximizeTotal {};
+    for (int stat = 0; stat < 4; ++stat) {
+        if (goal == fusion::StatName(stat))
+            return fusion::MaximizeStat {stat};
+    }
+    throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + goal + "'");
+}
+
 } // namespace cli

@@ -34,6 +34,11 @@ std::int32_t optionNumber(
 fusion::Stats optionStats(
     const std::string &option, const std::string &text, std::int32_t low, std::int32_t high);
 
+// The goal of --goal (体, 攻, 防, 敏 or 总) or --reach (体,攻,防,敏 of 0 to 60), exactly one of
+// them given. Throws UsageError naming command or the option.
+fusion::PlanGoal optionGoal(
+    const std::string &command, const std::string &goal, const std::string &reach);
+
 // Twenty medicine counts in the grid's order (体力 1级 to 5级, then 腕力, 耐力, 速度) as
 // the texts of the grid's cells, read the way the grid reads them. Throws UsageError
 // naming option when there are not twenty.

@@ -432,6 +432,37 @@ std::string GoalStatRefusal(std::int32_t stat)
     return "要最高的一项须为体、攻、防、敏之一，而不是第" + std::to_string(stat) + "项";
 }
 
+std::string RosterPetText(const RosterEntry &entry)
+{
+    return "#" + std::to_string(entry.id) + " " + entry.name;
+}
+
+std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front)
+{
+    std::string text;
+    for (const Recipe &recipe : front) {
+        std::string value;
+        if (const auto *maximize = std::get_if<MaximizeStat>(&goal)) {
+            value = "最多 " + std::string(StatName(maximize->stat))
+                + std::to_string(recipe.plan.hatched[static_cast<std::size_t>(maximize->stat)]);
+        } else if (std::holds_alternative<MaximizeTotal>(goal)) {
+            std::int32_t total = 0;
+            for (const std::int32_t stat : recipe.plan.hatched)
+                total += stat;
+            value = "总和最多 " + std::to_string(total);
+        } else {
+            value = "最少用药 " + std::to_string(recipe.plan.medicines) + " 瓶";
+        }
+        text += (text.empty() ? "" : "；") + ChanceText(recipe.probability) + " 时" + value;
+    }
+    return text;
+}
+
+std::string NoRecipeText(std::string_view target)
+{
+    return "用我的宠物融合不出「" + std::string(target) + "」（或达不到目标）";
+}
+
 std::string UnknownPetText(std::string_view name)
 {
     return "没有名为“" + std::string(name) + "”的宠物";

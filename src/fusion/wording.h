@@ -5,6 +5,7 @@
 #include "fusion/medicineplan.h"
 #include "fusion/odds.h"
 #include "fusion/query.h"
+#include "fusion/recipe.h"
 #include "fusion/rule.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
@@ -145,6 +146,16 @@ std::string PlanCopyText(const Stats &egg, const BestPlan &best);
 std::string PlanCapRefusal(std::int32_t medicineCap);
 std::string NegativeInventoryRefusal(std::int32_t count);
 std::string GoalStatRefusal(std::int32_t stat);
+
+// ---- My pets and recipes ----
+
+// "#3 岚尾狐": an owned pet by its id and name, as recipes name it.
+std::string RosterPetText(const RosterEntry &entry);
+// What the best recipes give at each chance (RecipeResult::front): "100% 时最多 攻45；
+// 50% 时最多 攻52", "总和" for MaximizeTotal, "最少用药 12 瓶" for ReachStats; empty for none.
+std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front);
+// "用我的宠物融合不出「岳鸣凤」（或达不到目标）".
+std::string NoRecipeText(std::string_view target);
 
 // ---- Search and names typed ----
 

@@ -32,4 +32,9 @@ std::unique_ptr<Command> plan();
 // check.cpp
 std::unique_ptr<Command> check();
 
+// roster.cpp
+std::unique_ptr<Command> roster();
+std::unique_ptr<Command> recipe();
+std::unique_ptr<Command> reachable();
+
 } // namespace cli::commands

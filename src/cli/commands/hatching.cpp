@@ -155,7 +155,7 @@ public:
         // Egg stats go through the hatching's own holds, as with hatch: any whole number does.
         const auto egg = optionStats("--egg", m_eggText, std::numeric_limits<std::int32_t>::min(),
             std::numeric_limits<std::int32_t>::max());
-        const fusion::PlanGoal goal = planGoal();
+        const fusion::PlanGoal goal = optionGoal("plan", m_goal, m_reachText);
         const auto inventory = medicineInventory("--have", m_haveText);
         const std::int32_t cap = optionNumber("--max", m_maxText, 0, fusion::PlanMedicineCapLimit);
 
@@ -198,21 +198,6 @@ public:
     }
 
 private:
-    fusion::PlanGoal planGoal() const
-    {
-        if (m_goal.empty() == m_reachText.empty())
-            throw UsageError("plan: 须给出 --goal 或 --reach 二者之一");
-        if (!m_reachText.empty())
-            return fusion::ReachStats {optionStats("--reach", m_reachText, 0, 60)};
-        if (m_goal == "总")
-            return fusion::MaximizeTotal {};
-        for (int stat = 0; stat < petdata::StatCount; ++stat) {
-            if (m_goal == fusion::StatName(stat))
-                return fusion::MaximizeStat {stat};
-        }
-        throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
-    }
-
     std::string m_eggText;
     std::string m_goal;
     std::string m_reachText;

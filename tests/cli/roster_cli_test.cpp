@@ -1,0 +1,206 @@
+// roster, recipe and reachable over a scratch roster file, and recipes a player can check
+// with egg, hatch and odds.
+#include "clirun.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::CliRun;
+
+class RosterCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path()
+            / ("karvelin-roster-cli-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    CliRun run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(),
+            {"--data", testsupport::demoDataPath().string(), "--roster",
+                (m_dir / "roster.json").string()});
+        return testsupport::runCli(args);
+    }
+    json runJson(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "--json");
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err << result.out;
+        return json::parse(result.out);
+    }
+    std::int64_t add(const std::string &name, const std::string &stats, bool low = false) const
+    {
+        std::vector<std::string> args {"roster", "add", name, "--stats", stats};
+        if (low)
+            args.push_back("--low");
+        return runJson(args).at("id").get<std::int64_t>();
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(RosterCli, KeepsThePlayersPetsAndMedicines)
+{
+    EXPECT_EQ(add("岚尾狐", "30,20,25,30"), 1);
+    EXPECT_EQ(
+        runJson({"roster", "add", "赤甲龟", "--stats", "40,12,8,20", "--low", "--note", "主力"}),
+        json({{"id", 2}}));
+    EXPECT_EQ(add("赤臂猿", "20,30,27,38"), 3);
+    EXPECT_EQ(runJson({"roster", "remove", "1"}), json({{"removed", 1}}));
+    const json stock = runJson({"roster", "stock", "1,2,,,,0,0,0,0,3,,,,,,,,,,"});
+    EXPECT_EQ(stock.at("stock").at(0), 1);
+    EXPECT_TRUE(stock.at("stock").at(2).is_null());
+
+    const json list = runJson({"roster", "list"});
+    EXPECT_EQ(list.at("entries"),
+        json::parse(
+            R"([{"id": 2, "name": "赤甲龟", "stats": [40, 12, 8, 20], "low": true, "note": "主力", "known": true},
+            {"id": 3, "name": "赤臂猿", "stats": [20, 30, 27, 38], "low": false, "note": "", "known": true}])"));
+    EXPECT_EQ(list.at("stock"), stock.at("stock"));
+
+    // Export as CSV, import it again: the same pets under new ids.
+    const CliRun csv = run({"roster", "export", "--csv"});
+    ASSERT_EQ(csv.status, 0);
+    std::ofstream(m_dir / "pets.csv", std::ios::binary) << csv.out;
+    EXPECT_EQ(runJson({"roster", "import", (m_dir / "pets.csv").string()}),
+        json({{"imported", 2}, {"ids", {4, 5}}}));
+    EXPECT_EQ(runJson({"roster", "list"}).at("entries").size(), 4u);
+}
+
+TEST_F(RosterCli, RefusesBadInputNamingTheOption)
+{
+    add("岚尾狐", "30,20,25,30");
+    std::ofstream(m_dir / "bad.csv") << "岚尾狐,1,2,3,4\n赤甲龟,1,2,3,300\n";
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } rows[] = {
+        {"stats", {"roster", "add", "岚尾狐", "--stats", "1,2,3"}, 2, "--stats"},
+        {"stat too big", {"roster", "add", "岚尾狐", "--stats", "1,2,3,256"}, 2, "--stats"},
+        {"unknown pet", {"roster", "add", "不存在", "--stats", "1,2,3,4"}, 1,
+            "没有名为“不存在”的宠物"},
+        {"unknown id", {"roster", "remove", "9"}, 1, "没有编号为 9 的宠物"},
+        {"bad id", {"roster", "remove", "x"}, 2, "编号"},
+        {"stock", {"roster", "stock", "1,2"}, 2, "药数"},
+        {"bad import", {"roster", "import", (m_dir / "bad.csv").string()}, 1,
+            "第2行：敏“300”不是0到255的整数"},
+        {"no goal", {"recipe", "岳渊龙"}, 2, "--goal 或 --reach"},
+        {"goal", {"recipe", "岳渊龙", "--goal", "快"}, 2, "--goal"},
+        {"top", {"recipe", "岳渊龙", "--goal", "攻", "--top", "0"}, 2, "--top"},
+        {"chance", {"recipe", "岳渊龙", "--goal", "攻", "--min-chance", "150%"}, 2, "--min-chance"},
+        {"max", {"recipe", "岳渊龙", "--goal", "攻", "--max", "1001"}, 2, "--max"},
+        {"have", {"recipe", "岳渊龙", "--goal", "攻", "--have", "1,2"}, 2, "--have"},
+        {"unknown target", {"recipe", "无名", "--goal", "攻"}, 1, "没有名为“无名”的宠物"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun result = run(row.args);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_NE((result.err + result.out).find(row.message), std::string::npos)
+            << result.err << result.out;
+    }
+    // Nothing of the refused changes reached the file.
+    EXPECT_EQ(runJson({"roster", "list"}).at("entries").size(), 1u);
+}
+
+// Hand-made rosters: each recipe's egg, hatching and chance are what egg, hatch and odds say.
+TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
+{
+    struct Pet
+    {
+        const char *name;
+        const char *stats;
+        bool low;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Pet> pets;
+        std::string target;
+        std::vector<std::string> options;
+    } rows[] = {
+        {"four pets, 攻",
+            {{"岚尾狐", "30,20,25,30", false}, {"赤甲龟", "40,12,8,20", true},
+                {"赤臂猿", "20,30,27,38", false}, {"霜鬃狮", "38,25,30,29", false}},
+            "岳渊龙", {"--goal", "攻", "--top", "4"}},
+        {"a stock, 总, no 客体2",
+            {{"霜鬃狮", "60,60,60,60", false}, {"赤臂猿", "10,10,10,10", true},
+                {"岚尾狐", "24,7,33,38", false}},
+            "岳渊龙",
+            {"--goal", "总", "--no-sub2", "--have", "0,0,0,0,3,0,0,0,0,3,0,0,0,0,3,0,0,0,0,3"}},
+        {"reach at 50% or more",
+            {{"霜鬃狮", "38,19,30,29", false}, {"赤臂猿", "16,13,27,38", false},
+                {"赤甲龟", "35,9,5,15", false}, {"岚尾狐", "24,7,33,38", true}},
+            "岳渊龙", {"--reach", "25,20,20,25", "--min-chance", "50%", "--max", "20"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(m_dir / "roster.json");
+        std::map<std::int64_t, Pet> pets;
+        for (const Pet &pet : row.pets)
+            pets[add(pet.name, pet.stats, pet.low)] = pet;
+        std::vector<std::string> args {"recipe", row.target};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const json answer = runJson(args);
+        ASSERT_FALSE(answer.at("recipes").empty());
+        for (const json &recipe : answer.at("recipes")) {
+            std::vector<std::string> egg {"egg"};
+            for (const char *role : {"main", "sub1", "sub2"}) {
+                if (recipe.at(role).is_null())
+                    continue;
+                const Pet &pet = pets.at(recipe.at(role).get<std::int64_t>());
+                egg.insert(egg.end(), {std::string("--") + role, pet.stats});
+                if (pet.low)
+                    egg.push_back(std::string("--") + role + "-low");
+            }
+            EXPECT_EQ(runJson(egg).at("egg"), recipe.at("egg"));
+
+            std::string eggText;
+            std::string planText;
+            for (const json &value : recipe.at("egg"))
+                eggText += (eggText.empty() ? "" : ",") + value.dump();
+            for (const json &count : recipe.at("plan"))
+                planText += (planText.empty() ? "" : ",") + count.dump();
+            EXPECT_EQ(runJson({"hatch", "--egg", eggText, "--plan", planText}).at("hatched"),
+                recipe.at("hatched"));
+
+            double chance = 0;
+            const json odds = runJson({"odds", pets.at(recipe.at("main").get<std::int64_t>()).name,
+                pets.at(recipe.at("sub1").get<std::int64_t>()).name});
+            for (const json &outcome : odds.at("outcomes"))
+                if (outcome.at("name") == row.target)
+                    chance += outcome.at("probability").get<double>();
+            EXPECT_EQ(recipe.at("probability").get<double>(), chance);
+        }
+        for (const json &point : answer.at("front"))
+            EXPECT_EQ(point.at("hatched"),
+                answer.at("recipes").at(point.at("recipe").get<std::size_t>()).at("hatched"));
+    }
+
+    const json reachable = runJson({"reachable"});
+    ASSERT_FALSE(reachable.at("fused").empty());
+    EXPECT_TRUE(reachable.at("fused").at(0).contains("pairs"));
+}
+
+} // namespace

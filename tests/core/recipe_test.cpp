@@ -1,0 +1,371 @@
+// The recipe solver against a brute force over every triple of owned pets and, at small
+// medicine caps, every plan: its lists must be exactly what the brute force ranks best.
+#include "fusion/recipe.h"
+
+#include "fusion/candidates.h"
+#include "fusion/egg.h"
+#include "fusion/hatch.h"
+#include "fusion/rule.h"
+#include "petdata/petdata.h"
+
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+namespace {
+
+using fusion::BestPlan;
+using fusion::MedicineInventory;
+using fusion::PlanGoal;
+using fusion::Roster;
+using fusion::Stats;
+using Key = std::array<std::int64_t, 4>;
+
+const petdata::PetData &demoData()
+{
+    static const auto data
+        = petdata::PetData::fromBytes(testsupport::readBytes(testsupport::demoDataPath()));
+    return *data;
+}
+
+// The fused pet of the demo data that the most pairs can give, and the pets of those pairs.
+struct Target
+{
+    std::string name;
+    std::vector<std::string> parents;
+};
+
+const Target &busiestTarget()
+{
+    static const Target target = [] {
+        Target best;
+        std::uint64_t most = 0;
+        for (const std::string &code : demoData().ini().keys(petdata::FusionSection)) {
+            const auto name = demoData().FusedPetOfCode(std::stoi(code));
+            if (!name)
+                continue;
+            const auto pairs = fusion::FindPairs(demoData(), *name, 1000000);
+            if (pairs.total <= most)
+                continue;
+            most = pairs.total;
+            best = {*name, {}};
+            for (const auto &pair : pairs.pairs)
+                for (const std::string *pet : {&pair.main, &pair.sub})
+                    if (std::find(best.parents.begin(), best.parents.end(), *pet)
+                        == best.parents.end())
+                        best.parents.push_back(*pet);
+        }
+        return best;
+    }();
+    return target;
+}
+
+Roster randomRoster(std::mt19937 &random, int size, int statLimit)
+{
+    const Target &target = busiestTarget();
+    Roster roster;
+    std::uniform_int_distribution<std::size_t> pet(0, target.parents.size() - 1);
+    std::uniform_int_distribution<int> stat(0, statLimit);
+    for (int i = 0; i < size; ++i)
+        roster.add({0, target.parents[pet(random)],
+            {stat(random), stat(random), stat(random), stat(random)}, random() % 3 == 0, ""});
+    // Pets the solver must leave out of the pairs: one the file lacks, and the target itself.
+    roster.add({0, "不存在的宠物", {200, 200, 200, 200}, false, ""});
+    roster.add(
+        {0, target.name, {stat(random), stat(random), stat(random), stat(random)}, false, ""});
+    return roster;
+}
+
+std::uint64_t statesOfTarget(
+    const std::string &main, const std::string &sub, const std::string &target)
+{
+    std::uint64_t states = 0;
+    for (const fusion::Outcome &outcome : fusion::PredictionOdds(demoData(), main, sub))
+        if (outcome.name == target)
+            states += outcome.states;
+    return states;
+}
+
+std::int64_t totalOf(const Stats &stats)
+{
+    std::int64_t total = 0;
+    for (const std::int32_t value : stats)
+        total += value;
+    return total;
+}
+
+// The goal's score of a plan, as the issue ranks it, the chance and medicines apart.
+std::optional<Key> scoreOf(const PlanGoal &goal, const Stats &hatched, std::int32_t medicines)
+{
+    const std::int64_t total = totalOf(hatched);
+    if (const auto *stat = std::get_if<fusion::MaximizeStat>(&goal))
+        return Key {hatched[static_cast<std::size_t>(stat->stat)], total, -medicines, 0};
+    if (const auto *reach = std::get_if<fusion::ReachStats>(&goal)) {
+        for (std::size_t r = 0; r < 4; ++r)
+            if (hatched[r] < reach->targets[r])
+                return std::nullopt;
+        return Key {-medicines, total, 0, 0};
+    }
+    return Key {total, -medicines, 0, 0};
+}
+
+Key rankOf(const PlanGoal &goal, const Key &score, std::uint64_t states)
+{
+    const auto chance = static_cast<std::int64_t>(states);
+    if (std::holds_alternative<fusion::MaximizeStat>(goal))
+        return {score[0], score[1], chance, score[2]};
+    if (std::holds_alternative<fusion::ReachStats>(goal))
+        return {chance, score[0], score[1], 0};
+    return {score[0], chance, score[1], 0};
+}
+
+// Every plan within the cap and the stock, hatched: the best score.
+std::optional<Key> bruteBestScore(
+    const Stats &egg, const MedicineInventory &stock, const PlanGoal &goal, int cap)
+{
+    std::optional<Key> best;
+    fusion::MedicinePlan plan {};
+    const auto visit = [&](auto &&self, int kind, int left) -> void {
+        if (kind == 20) {
+            const auto score = scoreOf(goal, fusion::HatchEgg(egg, plan), cap - left);
+            if (score && (!best || *score > *best))
+                best = score;
+            return;
+        }
+        const auto stat = static_cast<std::size_t>(kind / 5);
+        const auto grade = static_cast<std::size_t>(kind % 5);
+        const int most = std::min(left, stock[stat][grade].value_or(left));
+        for (int count = 0; count <= most; ++count) {
+            plan[stat][grade] = count;
+            self(self, kind + 1, left - count);
+        }
+        plan[stat][grade] = 0;
+    };
+    visit(visit, 0, cap);
+    return best;
+}
+
+struct Expected
+{
+    std::vector<Key> ranks; // every recipe's, best first
+    std::vector<std::pair<std::uint64_t, Key>> front; // chance and score
+};
+
+// Every triple; plans by brute force, or from FindBestPlan when bruteForcePlans is off.
+Expected bruteForce(
+    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+{
+    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    std::map<Stats, std::optional<Key>> scores;
+    const auto scoreOfEgg = [&](const Stats &egg) {
+        auto [slot, added] = scores.try_emplace(egg);
+        if (added) {
+            if (bruteForcePlans) {
+                slot->second = bruteBestScore(egg, stock, request.goal, request.medicineCap);
+            } else {
+                const auto plan
+                    = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap);
+                if (plan.reached())
+                    slot->second = scoreOf(request.goal, plan.hatched, plan.medicines);
+            }
+        }
+        return slot->second;
+    };
+    const auto &entries = roster.entries;
+    const auto parent = [](const fusion::RosterEntry &entry) {
+        return fusion::EggParent {true, entry.stats, entry.belowLevel80};
+    };
+    std::vector<std::pair<std::uint64_t, Key>> all;
+    for (std::size_t m = 0; m < entries.size(); ++m) {
+        for (std::size_t a = 0; a < entries.size(); ++a) {
+            if (a == m)
+                continue;
+            const std::uint64_t states
+                = statesOfTarget(entries[m].name, entries[a].name, request.target);
+            if (states == 0
+                || static_cast<double>(states) / fusion::GeneratorStates < request.minChance)
+                continue;
+            for (std::size_t b = 0; b <= entries.size(); ++b) {
+                const bool none = b == entries.size();
+                if (!none
+                    && (!request.useSub2 || b == m || b == a
+                        || !fusion::IsKnownPet(demoData(), entries[b])))
+                    continue;
+                const Stats egg = fusion::ComputeEgg(parent(entries[m]), parent(entries[a]),
+                    none ? fusion::EggParent {} : parent(entries[b]));
+                if (const auto score = scoreOfEgg(egg))
+                    all.push_back({states, *score});
+            }
+        }
+    }
+    Expected expected;
+    for (const auto &[states, score] : all)
+        expected.ranks.push_back(rankOf(request.goal, score, states));
+    std::sort(expected.ranks.begin(), expected.ranks.end(), std::greater<>());
+    std::sort(all.begin(), all.end(), std::greater<>());
+    for (const auto &point : all)
+        if (expected.front.empty() || point.second > expected.front.back().second)
+            expected.front.push_back(point);
+    return expected;
+}
+
+// What a player can check with the existing commands: odds, egg and hatch agree.
+void expectVerifiable(
+    const Roster &roster, const fusion::RecipeRequest &request, const fusion::Recipe &recipe)
+{
+    const auto &entries = roster.entries;
+    const auto parent = [&](std::size_t i) {
+        return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
+    };
+    ASSERT_NE(recipe.main, recipe.sub1);
+    EXPECT_EQ(recipe.states,
+        statesOfTarget(entries[recipe.main].name, entries[recipe.sub1].name, request.target));
+    EXPECT_EQ(recipe.egg,
+        fusion::ComputeEgg(parent(recipe.main), parent(recipe.sub1),
+            recipe.sub2 ? parent(*recipe.sub2) : fusion::EggParent {}));
+    EXPECT_EQ(recipe.plan.hatched, fusion::HatchEgg(recipe.egg, recipe.plan.plan));
+    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    std::int32_t medicines = 0;
+    for (std::size_t r = 0; r < 4; ++r) {
+        for (std::size_t g = 0; g < 5; ++g) {
+            EXPECT_LE(recipe.plan.plan[r][g], stock[r][g].value_or(request.medicineCap));
+            medicines += recipe.plan.plan[r][g];
+        }
+    }
+    EXPECT_EQ(recipe.plan.medicines, medicines);
+    EXPECT_LE(medicines, request.medicineCap);
+}
+
+void expectAsBruteForce(
+    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+{
+    const fusion::RecipeSolver solver(demoData(), roster);
+    const fusion::RecipeResult result = solver.solve(request);
+    const Expected expected = bruteForce(roster, request, bruteForcePlans);
+    ASSERT_FALSE(result.cancelled);
+    std::vector<Key> ranks;
+    for (const fusion::Recipe &recipe : result.recipes) {
+        expectVerifiable(roster, request, recipe);
+        ranks.push_back(rankOf(request.goal,
+            *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines), recipe.states));
+    }
+    const std::size_t count = std::min(request.top, expected.ranks.size());
+    EXPECT_EQ(ranks,
+        std::vector<Key>(
+            expected.ranks.begin(), expected.ranks.begin() + static_cast<std::ptrdiff_t>(count)));
+    std::vector<std::pair<std::uint64_t, Key>> front;
+    for (const fusion::Recipe &recipe : result.front) {
+        expectVerifiable(roster, request, recipe);
+        front.push_back(
+            {recipe.states, *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines)});
+    }
+    EXPECT_EQ(front, expected.front);
+}
+
+const PlanGoal Goals[] = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1},
+    fusion::MaximizeStat {2}, fusion::MaximizeStat {3}, fusion::MaximizeTotal {},
+    fusion::ReachStats {{12, 10, 10, 8}}, fusion::ReachStats {{20, 20, 20, 20}}};
+
+TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
+{
+    MedicineInventory small {};
+    for (auto &row : small)
+        row = {1, 2, 0, 1, 1};
+    int run = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 random(seed);
+        const Roster roster
+            = randomRoster(random, 4 + static_cast<int>(seed % 3), seed == 4 ? 90 : 45);
+        for (const PlanGoal &goal : Goals) {
+            ++run;
+            fusion::RecipeRequest request;
+            request.target = busiestTarget().name;
+            request.goal = goal;
+            request.medicineCap = run % 4 == 0 ? 4 : 3;
+            if (run % 2 == 0)
+                request.stock = small;
+            request.top = run % 3 == 0 ? 1000 : 3;
+            request.useSub2 = run % 5 != 0;
+            request.minChance = run % 7 == 0 ? 0.3 : 0.0;
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run));
+            expectAsBruteForce(roster, request, true);
+        }
+    }
+}
+
+TEST(RecipeSolver, MatchesEveryTripleAtTheGridsCap)
+{
+    for (unsigned seed = 11; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const Roster roster = randomRoster(random, 7, 60);
+        for (const PlanGoal &goal : Goals) {
+            fusion::RecipeRequest request;
+            request.target = busiestTarget().name;
+            request.goal = goal;
+            request.top = 5;
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            expectAsBruteForce(roster, request, false);
+        }
+    }
+}
+
+TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
+{
+    std::mt19937 random(5);
+    const fusion::RecipeSolver solver(demoData(), randomRoster(random, 30, 60));
+    fusion::RecipeRequest request;
+    request.target = busiestTarget().name;
+    request.goal = fusion::MaximizeStat {1};
+    std::vector<double> reported;
+    const auto done = solver.solve(request, [&](double share) {
+        reported.push_back(share);
+        return true;
+    });
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_FALSE(done.recipes.empty());
+    ASSERT_GE(reported.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 1.0);
+
+    const auto stopped = solver.solve(request, [](double) { return false; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
+    request.medicineCap = -1;
+    EXPECT_THROW(solver.solve(request), fusion::PlanError);
+}
+
+TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
+{
+    std::mt19937 random(7);
+    const Roster roster = randomRoster(random, 6, 40);
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> expected; // best, pairs
+    for (std::size_t m = 0; m < roster.entries.size(); ++m) {
+        for (std::size_t s = 0; s < roster.entries.size(); ++s) {
+            if (m == s)
+                continue;
+            std::map<std::string, std::uint64_t> byName;
+            for (const auto &outcome :
+                fusion::PredictionOdds(demoData(), roster.entries[m].name, roster.entries[s].name))
+                if (outcome.name && outcome.states > 0)
+                    byName[*outcome.name] += outcome.states;
+            for (const auto &[name, states] : byName) {
+                auto &[best, pairs] = expected[name];
+                best = std::max(best, states);
+                ++pairs;
+            }
+        }
+    }
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> actual;
+    const auto list = fusion::RecipeSolver(demoData(), roster).reachable();
+    for (const auto &fused : list)
+        actual[fused.name] = {fused.states, fused.pairs};
+    EXPECT_EQ(actual, expected);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+        [](const auto &a, const auto &b) { return a.states > b.states; }));
+}
+
+} // namespace
