@@ -135,7 +135,8 @@ EggShares ExplainEggShares(const EggParent &main, const EggParent &sub1, const E
             subPart = joined(terms, " + ");
             if (terms.size() > 1)
                 subPart += spaced(subPart, "= " + number(steps.subSum[stat]));
-            subPart += " → ÷" + number(steps.subCount) + " ×4÷10 = " + number(steps.subShare[stat]);
+            subPart += spaced(subPart,
+                "→ ÷" + number(steps.subCount) + " ×4÷10 = " + number(steps.subShare[stat]));
         }
         std::string mainPart = "没有主体：0";
         if (main.picked) {

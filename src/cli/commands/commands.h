@@ -32,4 +32,7 @@ std::unique_ptr<Command> plan();
 // check.cpp
 std::unique_ptr<Command> check();
 
+// explain.cpp
+std::unique_ptr<Command> explain();
+
 } // namespace cli::commands
