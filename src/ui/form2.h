@@ -138,6 +138,8 @@ private:
     void showOutcomeNote(const petdata::PetData &data, const std::string &main,
         const std::string &sub, std::int32_t drawnCode);
     void showMedicineTotal(std::optional<std::int32_t> capped);
+    // What the picked parent draws when it fuses, on its name list and picture.
+    void showDrawChances(const PetPanel &panel, const QString &tip);
     void setPanelShown(Pet pet, bool shown);
 
     // Reading and writing controls
