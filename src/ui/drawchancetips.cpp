@@ -31,7 +31,7 @@ bool DrawChanceTips::eventFilter(QObject *watched, QEvent *event)
     const auto data = m_data();
     QToolTip::showText(help->globalPos(),
         toQString(fusion::DrawChancesTip(name, fusion::DrawChancesOf(*data, name))),
-        m_view->viewport(), m_view->visualRect(index));
+        m_view->viewport());
     return true;
 }
 

@@ -16,6 +16,8 @@ namespace ui {
 // until one is pointed at. Owned by the view.
 class DrawChanceTips : public QObject
 {
+    Q_OBJECT
+
 public:
     using DataSource = std::function<std::shared_ptr<const petdata::PetData>()>;
 
