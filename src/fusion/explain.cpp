@@ -89,6 +89,8 @@ DrawChances DrawChancesOf(const petdata::PetData &data, std::string_view name)
         return {{}, "在数据文件里没有记录"};
     if (!record->isValid())
         return {{}, "记录有误，读不出元素"};
+    if (petdata::seriesIdOf(record->field(petdata::field::Series)).fused)
+        return {{}, "融合宠物不能作主体或客体，不抽元素"};
     return DrawChancesOf(petdata::ElementMaskOf(record));
 }
 

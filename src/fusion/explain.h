@@ -39,8 +39,8 @@ struct DrawChances
 // The draws of a pet with these elements (a mask as petdata::ElementMaskOf gives it),
 // taken from ElementDrawOdds: a pet draws the same whether it is the main or the sub pet.
 DrawChances DrawChancesOf(std::uint8_t elements);
-// The draws of the pet name; a pet without a readable record gets no chances and a
-// reason that says so. Throws nothing.
+// The draws of the pet name; a fused pet or a pet without a readable record gets no
+// chances and a reason that says so. Throws nothing.
 DrawChances DrawChancesOf(const petdata::PetData &data, std::string_view name);
 
 // "岚背蜥 抽到：地 50%、水 50%", or "岚背蜥 抽不到元素".

@@ -70,6 +70,7 @@ TEST(DrawChances, NameTheRuleBehindThem)
         {"无素", "无素 抽不到元素\n没有任何元素，融合不出宠物"},
         {"坏记录", "坏记录 抽不到元素\n记录有误，读不出元素"},
         {"没有的", "没有的 抽不到元素\n在数据文件里没有记录"},
+        {"晨曦鹿", "晨曦鹿 抽不到元素\n融合宠物不能作主体或客体，不抽元素"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.pet);
