@@ -304,6 +304,16 @@ void Search(benchmark::State &state, int pets)
         benchmark::DoNotOptimize(search.find(text));
 }
 
+// Two letters that start the readings of 狐 and 虎 and occur inside those of 霜 (shuang)
+// and 水 (shui), which the search passes over.
+void SearchSyllable(benchmark::State &state, int pets)
+{
+    Window window(dataSet(pets));
+    const fusion::PetSearch search(*window.file.current());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.find("hu"));
+}
+
 // The index of a new version of the file, records already read.
 void SearchIndex(benchmark::State &state, int pets)
 {
@@ -497,6 +507,7 @@ void registerAll()
         registerAt("Candidates", Candidates, pets);
         registerAt("Pairs", Pairs, pets);
         registerAt("Search", Search, pets);
+        registerAt("SearchSyllable", SearchSyllable, pets);
         registerAt("SearchIndex", SearchIndex, pets);
     }
     benchmark::RegisterBenchmark("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,7 @@
 # --benchmark_repetitions, the medians are used.
 BEGIN {
     FS = ","
-    split("OpenAndListSeries ListPetsOfSeries NameChange PredictFusedPet FindMain FindSub Candidates Pairs Search SearchIndex Egg Hatch Reparse", operations, " ")
+    split("OpenAndListSeries ListPetsOfSeries NameChange PredictFusedPet FindMain FindSub Candidates Pairs Search SearchSyllable SearchIndex Egg Hatch Reparse", operations, " ")
     split("1000 10000 100000", sizes, " ")
     scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000
 }

@@ -1,6 +1,7 @@
 // Writes the Unicode tables the core carries so that it needs no ICU at run time:
-// simple case folding (src/petdata/casefoldingtable.inc) and one toneless pinyin
-// reading per CJK ideograph (src/fusion/pinyintable.inc), both taken from ICU.
+// simple case folding (src/petdata/casefoldingtable.inc), one toneless pinyin
+// reading per CJK ideograph (src/fusion/pinyintable.inc) and the Simplified form of
+// each Traditional character (src/fusion/simplifiedtable.inc), all taken from ICU.
 //
 //   karvelin-unicodetables <source folder>
 
@@ -28,6 +29,9 @@ namespace {
 
 // The pipeline the test compares against, too: tone marks go, ü reads as u.
 constexpr const char *PinyinTransform = "Han-Latin; Latin-ASCII";
+
+// Each character alone through it gives simplifiedOf; the test compares against it.
+constexpr const char *SimplifiedTransform = "Traditional-Simplified";
 
 // The blocks pinyinOf covers; pinyin.h promises exactly these.
 struct Block
@@ -61,6 +65,16 @@ std::string hex(char32_t c)
     out << "0x" << std::uppercase << std::hex << std::setw(4) << std::setfill('0')
         << static_cast<std::uint32_t>(c);
     return out.str();
+}
+
+std::unique_ptr<icu::Transliterator> transliterator(const char *id)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> transform(
+        icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("no transliterator: ") + u_errorName(status));
+    return transform;
 }
 
 // Rows {first, last, delta, stride}: every stride-th code point from first to last
@@ -97,11 +111,7 @@ std::string caseFoldingRows()
 
 std::string pinyinTables()
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> transform(
-        icu::Transliterator::createInstance(PinyinTransform, UTRANS_FORWARD, status));
-    if (U_FAILURE(status))
-        throw std::runtime_error(std::string("no transliterator: ") + u_errorName(status));
+    const std::unique_ptr<icu::Transliterator> transform = transliterator(PinyinTransform);
 
     std::vector<std::string> readings;
     for (const Block &block : PinyinBlocks) {
@@ -154,6 +164,41 @@ std::string pinyinTables()
     return out.str();
 }
 
+// Rows {traditional, simplified}, by code point. Search folds both the names and what
+// the player types with it, one character at a time, and relies on the two forms
+// taking the same number of UTF-8 bytes: both three, which the checks below keep.
+std::string simplifiedRows()
+{
+    const std::unique_ptr<icu::Transliterator> transform = transliterator(SimplifiedTransform);
+    const auto threeBytes = [](UChar32 c) { return c >= 0x800 && c <= 0xFFFF; };
+    std::ostringstream out;
+    out << header("The Simplified form of each Traditional character as {traditional, "
+                  "simplified}");
+    int rows = 0;
+    for (UChar32 c = 0; c < 0x110000; ++c) {
+        if (U_IS_SURROGATE(c))
+            continue;
+        const icu::UnicodeString alone(c);
+        icu::UnicodeString text(alone);
+        transform->transliterate(text);
+        if (text == alone)
+            continue;
+        if (text.countChar32() != 1)
+            throw std::runtime_error("more than one character for " + hex(c));
+        const UChar32 simplified = text.char32At(0);
+        if (!threeBytes(c) || !threeBytes(simplified))
+            throw std::runtime_error(
+                hex(c) + " and " + hex(simplified) + " differ in UTF-8 length");
+        out << (rows % 6 == 0 ? "" : " ") << "{" << hex(c) << ", " << hex(simplified) << "},"
+            << (rows % 6 == 5 ? "\n" : "");
+        ++rows;
+    }
+    if (rows % 6 != 0)
+        out << '\n';
+    std::cerr << rows << " Traditional characters\n";
+    return out.str();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +211,7 @@ int main(int argc, char **argv)
         const fs::path source = argv[1];
         writeFile(source / "src/petdata/casefoldingtable.inc", caseFoldingRows());
         writeFile(source / "src/fusion/pinyintable.inc", pinyinTables());
+        writeFile(source / "src/fusion/simplifiedtable.inc", simplifiedRows());
     } catch (const std::exception &error) {
         std::cerr << error.what() << '\n';
         return 1;

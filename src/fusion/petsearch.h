@@ -24,11 +24,14 @@ struct PetSearchHit
 // version of the data file; the caller keeps it with that version and builds a new
 // one when the file changes. find() may be called from several threads at once.
 //
-// A pet matches when, without regard to case (Unicode simple case folding), the text
-// is its name, starts its name, occurs in its name, starts the initials of its pinyin
-// ("lwh" for 岚尾狐), starts its pinyin ("lanweihu") or occurs in it. Each ideograph
-// gives its toneless syllable (see pinyinOf); any other character enters pinyin and
-// initials as itself, so "Q版岚" reads "qbanlan" and "qbl".
+// A pet matches when, without regard to case (Unicode simple case folding) and with
+// Traditional characters read as Simplified (see simplifiedOf; "嵐尾狐" is 岚尾狐), the
+// text is its name, starts its name, occurs in its name, starts the initials of its
+// pinyin ("lwh" for 岚尾狐), starts its pinyin ("lanweihu", "lanw") or occurs in it
+// from the start of a syllable ("weihu", "hu"; never the "hu" inside "shuang"). Each
+// ideograph gives its toneless syllable (see pinyinOf); any other character enters
+// pinyin and initials as itself, a syllable of its own, so "Q版岚" reads "qbanlan" and
+// "qbl".
 class PetSearch
 {
 public:
@@ -38,7 +41,7 @@ public:
     explicit PetSearch(const petdata::PetData &data);
 
     // The pets text matches, best match first: exact name, name prefix,
-    // name substring, initials prefix, pinyin prefix, pinyin substring; file order
+    // name substring, initials prefix, pinyin prefix, pinyin from a later syllable; file order
     // within each kind. Empty for empty text. Bytes that are not valid UTF-8 match
     // only themselves, never part of a character. Costs one pass over the index at
     // most, whatever the text: a text too long to fit any name returns at once.
@@ -63,15 +66,18 @@ private:
         bool fused;
     };
 
-    template <typename KindOf>
-    void scan(const Strings &strings, std::string_view folded, KindOf kindOf,
-        std::vector<std::uint8_t> &best, std::vector<std::uint32_t> &found) const;
+    template <typename Find, typename KindOf>
+    void scan(const Strings &strings, Find find, KindOf kindOf, std::vector<std::uint8_t> &best,
+        std::vector<std::uint32_t> &found) const;
 
     std::vector<Pet> m_pets;
     std::string m_names; // the names as stored, back to back
     Strings m_folded;
     Strings m_pinyin;
     Strings m_initials;
+    // Per byte of m_pinyin.text: whether a character's reading, or a character that
+    // has none, begins there.
+    std::vector<bool> m_syllableStarts;
     std::size_t m_longest = 0; // bytes of the longest folded string of any kind
 };
 

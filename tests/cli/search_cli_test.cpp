@@ -39,7 +39,7 @@ TEST(KarvelinCliSearch, ListsMatchingPetsBestFirstAsJson)
         {"fused pets give their fused series", "pets.dat", "晨曦",
             R"({"pets": [{"name": "晨曦鹿", "series": 3, "fused": true},
                          {"name": "晨曦龟", "series": 3, "fused": true}]})"_json},
-        {"initials prefix, then pinyin substrings", "pets.dat", "x",
+        {"initials prefix, then pinyin from a later syllable", "pets.dat", "x",
             R"({"pets": [{"name": "小鹿", "series": 0, "fused": false},
                          {"name": "晨曦鹿", "series": 3, "fused": true},
                          {"name": "晨曦龟", "series": 3, "fused": true}]})"_json},

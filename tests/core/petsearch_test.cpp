@@ -1,6 +1,7 @@
 #include "fusion/petsearch.h"
 
 #include "fusion/pinyin.h"
+#include "fusion/simplified.h"
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 
@@ -9,8 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace fusion {
+
+// Failures name the pets rather than print their bytes.
+void PrintTo(const PetSearchHit &hit, std::ostream *out)
+{
+    *out << hit.name << (hit.fused ? " (fused series " : " (series ") << hit.series << ')';
+}
+
+} // namespace fusion
 
 namespace {
 
@@ -25,6 +37,21 @@ std::vector<std::string> namesOf(const std::vector<PetSearchHit> &hits)
     return names;
 }
 
+// Case folded, Traditional read as Simplified, as the contract says.
+std::string searchFolded(std::string_view text)
+{
+    std::string folded;
+    for (std::size_t i = 0; i < text.size();) {
+        const petdata::Utf8Char c = petdata::readUtf8Char(text, i);
+        if (c.valid)
+            petdata::appendUtf8(fusion::simplifiedOf(petdata::foldCase(c.value)), folded);
+        else
+            folded += petdata::caseFolded(text.substr(i, 1));
+        i += c.length;
+    }
+    return folded;
+}
+
 // The search as its contract reads, one pet at a time, for comparison.
 std::vector<PetSearchHit> plainSearch(const petdata::PetData &data, std::string_view text)
 {
@@ -34,23 +61,28 @@ std::vector<PetSearchHit> plainSearch(const petdata::PetData &data, std::string_
         PetSearchHit hit;
     };
     std::vector<Ranked> ranked;
-    const std::string query = petdata::caseFolded(text);
+    const std::string query = searchFolded(text);
     std::vector<std::string> seen;
     data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
-        const std::string folded = petdata::caseFolded(name);
-        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+        const std::string caseFolded = petdata::caseFolded(name);
+        if (std::find(seen.begin(), seen.end(), caseFolded) != seen.end())
             return;
-        seen.push_back(folded);
+        seen.push_back(caseFolded);
+        const std::string folded = searchFolded(name);
         std::string pinyin;
         std::string initials;
+        std::vector<std::size_t> syllableStarts;
         for (std::size_t i = 0; i < name.size();) {
             const petdata::Utf8Char c = petdata::readUtf8Char(name, i);
             const std::string_view syllable = c.valid ? fusion::pinyinOf(c.value) : "";
-            const std::string itself = petdata::caseFolded(name.substr(i, c.length));
+            const std::string itself = searchFolded(name.substr(i, c.length));
+            syllableStarts.push_back(pinyin.size());
             pinyin += syllable.empty() ? itself : std::string(syllable);
             initials += syllable.empty() ? itself : std::string(1, syllable[0]);
             i += c.length;
         }
+        const bool fromASyllable = std::any_of(syllableStarts.begin(), syllableStarts.end(),
+            [&](std::size_t start) { return pinyin.compare(start, query.size(), query) == 0; });
         int kind = -1;
         if (query.empty())
             kind = -1;
@@ -64,7 +96,7 @@ std::vector<PetSearchHit> plainSearch(const petdata::PetData &data, std::string_
             kind = 3;
         else if (pinyin.starts_with(query))
             kind = 4;
-        else if (pinyin.find(query) != std::string::npos)
+        else if (fromASyllable)
             kind = 5;
         if (kind < 0)
             return;
@@ -103,13 +135,19 @@ TEST(PetSearch, AgreesWithAPlainScanOfEveryPet)
                                 "破\xC3字=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
                                 "狐狐狐=0,0,0,0,0,0,0,0,0,0,0,1,6\n"
                                 "lan=0,0,0,0,0,0,0,0,0,0,0,1,7\n"
-                                "дракон=0,0,0,0,0,0,0,0,0,0,0,1,7\n");
+                                "дракон=0,0,0,0,0,0,0,0,0,0,0,1,7\n"
+                                "霜毫貂=0,0,0,0,0,0,0,0,0,0,0,1,8\n"
+                                "安安安=0,0,0,0,0,0,0,0,0,0,0,1,8\n"
+                                "龜甲=0,0,0,0,0,0,0,0,0,0,0,1,8\n"
+                                "「岚」=0,0,0,0,0,0,0,0,0,0,0,1,8\n");
     const PetSearch search(data);
     const std::string queries[] = {"岚尾狐", "岚", "狐", "LAN", "lan", "Lan", "lwh", "LWH", "l",
         "lanweihu", "weihu", "anwe", "qinglan", "ql", "qbl", "qbanlan", "Q版", "q版", "дракон",
         "ДРА", "ärger", "ÄRGERLAN", "argerlan", "ａｂｃ", "ABC", "abchu", "huhuhu", "hhh", "坏蛋",
         "huaidan", "wujilu", "bc", std::string("b\xFE") + "c", "\xFE", "\xC3", "\xC3z", "破\xC3",
-        "\xB2", "x", "zzz", "", " ", std::string(1, '\0'), "\x01\x02", "\xFF\xFF\xFF"};
+        "\xB2", "x", "zzz", "", " ", std::string(1, '\0'), "\x01\x02", "\xFF\xFF\xFF", "hu", "uang",
+        "shuang", "ang", "nan", "anan", "eihu", "anwei", "lanw", "嵐尾狐", "嵐", "龜", "龟甲",
+        "guijia", "gj", "“岚", "「", "qbanl"};
     for (const std::string &query : queries) {
         SCOPED_TRACE(query);
         EXPECT_EQ(search.find(query), plainSearch(data, query));
@@ -133,6 +171,37 @@ TEST(PetSearch, RanksByKindOfMatchThenFileOrder)
             "lan", "LANTERN", "Lantern岚", "Blanc", "林安娜", "岚尾狐", "青岚"}));
 }
 
+TEST(PetSearch, MatchesPinyinFromASyllableStartAndTraditionalAsSimplified)
+{
+    const petdata::PetData data("[data]\n"
+                                "霜毫貂=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "岚尾狐=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "幻雪狮=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "湖蓝鱼=0,0,0,0,0,0,0,0,0,0,0,1,0\n"
+                                "水牛=0,0,0,0,0,0,0,0,0,0,0,1,0\n");
+    const PetSearch search(data);
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        std::vector<std::string> found;
+    };
+    const Row rows[] = {
+        {"not inside shuang or shui", "hu", {"幻雪狮", "湖蓝鱼", "岚尾狐"}},
+        {"no syllable starts there", "uang", {}},
+        {"from a later syllable", "weihu", {"岚尾狐"}},
+        {"ending inside a syllable", "lanw", {"岚尾狐"}},
+        {"starting inside a syllable", "anwei", {}},
+        {"initials", "lwh", {"岚尾狐"}},
+        {"Traditional name", "嵐尾狐", {"岚尾狐"}},
+        {"Traditional part", "藍魚", {"湖蓝鱼"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(namesOf(search.find(row.text)), row.found);
+    }
+}
+
 TEST(PetSearch, FindsDemoPetsByPinyinAndInitials)
 {
     const auto data
@@ -152,6 +221,8 @@ TEST(PetSearch, FindsDemoPetsByPinyinAndInitials)
         {"name prefix", "岚尾", {"岚尾狐", 0, false}},
         {"fused pet by name", "岳曦鹿", {"岳曦鹿", 0, true}},
         {"fused pet by pinyin", "yuexilu", {"岳曦鹿", 0, true}},
+        {"Traditional name", "嵐尾狐", {"岚尾狐", 0, false}},
+        {"Traditional prefix", "赤甲龜", {"赤甲龟", 1, false}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,6 +230,8 @@ TEST(PetSearch, FindsDemoPetsByPinyinAndInitials)
         ASSERT_FALSE(hits.empty());
         EXPECT_EQ(hits.front(), row.first);
     }
+    for (const std::string &name : namesOf(search.find("hu")))
+        EXPECT_EQ(name.find("霜"), std::string::npos) << name;
 }
 
 TEST(PetSearch, AnswersHostileTextAtOnce)
@@ -172,6 +245,17 @@ TEST(PetSearch, AnswersHostileTextAtOnce)
     EXPECT_EQ(namesOf(search.find(std::string(99999, 'a') + "b")), std::vector<std::string> {});
     EXPECT_EQ(namesOf(search.find(std::string(50000, 'A'))), std::vector<std::string> {longName});
     EXPECT_TRUE(search.find(std::string(10'000'000, 'a')).empty());
+
+    // "nanan…" occurs at every other byte of "ananan…", never at a syllable start.
+    std::string ans;
+    for (int i = 0; i < 100000; ++i)
+        ans += "安";
+    const PetSearch syllables(petdata::PetData("[data]\n" + ans + "=0,0,0,0,0,0,0,0,0,0,0,1,0\n"));
+    std::string nanan = "n";
+    for (int i = 0; i < 50000; ++i)
+        nanan += "an";
+    EXPECT_TRUE(syllables.find(nanan).empty());
+    EXPECT_EQ(namesOf(syllables.find(nanan.substr(1))), std::vector<std::string> {ans});
     EXPECT_TRUE(search.find(std::string(10'000'000, '\xFF')).empty());
     EXPECT_TRUE(PetSearch(petdata::PetData("")).find("a").empty());
 }

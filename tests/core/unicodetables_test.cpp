@@ -1,4 +1,5 @@
 #include "fusion/pinyin.h"
+#include "fusion/simplified.h"
 #include "petdata/casefolding.h"
 
 #include <unicode/translit.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,12 +76,19 @@ TEST(UnicodeTables, CaseFoldingAgreesWithIcuOnEveryCodePoint)
     EXPECT_GT(folding, 1400);
 }
 
-TEST(UnicodeTables, PinyinAgreesWithIcuOnEveryCoveredIdeograph)
+std::unique_ptr<icu::Transliterator> transliterator(const char *id)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> transform(
-        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    return U_SUCCESS(status) ? std::move(transform) : nullptr;
+}
+
+TEST(UnicodeTables, PinyinAgreesWithIcuOnEveryCoveredIdeograph)
+{
+    const std::unique_ptr<icu::Transliterator> transform = transliterator("Han-Latin; Latin-ASCII");
+    ASSERT_TRUE(transform);
 
     Mismatches mismatches;
     int readings = 0;
@@ -106,6 +115,29 @@ TEST(UnicodeTables, PinyinAgreesWithIcuOnEveryCoveredIdeograph)
             outside.add(c, std::string(fusion::pinyinOf(c)), "(not covered)");
     }
     EXPECT_EQ(outside.count(), 0) << outside.report();
+}
+
+TEST(UnicodeTables, SimplifiedAgreesWithIcuOnEveryCodePoint)
+{
+    const std::unique_ptr<icu::Transliterator> transform = transliterator("Traditional-Simplified");
+    ASSERT_TRUE(transform);
+
+    Mismatches mismatches;
+    int simplified = 0;
+    for (char32_t c = 0; c <= LastCodePoint; ++c) {
+        if (U_IS_SURROGATE(c))
+            continue;
+        icu::UnicodeString text(static_cast<UChar32>(c));
+        transform->transliterate(text);
+        const auto icu = text.countChar32() == 1 ? static_cast<char32_t>(text.char32At(0)) : 0;
+        simplified += icu != c;
+        if (fusion::simplifiedOf(c) != icu)
+            mismatches.add(c, hex(fusion::simplifiedOf(c)), icu ? hex(icu) : "(several)");
+    }
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
+    // Thousands of characters have a Simplified form; a table cut short would have far fewer.
+    EXPECT_GT(simplified, 2500);
+    EXPECT_EQ(fusion::simplifiedOf(LastCodePoint + 1), LastCodePoint + 1);
 }
 
 } // namespace
