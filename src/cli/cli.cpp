@@ -45,7 +45,7 @@ int runPicked(Context &context, Command &command)
         context.err() << error.what() << '\n';
         return ExitBadInput;
     } catch (const Failure &error) {
-        context.reportError(error.what());
+        context.reportError(error.what(), error.reason());
         return ExitFailure;
     } catch (const petdata::ConversionError &error) {
         context.reportError(error.what());
@@ -70,7 +70,7 @@ int runCli(std::vector<std::string> args, std::ostream &out, std::ostream &err)
     for (const CommandFactory make : Commands) {
         auto command = make();
         CLI::App *line = app.add_subcommand(command->name(), command->description())->group("命令");
-        line->get_help_ptr()->group("选项");
+        useChineseCommandHelp(*line);
         command->defineOptions(*line);
         commands.emplace(line, std::move(command));
     }
@@ -86,7 +86,7 @@ int runCli(std::vector<std::string> args, std::ostream &out, std::ostream &err)
         out << (asked == &app ? app.help() : asked->help("karvelin-cli"));
         return ExitSuccess;
     } catch (const CLI::ParseError &error) {
-        err << chineseParseError(error) << "\n用 --help 查看用法。\n";
+        err << chineseParseError(error, app) << "\n用 --help 查看用法。\n";
         return ExitBadInput;
     }
 

@@ -1,5 +1,7 @@
 #include "cli/context.h"
 
+#include "fusion/wording.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -11,13 +13,16 @@ using nlohmann::json;
 
 void Context::defineOptions(CLI::App &app)
 {
-    app.add_option("--data", m_dataPathOption, "数据文件；默认为程序所在文件夹中的 karvelin.dat");
-    app.add_option("--seed", m_seed, "随机数发生器的初始状态（32位无符号整数）；默认取自时钟")
+    app.add_option(
+           "--data", m_dataPathOption, "用哪个数据文件；默认是程序所在文件夹里的 karvelin.dat")
+        ->type_name("文件");
+    app.add_option("--seed", m_seed,
+           "抽元素的随机数从哪里开始（0到4294967295），同一个数抽出同样的结果；默认取自时钟")
         ->check(
             CLI::Range(std::uint64_t {0}, std::uint64_t {std::numeric_limits<std::uint32_t>::max()})
                 .description(""))
         ->type_name("整数");
-    app.add_flag("--json", m_json, "在标准输出上打印一个 JSON 文档");
+    app.add_flag("--json", m_json, "答案写成一个 JSON 文档，给程序读");
 }
 
 std::shared_ptr<const petdata::PetData> Context::data()
@@ -55,7 +60,7 @@ void Context::requireKnownPet(const std::string &name)
 
 Failure Context::unknownPet(const std::string &name)
 {
-    return Failure("没有名为“" + name + "”的宠物");
+    return Failure(fusion::UnknownPetText(name));
 }
 
 void Context::emit(const json &document, const std::function<void()> &forPeople)
@@ -66,12 +71,16 @@ void Context::emit(const json &document, const std::function<void()> &forPeople)
         forPeople();
 }
 
-void Context::reportError(const std::string &message)
+void Context::reportError(const std::string &message, const std::string &reason, json document)
 {
-    if (m_json)
-        m_out << jsonText(json {{"error", message}}) << '\n';
-    else
-        m_err << message << '\n';
+    if (m_json) {
+        document["error"] = message;
+        if (!reason.empty())
+            document["reason"] = reason;
+        m_out << jsonText(document) << '\n';
+    } else {
+        m_err << message << reason << '\n';
+    }
 }
 
 std::string jsonText(const json &document)

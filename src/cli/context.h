@@ -3,7 +3,7 @@
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace CLI {
 class App;
@@ -31,11 +32,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The system's own failure message, as the window shows it: exit 1.
+// The system's own failure message, as the window shows it, and why it came where the
+// core can tell: exit 1.
 class Failure : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string &message, std::string reason = {})
+        : std::runtime_error(message)
+        , m_reason(std::move(reason))
+    {
+    }
+    const std::string &reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
 };
 
 // What every command shares: the options before the command (--data, --seed, --json),
@@ -71,8 +81,10 @@ public:
 
     // The document with --json, else what forPeople prints.
     void emit(const nlohmann::json &document, const std::function<void()> &forPeople);
-    // An error as a JSON document on stdout with --json, else on stderr.
-    void reportError(const std::string &message);
+    // An error as a JSON document on stdout with --json: document with "error" and, when
+    // there is one, "reason" added. Else the message and its reason on stderr.
+    void reportError(const std::string &message, const std::string &reason = {},
+        nlohmann::json document = nullptr);
 
 private:
     std::ostream &m_out;

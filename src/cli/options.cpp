@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/context.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 
 #include <limits>
@@ -10,18 +11,29 @@ namespace cli {
 
 namespace {
 
-constexpr std::size_t MedicineCount
-    = std::tuple_size_v<fusion::MedicinePlan> * fusion::MedicineGrades;
-
 std::vector<std::string> medicinePieces(const std::string &option, const std::string &text)
 {
     auto pieces = splitList(text);
     if (pieces.size() != MedicineCount)
-        throw UsageError(option + ": 需要20个药数，而不是" + std::to_string(pieces.size()) + "个");
+        throw UsageError(option + ": 需要" + std::to_string(MedicineCount) + "个药数，而不是"
+            + std::to_string(pieces.size()) + "个");
     return pieces;
 }
 
 } // namespace
+
+std::string statPlaceholder()
+{
+    std::string text;
+    for (int stat = 0; stat < petdata::StatCount; ++stat)
+        text += (stat == 0 ? "" : ",") + std::string(fusion::StatName(stat));
+    return text;
+}
+
+std::string medicinesPlaceholder()
+{
+    return std::to_string(MedicineCount) + "个药数";
+}
 
 std::vector<std::string> splitList(const std::string &text)
 {
@@ -43,7 +55,8 @@ std::vector<std::string> statPieces(const std::string &option, const std::string
 {
     auto pieces = splitList(text);
     if (pieces.size() != std::tuple_size_v<fusion::Stats>)
-        throw UsageError(option + ": 需要4个属性值 体,攻,防,敏");
+        throw UsageError(option + ": 需要" + std::to_string(petdata::StatCount) + "个属性值 "
+            + statPlaceholder());
     return pieces;
 }
 

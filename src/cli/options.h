@@ -6,9 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace cli {
+
+// How many medicine counts a plan or a stock lists: each grade of each stat.
+inline constexpr std::size_t MedicineCount
+    = std::tuple_size_v<fusion::MedicinePlan> * fusion::MedicineGrades;
+
+// What help shows for a value of four stats ("体,攻,防,敏") and of all medicine counts.
+std::string statPlaceholder();
+std::string medicinesPlaceholder();
 
 // The pieces of a comma-separated value; ",," keeps its empty pieces.
 std::vector<std::string> splitList(const std::string &text);

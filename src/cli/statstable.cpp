@@ -1,17 +1,24 @@
 #include "cli/statstable.h"
 
 #include "cli/texttable.h"
+#include "fusion/wording.h"
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
 void printStats(std::ostream &out, const fusion::Stats &stats)
 {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    for (std::size_t stat = 0; stat < stats.size(); ++stat) {
+        names.emplace_back(fusion::StatName(static_cast<std::int32_t>(stat)));
+        values.push_back(std::to_string(stats[stat]));
+    }
     TextTable table;
-    table.addRow({StatNames[0], StatNames[1], StatNames[2], StatNames[3]});
-    table.addRow({std::to_string(stats[0]), std::to_string(stats[1]), std::to_string(stats[2]),
-        std::to_string(stats[3])});
+    table.addRow(std::move(names));
+    table.addRow(std::move(values));
     table.print(out);
 }
 

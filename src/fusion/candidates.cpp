@@ -156,7 +156,19 @@ NoCandidateReason ExplainNoCandidates(const petdata::PetData &data, MissingParen
     return reason;
 }
 
-PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit)
+std::vector<ParentCandidate> FilterCandidates(
+    const std::vector<ParentCandidate> &candidates, const PetFilter &filter)
+{
+    std::vector<ParentCandidate> kept;
+    for (const ParentCandidate &candidate : candidates) {
+        if (filter.keeps(candidate.pet, candidate.series))
+            kept.push_back(candidate);
+    }
+    return kept;
+}
+
+PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit,
+    const PetFilter &filter)
 {
     PairList result;
     const std::int32_t wanted = data.ReadPetValue(fusedName, petdata::field::FusionCode);
@@ -170,6 +182,21 @@ PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std
         auto &slot = parts[static_cast<std::size_t>(series)];
         if (!slot)
             slot = partsOf(data.petsOfSeries(series));
+        return *slot;
+    };
+    // The same parts holding only the pets the filter keeps.
+    std::array<std::optional<ElementParts>, ParentSeriesCount> keptParts;
+    auto keptOfSeries = [&](std::int32_t series) -> const ElementParts & {
+        auto &slot = keptParts[static_cast<std::size_t>(series)];
+        if (!slot) {
+            slot.emplace();
+            for (int mask = 0; mask < MaskCount; ++mask) {
+                for (const petdata::PetRef *pet : partsOfSeries(series)[mask]) {
+                    if (filter.keeps(pet->name, series))
+                        (*slot)[mask].push_back(pet);
+                }
+            }
+        }
         return *slot;
     };
 
@@ -196,34 +223,54 @@ PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std
                     if (states == 0)
                         continue;
                     groups.push_back({mainSeries, mainMask, subSeries, subMask, states});
-                    result.total += static_cast<std::uint64_t>(mains[mainElements].size())
-                        * subs[subElements].size();
+                    const std::uint64_t mainCount = mains[mainElements].size();
+                    const std::uint64_t subCount = subs[subElements].size();
+                    result.total += mainCount * subCount;
+                    if (filter.keepsAll())
+                        continue;
+                    // Every pair but those where neither pet is kept.
+                    const std::uint64_t mainsLeft
+                        = mainCount - keptOfSeries(mainSeries)[mainElements].size();
+                    const std::uint64_t subsLeft
+                        = subCount - keptOfSeries(subSeries)[subElements].size();
+                    result.kept += mainCount * subCount - mainsLeft * subsLeft;
                 }
             }
         }
     }
     if (walked)
         data.throwIfBadRecord();
+    if (filter.keepsAll())
+        result.kept = result.total;
+    result.filtered = !filter.keepsAll();
 
     std::stable_sort(groups.begin(), groups.end(),
         [](const PairGroup &a, const PairGroup &b) { return a.states > b.states; });
 
     // Within one chance, main pets come in file order across all their groups, and each
-    // main pet's sub pets in file order across the groups it belongs to.
+    // main pet's sub pets in file order across the groups it belongs to. A main pet the
+    // filter drops pairs only with the sub pets it keeps.
+    using PetList = std::vector<const petdata::PetRef *>;
     for (std::size_t first = 0; first < groups.size() && result.pairs.size() < limit;) {
         std::size_t last = first;
         while (last < groups.size() && groups[last].states == groups[first].states)
             ++last;
-        std::map<std::pair<std::int32_t, std::uint8_t>,
-            std::vector<const std::vector<const petdata::PetRef *> *>>
-            subsOfMain;
+        struct SubLists
+        {
+            std::vector<const PetList *> all;
+            std::vector<const PetList *> kept;
+        };
+        std::map<std::pair<std::int32_t, std::uint8_t>, SubLists> subsOfMain;
         for (std::size_t g = first; g < last; ++g) {
             const PairGroup &group = groups[g];
-            subsOfMain[{group.mainSeries, group.mainElements}].push_back(
+            SubLists &lists = subsOfMain[{group.mainSeries, group.mainElements}];
+            lists.all.push_back(
                 &(*parts[static_cast<std::size_t>(group.subSeries)])[group.subElements]);
+            if (!filter.keepsAll())
+                lists.kept.push_back(&keptOfSeries(group.subSeries)[group.subElements]);
         }
-        std::vector<const std::vector<const petdata::PetRef *> *> mainLists;
-        std::vector<const std::vector<const std::vector<const petdata::PetRef *> *> *> subLists;
+        std::vector<const PetList *> mainLists;
+        std::vector<const SubLists *> subLists;
         for (const auto &[key, subs] : subsOfMain) {
             mainLists.push_back(&(*parts[static_cast<std::size_t>(key.first)])[key.second]);
             subLists.push_back(&subs);
@@ -237,7 +284,8 @@ PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std
             const auto [mainPet, list] = *main;
             // Pets of series 0..28 always have a record: only keys without one have -1.
             const std::int32_t mainSeries = mainPet->record->field(petdata::field::Series);
-            FileOrderMerge subs(*subLists[list]);
+            const bool mainKept = filter.keeps(mainPet->name, mainSeries);
+            FileOrderMerge subs(mainKept ? subLists[list]->all : subLists[list]->kept);
             while (result.pairs.size() < limit) {
                 const auto sub = subs.next();
                 if (!sub)

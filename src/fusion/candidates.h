@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/petnames.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 
@@ -31,6 +32,10 @@ struct ParentCandidate
 std::vector<ParentCandidate> FindCandidates(const petdata::PetData &data, MissingParent missing,
     std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex,
     const std::vector<std::string> &seriesNames);
+
+// The candidates filter keeps, in the same order.
+std::vector<ParentCandidate> FilterCandidates(
+    const std::vector<ParentCandidate> &candidates, const PetFilter &filter);
 
 // Why FindCandidates finds no pet, the first that holds in this order.
 enum class NoCandidateCause {
@@ -77,8 +82,10 @@ struct PetPair
 
 struct PairList
 {
-    std::vector<PetPair> pairs; // the first `limit` pairs
+    std::vector<PetPair> pairs; // the first `limit` pairs the filter keeps
     std::uint64_t total = 0; // every pair that can give the fused pet
+    std::uint64_t kept = 0; // those of them the filter keeps: a pair whose either pet it keeps
+    bool filtered = false; // the filter narrowed the answer (it does not keep every pet)
 };
 
 // Every (main, first sub) pair of parent pets (a pet may pair with itself) that gives
@@ -86,7 +93,11 @@ struct PairList
 // fused pet's own. Sorted by chance (highest first), then main pet, then sub pet in
 // file order; the list stops after limit pairs, total counts them all. Pets of one
 // series with the same elements behave alike, so the cost grows with the pets listed,
-// not with the pairs counted. Throws ConversionError for a bad record it reaches.
-PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit);
+// not with the pairs counted (a large file has hundreds of millions of pairs, so a
+// filter must run here, not over a full list). The filter keeps a pair when it keeps
+// either pet; the list holds only those, in the same order, so pages of it follow on.
+// Throws ConversionError for a bad record it reaches.
+PairList FindPairs(const petdata::PetData &data, std::string_view fusedName, std::size_t limit,
+    const PetFilter &filter = {});
 
 } // namespace fusion

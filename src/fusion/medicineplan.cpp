@@ -143,6 +143,7 @@ struct ScoredPlan
     StatGains gains {};
     std::array<const RowOption *, 4> rows {};
     Stats hatched {};
+    Stats shortfall {};
 };
 
 // Whether a beats b: the goal's score, then the spared grades, then the smaller gains.
@@ -157,8 +158,8 @@ bool beats(const ScoredPlan &a, const ScoredPlan &b)
 
 } // namespace
 
-std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &inventory,
-    const PlanGoal &goal, std::int32_t medicineCap)
+BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, const PlanGoal &goal,
+    std::int32_t medicineCap)
 {
     if (medicineCap < 0 || medicineCap > PlanMedicineCapLimit)
         throw PlanError(PlanCapRefusal(medicineCap));
@@ -217,7 +218,8 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
 
     GainHatcher hatcher(egg);
     std::optional<ScoredPlan> best;
-    // A reached target bounds the count: a later plan may tie it, never exceed it.
+    // Reached targets bound the count: a later plan may tie it, never exceed it. Until they
+    // are reached, more medicines may still come closer.
     std::int32_t budget = medicineCap;
     ScoredPlan candidate;
     const auto consider = [&](std::int32_t medicines) {
@@ -236,17 +238,22 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
         case GoalKind::Total:
             candidate.score = {total, -medicines, 0};
             break;
-        case GoalKind::Reach:
-            for (std::size_t r = 0; r < hatched.size(); ++r)
-                if (hatched[r] < targets[r])
-                    return;
-            candidate.score = {-medicines, total, 0};
+        case GoalKind::Reach: {
+            std::int64_t shortfall = 0;
+            for (std::size_t r = 0; r < hatched.size(); ++r) {
+                const std::int64_t missing
+                    = std::max<std::int64_t>(0, std::int64_t {targets[r]} - hatched[r]);
+                candidate.shortfall[r] = static_cast<std::int32_t>(missing);
+                shortfall += missing;
+            }
+            candidate.score = {-shortfall, -medicines, total};
             break;
+        }
         }
         candidate.hatched = hatched;
         if (!best || beats(candidate, *best)) {
             best = candidate;
-            if (kind == GoalKind::Reach)
+            if (kind == GoalKind::Reach && best->shortfall == Stats {})
                 budget = medicines;
         }
     };
@@ -277,14 +284,14 @@ std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &
         }
     }
 
-    if (!best)
-        return std::nullopt;
+    // The plan without medicines is always among those tried, so best is set.
     BestPlan result;
     for (std::size_t r = 0; r < result.plan.size(); ++r) {
         result.plan[r] = best->rows[r]->counts;
         result.medicines += best->rows[r]->medicines;
     }
     result.hatched = best->hatched;
+    result.shortfall = best->shortfall;
     return result;
 }
 

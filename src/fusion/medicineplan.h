@@ -31,6 +31,8 @@ struct MaximizeTotal
 };
 
 // Every hatched stat at least its target, with the fewest medicines, then the highest total.
+// When no plan gets there: the least total shortfall, then the fewest medicines, then the
+// highest total.
 struct ReachStats
 {
     Stats targets {};
@@ -51,6 +53,12 @@ struct BestPlan
     MedicinePlan plan {};
     Stats hatched {}; // HatchEgg(egg, plan)
     std::int32_t medicines = 0; // the plan's count of medicines
+    // How far each hatched stat stays below a ReachStats target: max(0, target - hatched).
+    // All 0 when the plan reaches its targets, and for the other goals.
+    Stats shortfall {};
+
+    // Whether the plan meets its goal; false for the closest plan to unreachable targets.
+    bool reached() const { return shortfall == Stats {}; }
 
     bool operator==(const BestPlan &) const = default;
 };
@@ -60,10 +68,11 @@ struct BestPlan
 // Among plans the goal rates equal, the one with the fewest grade-5 medicines wins, then
 // the fewest grade-4, grade-3 and grade-2: the dear grades are spared. Plans equal in
 // that too differ in their stats' gains; the smaller gain for 体, then 攻, 防, 敏 wins.
-// nullopt only when no plan reaches a ReachStats goal (a target above 60 never is).
+// There is always a plan (no medicines at worst): for a ReachStats goal no plan reaches
+// (a target above 60 never is), it is the closest one, with reached() false.
 // Throws PlanError for a medicineCap outside 0..PlanMedicineCapLimit, a negative count
 // in inventory or a MaximizeStat stat outside 0..3.
-std::optional<BestPlan> FindBestPlan(const Stats &egg, const MedicineInventory &inventory,
-    const PlanGoal &goal, std::int32_t medicineCap = MedicineCountCap);
+BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, const PlanGoal &goal,
+    std::int32_t medicineCap = MedicineCountCap);
 
 } // namespace fusion

@@ -1,7 +1,10 @@
 #include "fusion/wording.h"
 
+#include "petdata/casefolding.h"
+
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <variant>
 
@@ -33,6 +36,18 @@ std::string joinedLines(const std::vector<Item> &items, Line &&line)
     std::string text;
     for (const Item &item : items)
         text += (text.empty() ? "" : "\n") + line(item);
+    return text;
+}
+
+// A few names of a list, so a message stays one line: "岚尾狐、露尾狐等 12 只".
+std::string someNames(const std::vector<std::string> &names)
+{
+    constexpr std::size_t Shown = 5;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
+        text += (i == 0 ? "" : "、") + names[i];
+    if (names.size() > Shown)
+        text += "等 " + std::to_string(names.size()) + " 只";
     return text;
 }
 
@@ -73,6 +88,12 @@ std::string_view PetKindName(bool known, bool fused)
     if (!known)
         return "记录有误";
     return fused ? "融合宠物" : "普通宠物";
+}
+
+std::string SeriesText(const petdata::PetData &data, std::int32_t seriesValue)
+{
+    const std::string name = data.seriesName(petdata::seriesIdOf(seriesValue));
+    return name.empty() ? "不在任何系中（记录写的是" + std::to_string(seriesValue) + "）" : name;
 }
 
 std::string ChanceText(double probability)
@@ -153,7 +174,8 @@ std::string OutcomesSummary(
     if (outcomes.empty())
         return {};
     if (outcomes.size() == 1)
-        return "结果确定：" + OutcomeName(outcomes.front());
+        return "结果确定："
+            + FusionLine(main, sub, OutcomeName(outcomes.front()), outcomes.front().probability);
     return ParentsText(main, sub) + " 共有 " + std::to_string(outcomes.size())
         + " 种可能的结果，合计 100%。";
 }
@@ -186,12 +208,24 @@ std::string CandidateLines(
     });
 }
 
-std::string CandidatesSummary(
-    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count)
+namespace {
+
+// "共 120 对", or "筛选后 28 对（共 120 对）" when a filter kept fewer.
+std::string countText(std::uint64_t count, std::optional<std::uint64_t> kept, std::string_view unit)
+{
+    const std::string all = "共 " + std::to_string(count) + " " + std::string(unit);
+    return kept ? "筛选后 " + std::to_string(*kept) + " " + std::string(unit) + "（" + all + "）"
+                : all;
+}
+
+} // namespace
+
+std::string CandidatesSummary(MissingParent missing, std::string_view present,
+    std::string_view fused, std::size_t count, std::optional<std::size_t> kept)
 {
     return "与" + std::string(PresentParentName(missing)) + quoted(present) + "融合出"
-        + quoted(fused) + "，可作" + std::string(MissingParentName(missing)) + "的宠物共 "
-        + std::to_string(count) + " 个。";
+        + quoted(fused) + "，可作" + std::string(MissingParentName(missing)) + "的宠物"
+        + countText(count, kept, "个") + "。";
 }
 
 std::string NoCandidatesText(MissingParent missing, std::string_view reason)
@@ -269,9 +303,10 @@ std::string PairsSummary(
 {
     if (pairs.total == 0)
         return "没有能融合出" + quoted(fusedName) + "的组合：" + NoPairReason(data, fusedName);
-    std::string text
-        = "能融合出" + quoted(fusedName) + "的组合共 " + std::to_string(pairs.total) + " 对";
-    if (pairs.pairs.size() < pairs.total)
+    std::string text = "能融合出" + quoted(fusedName) + "的组合"
+        + countText(pairs.total,
+            pairs.filtered ? std::optional<std::uint64_t>(pairs.kept) : std::nullopt, "对");
+    if (pairs.pairs.size() < (pairs.filtered ? pairs.kept : pairs.total))
         text += "，按概率列出前 " + std::to_string(pairs.pairs.size()) + " 对";
     return text + "。";
 }
@@ -342,24 +377,31 @@ std::string PlanFeedText(const MedicinePlan &plan)
     return text.empty() ? "不喂药" : text;
 }
 
+std::string ShortfallText(const Stats &shortfall)
+{
+    std::string text;
+    for (std::size_t s = 0; s < shortfall.size(); ++s)
+        if (shortfall[s] > 0)
+            text += " " + std::string(StatNames[s]) + std::to_string(shortfall[s]);
+    return text.empty() ? text : "达不到：最接近的方案差" + text;
+}
+
 std::string PlanSummary(const PlanGoal &goal, const BestPlan &best)
 {
-    return GoalName(goal) + "：用药 " + std::to_string(best.medicines) + " 瓶，孵化后 "
-        + StatsText(best.hatched);
+    const std::string uses
+        = "用药 " + std::to_string(best.medicines) + " 瓶，孵化后 " + StatsText(best.hatched);
+    if (!best.reached())
+        return ShortfallText(best.shortfall) + "；" + uses;
+    return GoalName(goal) + "：" + uses;
 }
 
-std::string NoPlanText(std::int32_t medicineCap)
+std::string PlanCopyText(const Stats &egg, const BestPlan &best)
 {
-    return "在" + std::to_string(medicineCap) + "颗药以内没有能达到目标的方案";
-}
-
-std::string PlanCopyText(
-    const Stats &egg, const std::optional<BestPlan> &best, std::int32_t medicineCap)
-{
-    if (!best)
-        return "宠物蛋 " + StatsText(egg) + "：" + NoPlanText(medicineCap);
-    return "宠物蛋 " + StatsText(egg) + "，喂 " + PlanFeedText(best->plan) + "（共 "
-        + std::to_string(best->medicines) + " 瓶）→ 孵化 " + StatsText(best->hatched);
+    std::string text = "宠物蛋 " + StatsText(egg) + "，喂 " + PlanFeedText(best.plan) + "（共 "
+        + std::to_string(best.medicines) + " 瓶）→ 孵化 " + StatsText(best.hatched);
+    if (!best.reached())
+        text += "（" + ShortfallText(best.shortfall) + "）";
+    return text;
 }
 
 std::string PlanCapRefusal(std::int32_t medicineCap)
@@ -386,6 +428,33 @@ std::string UnknownPetText(std::string_view name)
 std::string NoSearchHitsText(std::string_view text)
 {
     return "没有找到匹配“" + std::string(text) + "”的宠物";
+}
+
+std::string NameResolutionText(const NameResolution &resolution, PetKind kind)
+{
+    const std::string &text = resolution.typed;
+    switch (resolution.result) {
+    case NameResolution::Result::Empty:
+    case NameResolution::Result::Exact:
+        return {};
+    case NameResolution::Result::Unique:
+        return text + " → " + resolution.name;
+    case NameResolution::Result::Several:
+        return "“" + text + "”可指 " + std::to_string(resolution.choices.size())
+            + " 只宠物，请选一只。";
+    case NameResolution::Result::None:
+        return UnknownPetText(text);
+    case NameResolution::Result::WrongKind: {
+        const bool exact = resolution.choices.size() == 1
+            && petdata::caseFolded(resolution.name) == petdata::caseFolded(text);
+        const std::string found
+            = exact ? resolution.name : "“" + text + "”找到的" + someNames(resolution.choices);
+        const std::string all = resolution.choices.size() > 1 ? "都" : "";
+        return kind == PetKind::Parent ? found + all + "是融合宠物，不能作父母。"
+                                       : found + all + "不是融合宠物。";
+    }
+    }
+    return {};
 }
 
 } // namespace fusion

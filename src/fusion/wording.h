@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +36,9 @@ std::string_view MissingParentName(MissingParent missing);
 std::string_view PresentParentName(MissingParent missing);
 // "普通宠物", "融合宠物", or "记录有误" for a pet without a readable record.
 std::string_view PetKindName(bool known, bool fused);
+// The series a record's series field names: the key of "系", or of "融合系" for a fused
+// pet; "不在任何系中（记录写的是34）" when the value is in neither list.
+std::string SeriesText(const petdata::PetData &data, std::int32_t seriesValue);
 
 // ---- Chances ----
 
@@ -65,7 +67,7 @@ std::string FusionLine(
 // One FusionLine per outcome, one a line (no line break after the last).
 std::string OutcomesCopyText(
     std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
-// "结果确定：岳鸣凤" for one outcome, else "岚尾狐 × 赤甲龟 共有 3 种可能的结果，合计 100%。";
+// "结果确定：岚尾狐 × 赤甲龟 → 岳鸣凤 100%" for one outcome, else "岚尾狐 × 赤甲龟 共有 3 种可能的结果，合计 100%。";
 // empty for none.
 std::string OutcomesSummary(
     std::string_view main, std::string_view sub, const std::vector<Outcome> &outcomes);
@@ -80,9 +82,10 @@ std::string CandidateLine(const ParentCandidate &candidate, bool listed = true);
 // One CandidateLine per candidate, one a line, marked unless listed names it.
 std::string CandidateLines(
     const std::vector<ParentCandidate> &candidates, const std::vector<Candidate> &listed);
-// "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"
-std::string CandidatesSummary(
-    MissingParent missing, std::string_view present, std::string_view fused, std::size_t count);
+// "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物共 3 个。"; with kept, the count a
+// filter left: "…可作主体的宠物筛选后 1 个（共 3 个）。"
+std::string CandidatesSummary(MissingParent missing, std::string_view present,
+    std::string_view fused, std::size_t count, std::optional<std::size_t> kept = std::nullopt);
 // "没有可作主体的宠物：" and the reason (WhyNoCandidates).
 std::string NoCandidatesText(MissingParent missing, std::string_view reason);
 // What the classic search box says above its list: how many one click listed, or that
@@ -93,7 +96,8 @@ std::string ReverseSearchNote(MissingParent missing, std::size_t listedCount,
 // Why no pair of parents gives fusedName: it has no record, or no pair fuses into it.
 std::string NoPairReason(const petdata::PetData &data, std::string_view fusedName);
 // "能融合出「岳鸣凤」的组合共 120 对，按概率列出前 100 对。" ("…共 3 对。" when all are
-// listed); "没有能融合出「岳鸣凤」的组合：" and NoPairReason when there is none.
+// listed; "…筛选后 28 对（共 120 对）…" when a filter narrowed them); "没有能融合出「岳鸣凤」
+// 的组合：" and NoPairReason when there is none.
 std::string PairsSummary(
     const petdata::PetData &data, std::string_view fusedName, const PairList &pairs);
 
@@ -121,14 +125,15 @@ std::string_view HatchStepsHeading();
 std::string GoalName(const PlanGoal &goal);
 // "体1级×3 攻5级×2", each kind fed, in the grid's order; "不喂药" for an empty plan.
 std::string PlanFeedText(const MedicinePlan &plan);
-// "最大攻击：用药 12 瓶，孵化后 体20 攻31 防10 敏10".
+// "达不到：最接近的方案差 攻1", each stat a closest plan leaves short (BestPlan::shortfall);
+// empty when none is.
+std::string ShortfallText(const Stats &shortfall);
+// "最大攻击：用药 12 瓶，孵化后 体20 攻31 防10 敏10"; for the closest plan to targets out of
+// reach, ShortfallText in place of the goal: "达不到：最接近的方案差 攻1；用药 40 瓶，…".
 std::string PlanSummary(const PlanGoal &goal, const BestPlan &best);
-// "在40颗药以内没有能达到目标的方案".
-std::string NoPlanText(std::int32_t medicineCap);
 // The plan as copied for a chat: "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×3（共 3 瓶）→ 孵化
-// 体20 攻25 防10 敏10", or "宠物蛋 体20 攻10 防10 敏10：" and NoPlanText without a plan.
-std::string PlanCopyText(
-    const Stats &egg, const std::optional<BestPlan> &best, std::int32_t medicineCap);
+// 体20 攻25 防10 敏10", followed by "（" ShortfallText "）" for a closest plan.
+std::string PlanCopyText(const Stats &egg, const BestPlan &best);
 
 // What FindBestPlan's PlanError says: a cap outside 0..PlanMedicineCapLimit, a
 // negative count the player has, a stat to maximize outside 0..3.
@@ -142,5 +147,10 @@ std::string GoalStatRefusal(std::int32_t stat);
 std::string UnknownPetText(std::string_view name);
 // "没有找到匹配“X”的宠物".
 std::string NoSearchHitsText(std::string_view text);
+// What the player reads about a name typed for a pet of kind: "lwh → 岚尾狐" when the
+// search's only find is used, "“hu”可指 12 只宠物，请选一只。", UnknownPetText, or why the
+// pets found are of the other kind ("岳鸣凤是融合宠物，不能作父母。"); empty for an exact
+// name and for nothing typed.
+std::string NameResolutionText(const NameResolution &resolution, PetKind kind);
 
 } // namespace fusion

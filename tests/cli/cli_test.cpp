@@ -27,6 +27,19 @@ CliRun runJson(std::vector<std::string> args)
 
 const std::string NoPlan = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 
+// Scripts and the web page's tests read the tool's documents: a key they know keeps its
+// value, new keys may come beside it. The operations that turn expected into actual,
+// other than adding a key.
+json changesBeyondAddedKeys(const json &expected, const json &actual)
+{
+    json changes = json::array();
+    for (const json &operation : json::diff(expected, actual)) {
+        if (operation["op"] != "add" || operation["path"].get<std::string>().ends_with("/-"))
+            changes.push_back(operation);
+    }
+    return changes;
+}
+
 TEST(KarvelinCli, AnswersEachCommand)
 {
     struct Case
@@ -57,8 +70,6 @@ TEST(KarvelinCli, AnswersEachCommand)
         {"odds", {"odds", "四灵", "石龟"},
             R"({"outcomes": [{"code": 1001, "name": "晨曦鹿", "probability": 0.5, "pairs": [[0, 1]]},
                           {"code": 1002, "name": "晨曦龟", "probability": 0.5, "pairs": [[1, 1]]}]})"_json},
-        {"odds of a failed chain", {"odds", "无素", "小鹿"},
-            R"({"outcomes": [{"code": -1, "name": null, "probability": 1.0, "pairs": []}]})"_json},
         {"candidates for the main pet", {"candidates", "--main", "小鹿", "晨曦鹿"},
             R"({"candidates": [
                 {"series": 0, "series_name": "青木系", "pet": "小鹿", "probability": 1.0},
@@ -106,7 +117,9 @@ TEST(KarvelinCli, AnswersEachCommand)
         SCOPED_TRACE(row.name);
         const CliRun result = runJson(row.args);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(json::parse(result.out, nullptr, false), row.expected) << result.out;
+        EXPECT_EQ(changesBeyondAddedKeys(row.expected, json::parse(result.out, nullptr, false)),
+            json::array())
+            << result.out;
     }
 }
 
@@ -140,7 +153,9 @@ TEST(KarvelinCli, ReportsFailuresAsJson)
         args.insert(args.begin(), "--json");
         const CliRun result = run(args);
         EXPECT_EQ(result.status, row.status);
-        EXPECT_EQ(json::parse(result.out, nullptr, false), json({{"error", row.error}}));
+        // A failure the core can explain adds its "reason"; the error stays the window's.
+        const json document = json::parse(result.out, nullptr, false);
+        EXPECT_EQ(document.value("error", ""), row.error) << result.out;
     }
 }
 
@@ -180,7 +195,6 @@ TEST(KarvelinCli, RejectsBadUsageOnStderr)
     const std::vector<std::string> cases[] = {
         {"--bogus", "series"},
         {},
-        {"pets", "abc"},
         {"--seed", "-1", "series"},
         {"--seed", "4294967296", "series"},
         {"egg", "--main", "256,0,0,0"},
@@ -205,6 +219,63 @@ TEST(KarvelinCli, RejectsBadUsageOnStderr)
             {"required", "expected", "convert", "Run with", "Value", "missing"})
             EXPECT_EQ(result.err.find(english), std::string::npos) << result.err;
     }
+}
+
+// Where the tool used to answer in the data file's or the parser's terms (a field number,
+// a placeholder, an outcome of -1 with exit 0), it answers in the player's words.
+TEST(KarvelinCli, SpeaksPlainWords)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args; // after "--data pets.dat"
+        int status;
+        const char *said; // on stdout for status 0, else on stderr
+    };
+    const Case cases[] = {
+        {"odds of a fused parent fail as fuse does", {"odds", "晨曦鹿", "小鹿"}, 1,
+            "融合出错！主体「晨曦鹿」是融合宠物，不能作父母。\n"},
+        {"odds of a parent without elements", {"odds", "小鹿", "无素"}, 1,
+            "融合出错！客体1「无素」没有任何元素，融合不出宠物。\n"},
+        {"fuse says why too", {"fuse", "小鹿", "火狐"}, 1,
+            "融合出错！这两只宠物只会融合出代码1005，数据文件里没有这个代码的融宠。\n"},
+        {"pets of a series by name", {"pets", "青木系"}, 0, "小鹿\n石龟\n四灵\n无素\n"},
+        {"pets of a fused series by name", {"pets", "月华系"}, 0, "晨曦鹿\n晨曦龟\n"},
+        {"a series without pets", {"pets", "暮光系"}, 0, "暮光系没有宠物\n"},
+        {"a number that is no series", {"pets", "-1"}, 0,
+            "-1不是任何系的序号，也没有宠物记在它下面\n"},
+        {"a series name the file does not know", {"pets", "无此系"}, 1, "没有名为“无此系”的系\n"},
+        {"an unknown command names the commands", {"bogus"}, 2,
+            "没有“bogus”这个命令；可用的命令有 series、fused-series、pets、record、fuse、odds、"
+            "find-main、find-sub、candidates、pairs、egg、hatch、plan、explain、check、search。"},
+        {"no command names them too", {}, 2, "缺少命令；可用的命令有 series、"},
+        {"a missing parent by its role", {"fuse", "小鹿"}, 2, "缺少客体名\n"},
+        {"a number out of range", {"--seed", "-1", "series"}, 2,
+            "--seed 须为0到4294967295的整数，而不是 -1\n"},
+        {"a switch given a value", {"egg", "--main-low=x"}, 2, "--main-low 是开关，后面不带取值\n"},
+        {"an option given twice", {"--seed", "1", "--seed", "2", "series"}, 2,
+            "--seed 只能给一次\n"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin(), {"--data", testsupport::fixturePath("pets.dat")});
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, row.status);
+        const std::string &said = row.status == 0 ? result.out : result.err;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    }
+
+    // With --json, the failure keeps its keys and adds why.
+    const CliRun odds = runJson({"odds", "晨曦鹿", "小鹿"});
+    EXPECT_EQ(odds.status, 1);
+    EXPECT_EQ(changesBeyondAddedKeys(
+                  json::parse(
+                      R"({"error": "融合出错！", "reason": "主体「晨曦鹿」是融合宠物，不能作父母。",
+                      "outcomes": [{"code": -1, "name": null, "probability": 1.0, "pairs": [[0, 0]]}]})"),
+                  json::parse(odds.out, nullptr, false)),
+        json::array())
+        << odds.out;
 }
 
 TEST(KarvelinCli, ChecksTheDataFile)
@@ -253,15 +324,23 @@ TEST(KarvelinCli, ExplainsHelpInChinese)
 {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char *text : {"用法: karvelin-cli", "选项:", "命令:", "candidates", "pairs"})
+    for (const char *text :
+        {"用法：karvelin-cli [选项] 命令", "选项：", "命令：", "candidates", "pairs"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
-    EXPECT_EQ(help.out.find("字段12"), std::string::npos);
-    EXPECT_EQ(help.out.find("Print this help"), std::string::npos);
 
     const CliRun commandHelp = run({"candidates", "--help"});
     EXPECT_EQ(commandHelp.status, 0);
-    EXPECT_NE(commandHelp.out.find("用法: karvelin-cli candidates"), std::string::npos)
-        << commandHelp.out;
+    for (const char *text : {"用法：karvelin-cli candidates [选项] 已有宠物名 融宠名",
+             "不能与 --sub 同时给出", "--json"})
+        EXPECT_NE(commandHelp.out.find(text), std::string::npos) << text << '\n' << commandHelp.out;
+
+    // No placeholder, label or footer in the parser's English or the data file's terms.
+    for (const CliRun &shown :
+        {help, commandHelp, run({"egg", "--help"}), run({"plan", "--help"})}) {
+        for (const char *term : {"字段", "“data”", "键", "TEXT", "INT", "REQUIRED", "必需",
+                 "Excludes", "Print this help", "PARENT", "FUSED", "VALUE"})
+            EXPECT_EQ(shown.out.find(term), std::string::npos) << term << '\n' << shown.out;
+    }
 }
 
 TEST(KarvelinCli, PrintsAlignedTextForPeople)
@@ -277,14 +356,33 @@ TEST(KarvelinCli, PrintsAlignedTextForPeople)
         {"series", {"--data", pets, "series"},
             "序号  系\n0     青木系\n1     赤焰系\n2     玄水系\n3     苍风系\n"},
         {"find main", {"--data", pets, "--seed", "1", "find-main", "小鹿", "晨曦鹿"},
+            "可作主体的宠物（本次列出 4 个）\n"
             "系      主体\n青木系  小鹿\n青木系  石龟\n青木系  四灵\n        风鸟\n"},
         {"egg", {"egg", "--main", "200,15,12,9"}, "宠物蛋\n体   攻  防  敏\n120  9   7   5\n"},
         {"odds", {"--data", pets, "odds", "四灵", "石龟"},
-            "融合代码  融宠    概率    元素\n"
-            "1001      晨曦鹿  50.00%  主体出地 × 客体出水\n"
-            "1002      晨曦龟  50.00%  主体出水 × 客体出水\n"},
+            "融合代码  融宠    概率  元素\n"
+            "1001      晨曦鹿  50%   主体出地 × 客体出水\n"
+            "1002      晨曦龟  50%   主体出水 × 客体出水\n"
+            "四灵 × 石龟 共有 2 种可能的结果，合计 100%。\n"},
+        {"record, each number named", {"--data", pets, "record", "晨曦鹿"},
+            "宠物：晨曦鹿\n"
+            "序号  内容      值    说明\n"
+            "0     融合代码  1001  融合出它的代码\n"
+            "1     未用      0     本程序不读\n"
+            "2     未用      0     本程序不读\n"
+            "3     体        30    属性\n"
+            "4     攻        25    属性\n"
+            "5     防        20    属性\n"
+            "6     敏        15    属性\n"
+            "7     地        40    元素，0到100\n"
+            "8     水        40    元素，0到100\n"
+            "9     火        0     元素，0到100\n"
+            "10    风        0     元素，0到100\n"
+            "11    图片      201   data/201.gif\n"
+            "12    系        33    月华系（融合系）\n"},
         {"pairs", {"--data", pets, "pairs", "晨曦龟", "--limit", "1"},
-            "主体  客体1  概率\n石龟  石龟   100.00%\n共4对，列出前1对（--limit 可改）\n"},
+            "主体  客体1  概率\n石龟  石龟   100%\n"
+            "能融合出「晨曦龟」的组合共 4 对，按概率列出前 1 对。用 --limit 可列出更多。\n"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

@@ -83,33 +83,47 @@ TEST(PlanCommand, AnswersWithTheBestPlan)
         ASSERT_TRUE(answer.is_object()) << result.out;
 
         const auto best = fusion::FindBestPlan(row.egg, row.inventory, row.goal, row.cap);
-        ASSERT_TRUE(best);
         const fusion::MedicinePlan plan = planFromJson(answer["plan"]);
-        EXPECT_EQ(plan, best->plan) << result.out;
+        EXPECT_EQ(plan, best.plan) << result.out;
         EXPECT_EQ(answer["hatched"], json(fusion::HatchEgg(row.egg, plan)));
-        EXPECT_EQ(answer["medicines"], best->medicines);
+        EXPECT_EQ(answer["medicines"], best.medicines);
     }
 
     // 6000 points, exactly gain 42, all on 攻.
     EXPECT_EQ(json::parse(runJson({"plan", "--egg", "20,10,10,10", "--goal", "攻"}).out),
         R"({"plan": [0,0,0,0,0, 0,0,0,0,40, 0,0,0,0,0, 0,0,0,0,0],
-            "hatched": [31,28,15,15], "medicines": 40})"_json);
+            "hatched": [31,28,15,15], "medicines": 40,
+            "summary": "最大攻击：用药 40 瓶，孵化后 体31 攻28 防15 敏15",
+            "copy_text": "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×40（共 40 瓶）→ 孵化 体31 攻28 防15 敏15"})"_json);
 }
 
-TEST(PlanCommand, FailsWhenNoPlanReachesTheTargets)
+TEST(PlanCommand, AnswersWithTheClosestPlanWhenNoneReachesTheTargets)
 {
-    // A full egg hatches 37 at most: the hatched total is cut to 150.
+    // A full egg hatches 37 at most whatever it is fed: the hatched total is cut to 150.
     const std::vector<std::string> args
-        = {"plan", "--egg", "60,60,60,60", "--reach", "60,60,60,60", "--max", "1000"};
+        = {"plan", "--egg", "60,60,60,60", "--reach", "60,38,0,0", "--max", "1000"};
     const CliRun scripted = runJson(args);
-    EXPECT_EQ(scripted.status, 1);
+    EXPECT_EQ(scripted.status, 0) << scripted.err;
     EXPECT_EQ(json::parse(scripted.out, nullptr, false),
-        json({{"error", "在1000颗药以内没有能达到目标的方案"}}));
+        R"({"plan": [0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0], "hatched": [37,37,37,37],
+            "medicines": 0, "reached": false, "shortfall": [23,1,0,0]})"_json);
 
     const CliRun person = runCli(args);
-    EXPECT_EQ(person.status, 1);
-    EXPECT_EQ(person.out, "");
-    EXPECT_EQ(person.err, "在1000颗药以内没有能达到目标的方案\n");
+    EXPECT_EQ(person.status, 0) << person.err;
+    EXPECT_EQ(person.out.substr(0, person.out.find("孵化结果")),
+        "达不到：最接近的方案差 体23 攻1\n"
+        "喂药方案\n"
+        "      1级  2级  3级  4级  5级\n"
+        "体力  0    0    0    0    0\n"
+        "腕力  0    0    0    0    0\n"
+        "耐力  0    0    0    0    0\n"
+        "速度  0    0    0    0    0\n");
+
+    // Reached targets say so too.
+    const json reached = json::parse(
+        runJson({"plan", "--egg", "20,10,10,10", "--reach", "20,10,10,10"}).out, nullptr, false);
+    EXPECT_EQ(reached.value("reached", false), true) << reached;
+    EXPECT_EQ(reached["shortfall"], json::array({0, 0, 0, 0}));
 }
 
 TEST(PlanCommand, RejectsBadUsageNamingTheOption)
@@ -170,7 +184,7 @@ TEST(PlanCommand, PrintsTheGridForPeople)
         "孵化结果\n"
         "体  攻  防  敏\n"
         "31  28  15  15\n"
-        "药数：40\n");
+        "最大攻击：用药 40 瓶，孵化后 体31 攻28 防15 敏15\n");
 }
 
 const std::vector<std::string> BothGainCaps = {"hatch", "--egg", "10,10,10,10", "--plan",
@@ -180,16 +194,18 @@ TEST(HatchExplain, GivesEveryStepToScripts)
 {
     const CliRun result = runJson(BothGainCaps);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(json::parse(result.out, nullptr, false), R"({
-        "hatched": [27, 27, 17, 17],
-        "steps": {
+    const json document = json::parse(result.out, nullptr, false);
+    EXPECT_EQ(document["hatched"], json({27, 27, 17, 17}));
+    EXPECT_EQ(document["rows"].size(), 8u); // the steps as people read them
+    EXPECT_EQ(document["steps"], R"({
             "points": [9000, 9000, 0, 0], "raw_gain": [63, 63, 0, 0], "gain": [60, 60, 0, 0],
             "gain_capped": [true, true, false, false], "total_gain_before": 120,
             "total_gain_capped": true, "scaled_gain": [25, 25, 0, 0], "total_gain": 50,
             "egg": [10, 10, 10, 10], "egg_clamped": [false, false, false, false],
             "egg_total": 40, "spread_base": 65, "add": [17, 17, 7, 7],
             "spread": [27, 27, 17, 17], "spread_clamped": [false, false, false, false],
-            "hatched_total_before": 88, "hatched_total_capped": false}})"_json);
+            "hatched_total_before": 88, "hatched_total_capped": false,
+            "gain_scaled": [true, true, false, false], "hatched_cut": [false, false, false, false]})"_json);
 }
 
 TEST(HatchExplain, MarksTheCapsThatActedForPeople)

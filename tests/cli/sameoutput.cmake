@@ -19,7 +19,11 @@ set(commands
     "--json|egg|--main|20,15,12,9|--sub1|18,14,10,8"
     "check"
     "record|没有这只"
-    "pets|x")
+    "pets|x"
+    "pets|青岚系"
+    "odds|岳鸣凤|岚尾狐"
+    "candidates|--help"
+    "bogus")
 
 file(MAKE_DIRECTORY "${WORK}")
 set(failures 0)

@@ -63,7 +63,10 @@ TEST(KarvelinCliSearch, PrintsATableOrSaysNothingMatched)
         "晨曦龟  月华系  融合宠物\n");
     EXPECT_EQ(run("check-broken.dat", {"search", "duanwei"}).out,
         "宠物  系  类别\n"
-        "短尾  -1  记录有误\n");
+        "短尾      记录有误\n");
+    EXPECT_EQ(run("pets.dat", {"search", "风鸟"}).out,
+        "宠物  系                           类别\n"
+        "风鸟  不在任何系中（记录写的是5）  普通宠物\n");
     EXPECT_EQ(run("pets.dat", {"search", "zzz"}).out, "没有找到匹配“zzz”的宠物\n");
 }
 
@@ -72,7 +75,7 @@ TEST(KarvelinCliSearch, RejectsAMissingOrEmptyText)
     const CliRun empty = run("pets.dat", {"--json", "search", ""});
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.out, "");
-    EXPECT_NE(empty.err.find("TEXT"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find("要找的字"), std::string::npos) << empty.err;
     EXPECT_EQ(run("pets.dat", {"search"}).status, 2);
 }
 

@@ -1,5 +1,6 @@
 #include "fusion/candidates.h"
 
+#include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/error.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -168,6 +170,50 @@ TEST_F(ExactAnswers, PairsAreEveryPairThePairingOddsAllowInOrder)
                 expected.begin(), expected.begin() + std::min<std::size_t>(7, expected.size())));
     }
     EXPECT_GT(answered, 5);
+}
+
+TEST_F(ExactAnswers, FiltersKeepThePairsAndCandidatesOfTheWholeAnswer)
+{
+    // The filter runs over every pair, not the page shown: 赤甲龟 pairs far down the list.
+    const fusion::PetSearch search(*data);
+    const std::string fused = "岳鸣凤";
+    const std::int32_t fusedSeries = fusedSeriesOf(fused);
+    const fusion::PairList all = fusion::FindPairs(*data, fused, 1000000);
+    ASSERT_GT(all.total, 1000u);
+    for (const char *text : {"chijia", "赤甲龟", "青岚", "zzz"}) {
+        SCOPED_TRACE(text);
+        const fusion::PetFilter filter(*data, search, text);
+        std::vector<fusion::PetPair> expected;
+        for (const fusion::PetPair &pair : all.pairs) {
+            if (filter.keeps(pair.main, pair.mainSeries) || filter.keeps(pair.sub, pair.subSeries))
+                expected.push_back(pair);
+        }
+        const fusion::PairList kept = fusion::FindPairs(*data, fused, 1000000, filter);
+        EXPECT_EQ(kept.total, all.total);
+        EXPECT_EQ(kept.kept, expected.size());
+        EXPECT_EQ(kept.pairs, expected);
+        // Pages of the filtered list follow on from each other.
+        const fusion::PairList page = fusion::FindPairs(*data, fused, 5, filter);
+        EXPECT_EQ(page.kept, expected.size());
+        EXPECT_EQ(page.pairs,
+            std::vector(
+                expected.begin(), expected.begin() + std::min<std::size_t>(5, expected.size())));
+
+        const auto candidates = fusion::FindCandidates(
+            *data, MissingParent::Main, "赤甲龟", fused, fusedSeries, seriesNames);
+        std::vector<fusion::ParentCandidate> keptCandidates;
+        std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(keptCandidates),
+            [&](const auto &candidate) { return filter.keeps(candidate.pet, candidate.series); });
+        EXPECT_EQ(fusion::FilterCandidates(candidates, filter), keptCandidates);
+    }
+    // 28 main pets give 岳鸣凤 with 赤甲龟; the first rows alone held three such pairs.
+    const fusion::PetFilter chijia(*data, search, "chijia");
+    EXPECT_EQ(fusion::FindPairs(*data, fused, 0, chijia).kept, 28u);
+    EXPECT_TRUE(chijia.keeps("赤甲龟", 1));
+    EXPECT_FALSE(chijia.keeps("岚尾狐", 0));
+    const fusion::PetFilter series(*data, search, "青岚");
+    EXPECT_TRUE(series.keeps("anything", 0));
+    EXPECT_TRUE(fusion::PetFilter(*data, search, " ").keepsAll());
 }
 
 TEST(Candidates, HaveNothingToOfferWithoutARealCodeOrParent)

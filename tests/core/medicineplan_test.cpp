@@ -41,7 +41,16 @@ struct NamedGoal
 // grades, then the smaller gains for 体, 攻, 防, 敏.
 using Order = std::array<std::int64_t, 11>;
 
-std::optional<Order> orderOf(const PlanGoal &goal, const Stats &hatched, const MedicinePlan &plan)
+Stats shortfallOf(const PlanGoal &goal, const Stats &hatched)
+{
+    Stats shortfall {};
+    if (const auto *reach = std::get_if<fusion::ReachStats>(&goal))
+        for (std::size_t stat = 0; stat < 4; ++stat)
+            shortfall[stat] = std::max(0, reach->targets[stat] - hatched[stat]);
+    return shortfall;
+}
+
+Order orderOf(const PlanGoal &goal, const Stats &hatched, const MedicinePlan &plan)
 {
     std::int64_t total = 0;
     for (const auto value : hatched)
@@ -66,11 +75,10 @@ std::optional<Order> orderOf(const PlanGoal &goal, const Stats &hatched, const M
     } else if (std::holds_alternative<fusion::MaximizeTotal>(goal)) {
         head = {total, -count, 0};
     } else {
-        const Stats &targets = std::get<fusion::ReachStats>(goal).targets;
-        for (std::size_t stat = 0; stat < 4; ++stat)
-            if (hatched[stat] < targets[stat])
-                return std::nullopt;
-        head = {-count, total, 0};
+        std::int64_t shortfall = 0;
+        for (const auto missing : shortfallOf(goal, hatched))
+            shortfall += missing;
+        head = {-shortfall, -count, total};
     }
     Order order {};
     std::copy(head.begin(), head.end(), order.begin());
@@ -79,10 +87,10 @@ std::optional<Order> orderOf(const PlanGoal &goal, const Stats &hatched, const M
 }
 
 // Every plan the limits allow within cap, hatched by HatchEgg: the best for each goal.
-std::vector<std::optional<BestPlan>> bruteForce(
+std::vector<BestPlan> bruteForce(
     const Stats &egg, const Limits &limits, std::int32_t cap, const std::vector<NamedGoal> &goals)
 {
-    std::vector<std::optional<BestPlan>> best(goals.size());
+    std::vector<BestPlan> best(goals.size());
     std::vector<std::optional<Order>> bestOrder(goals.size());
     MedicinePlan plan {};
     while (true) {
@@ -93,10 +101,10 @@ std::vector<std::optional<BestPlan>> bruteForce(
         if (count <= cap) {
             const Stats hatched = fusion::HatchEgg(egg, plan);
             for (std::size_t g = 0; g < goals.size(); ++g) {
-                const auto order = orderOf(goals[g].goal, hatched, plan);
-                if (order && (!bestOrder[g] || *order > *bestOrder[g])) {
+                const Order order = orderOf(goals[g].goal, hatched, plan);
+                if (!bestOrder[g] || order > *bestOrder[g]) {
                     bestOrder[g] = order;
-                    best[g] = BestPlan {plan, hatched, count};
+                    best[g] = BestPlan {plan, hatched, count, shortfallOf(goals[g].goal, hatched)};
                 }
             }
         }
@@ -115,18 +123,19 @@ std::vector<std::optional<BestPlan>> bruteForce(
     }
 }
 
-std::string describe(const std::optional<BestPlan> &plan)
+std::string describe(const BestPlan &plan)
 {
-    if (!plan)
-        return "no plan";
     std::string text = "plan";
-    for (const auto &row : plan->plan)
+    for (const auto &row : plan.plan)
         for (const auto value : row)
             text += " " + std::to_string(value);
     text += " hatched";
-    for (const auto value : plan->hatched)
+    for (const auto value : plan.hatched)
         text += " " + std::to_string(value);
-    return text + " medicines " + std::to_string(plan->medicines);
+    text += " short";
+    for (const auto value : plan.shortfall)
+        text += " " + std::to_string(value);
+    return text + " medicines " + std::to_string(plan.medicines);
 }
 
 TEST(FindBestPlan, MatchesEveryPlanTriedOnSmallInventories)
@@ -167,7 +176,11 @@ TEST(FindBestPlan, MatchesEveryPlanTriedOnSmallInventories)
         {"reach nothing", fusion::ReachStats {{0, 0, 0, 0}}},
         {"reach a little", fusion::ReachStats {{21, 11, 11, 11}}},
         {"reach two stats", fusion::ReachStats {{30, 30, 1, 1}}},
+        // No plan gets there: the closest one, then the fewest medicines.
         {"reach the impossible", fusion::ReachStats {{60, 60, 60, 60}}},
+        {"reach one stat too high", fusion::ReachStats {{45, 0, 0, 0}}},
+        {"reach one stat out of two", fusion::ReachStats {{0, 40, 0, 35}}},
+        {"reach above 60", fusion::ReachStats {{61, 12, 0, 0}}},
     };
     for (const Case &row : cases) {
         for (const Stats &egg : eggs) {
@@ -199,6 +212,10 @@ TEST(FindBestPlan, FindsHandCheckedPlans)
         row.fill(0);
     for (std::size_t grade = 0; grade < 4; ++grade)
         onlyVitalityBelowGrade5[Vitality][grade] = std::nullopt;
+    MedicineInventory tenAttackGrade5;
+    for (auto &row : tenAttackGrade5)
+        row.fill(0);
+    tenAttackGrade5[Attack][4] = 10;
 
     struct Case
     {
@@ -207,7 +224,7 @@ TEST(FindBestPlan, FindsHandCheckedPlans)
         MedicineInventory inventory;
         PlanGoal goal;
         std::int32_t cap;
-        std::optional<BestPlan> expected;
+        BestPlan expected;
     };
     const Case cases[] = {
         // 40 grade-5 medicines are exactly the 6000 points of gain 42, the most 40 can give;
@@ -222,17 +239,23 @@ TEST(FindBestPlan, FindsHandCheckedPlans)
         {"no medicines allowed", {20, 10, 10, 10}, {}, fusion::MaximizeTotal {}, 0,
             BestPlan {{}, {20, 10, 10, 10}, 0}},
         {"no medicines cannot reach", {20, 10, 10, 10}, {}, fusion::ReachStats {{21, 0, 0, 0}}, 0,
-            std::nullopt},
+            BestPlan {{}, {20, 10, 10, 10}, 0, {1, 0, 0, 0}}},
+        // A full egg hatches 37 in every stat whatever it is fed: the hatched total is cut
+        // from 240 to 150.
         {"above 60 is never reached", {60, 60, 60, 60}, {}, fusion::ReachStats {{61, 0, 0, 0}},
-            1000, std::nullopt},
+            1000, BestPlan {{}, {37, 37, 37, 37}, 0, {24, 0, 0, 0}}},
+        // Ten grade-5 攻 medicines add 2 to 攻, as do eight (2.07 of gain 8 shared over
+        // T = 54); seven add 1.
+        {"the stock falls short", {20, 10, 10, 10}, tenAttackGrade5,
+            fusion::ReachStats {{0, 28, 0, 0}}, 40,
+            BestPlan {planOf(Attack, 5, 8), {22, 12, 11, 11}, 8, {0, 16, 0, 0}}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        const auto actual = fusion::FindBestPlan(row.egg, row.inventory, row.goal, row.cap);
+        const BestPlan actual = fusion::FindBestPlan(row.egg, row.inventory, row.goal, row.cap);
         EXPECT_EQ(actual, row.expected) << describe(actual);
-        if (actual) {
-            EXPECT_EQ(fusion::HatchEgg(row.egg, actual->plan), actual->hatched);
-        }
+        EXPECT_EQ(fusion::HatchEgg(row.egg, actual.plan), actual.hatched);
+        EXPECT_EQ(actual.reached(), row.expected.shortfall == Stats {});
     }
 }
 
@@ -242,10 +265,9 @@ TEST(FindBestPlan, HandlesTheLargestCap)
     const Stats egg {20, 10, 10, 10};
     const auto best = fusion::FindBestPlan(
         egg, {}, fusion::MaximizeStat {Attack}, fusion::PlanMedicineCapLimit);
-    ASSERT_TRUE(best);
-    EXPECT_EQ(fusion::HatchEgg(egg, best->plan), best->hatched);
+    EXPECT_EQ(fusion::HatchEgg(egg, best.plan), best.hatched);
     const auto forty = fusion::FindBestPlan(egg, {}, fusion::MaximizeStat {Attack}, 40);
-    EXPECT_GE(best->hatched[Attack], forty->hatched[Attack]);
+    EXPECT_GE(best.hatched[Attack], forty.hatched[Attack]);
 }
 
 TEST(FindBestPlan, RejectsArgumentsOutsideItsRangeInThePlayersWords)

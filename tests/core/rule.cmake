@@ -2,4 +2,5 @@ karvelin_add_gtest(rule_test
     SOURCES
         rule_test.cpp
         odds_test.cpp
+        fusionfailure_test.cpp
     LIBRARIES fusion)

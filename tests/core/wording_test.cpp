@@ -112,7 +112,7 @@ TEST(Wording, HatchStepsMarkEveryValueACapChanged)
     }
 }
 
-TEST(Wording, PlansAndTheirAbsenceReadAsOneLine)
+TEST(Wording, PlansAndTheirShortfallReadAsOneLine)
 {
     const fusion::Stats egg {20, 10, 10, 10};
     fusion::BestPlan best;
@@ -122,12 +122,19 @@ TEST(Wording, PlansAndTheirAbsenceReadAsOneLine)
     best.hatched = {20, 25, 10, 11};
     EXPECT_EQ(fusion::PlanSummary(fusion::MaximizeStat {1}, best),
         "最大攻击：用药 4 瓶，孵化后 体20 攻25 防10 敏11");
-    EXPECT_EQ(fusion::PlanCopyText(egg, best, 40),
+    EXPECT_EQ(fusion::PlanCopyText(egg, best),
         "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×3 敏1级×1（共 4 瓶）→ 孵化 体20 攻25 防10 敏11");
     EXPECT_EQ(fusion::PlanFeedText({}), "不喂药");
-    EXPECT_EQ(fusion::NoPlanText(40), "在40颗药以内没有能达到目标的方案");
-    EXPECT_EQ(fusion::PlanCopyText(egg, std::nullopt, 12),
-        "宠物蛋 体20 攻10 防10 敏10：在12颗药以内没有能达到目标的方案");
+
+    // The closest plan to targets out of reach names what it lacks.
+    best.shortfall = {0, 1, 0, 4};
+    EXPECT_EQ(fusion::ShortfallText(best.shortfall), "达不到：最接近的方案差 攻1 敏4");
+    EXPECT_EQ(fusion::ShortfallText({}), "");
+    EXPECT_EQ(fusion::PlanSummary(fusion::ReachStats {{20, 26, 10, 15}}, best),
+        "达不到：最接近的方案差 攻1 敏4；用药 4 瓶，孵化后 体20 攻25 防10 敏11");
+    EXPECT_EQ(fusion::PlanCopyText(egg, best),
+        "宠物蛋 体20 攻10 防10 敏10，喂 攻5级×3 敏1级×1（共 4 瓶）→ 孵化 体20 攻25 防10 敏11"
+        "（达不到：最接近的方案差 攻1 敏4）");
 }
 
 // Two parent series, one fused series, a line without "=" that lists nothing.
@@ -157,6 +164,12 @@ TEST(Wording, SeriesAreNamedByTheirListsAndNothingOutsideThem)
     }
     EXPECT_EQ(data.fusedSeriesName(0), "晨曦系");
     EXPECT_EQ(data.seriesName(-1), "");
+
+    // A record's series field as a player reads it: a name, or what the record says.
+    EXPECT_EQ(fusion::SeriesText(data, 1), "赤焰系");
+    EXPECT_EQ(fusion::SeriesText(data, 30), "晨曦系");
+    EXPECT_EQ(fusion::SeriesText(data, 34), "不在任何系中（记录写的是34）");
+    EXPECT_EQ(fusion::SeriesText(data, 2), "不在任何系中（记录写的是2）");
 }
 
 TEST(Wording, SeriesIdsTellFusedSeriesFromParentSeries)
@@ -183,6 +196,14 @@ TEST(Wording, EmptyAnswersSayWhy)
         "能融合出「岳鸣凤」的组合共 5 对，按概率列出前 2 对。");
     some.total = 2;
     EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some), "能融合出「岳鸣凤」的组合共 2 对。");
+    // A filter's count beside the whole answer's.
+    some.total = 9;
+    some.kept = 3;
+    some.filtered = true;
+    EXPECT_EQ(fusion::PairsSummary(data, "岳鸣凤", some),
+        "能融合出「岳鸣凤」的组合筛选后 3 对（共 9 对），按概率列出前 2 对。");
+    EXPECT_EQ(fusion::CandidatesSummary(fusion::MissingParent::Main, "岚尾狐", "岳鸣凤", 28, 3),
+        "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物筛选后 3 个（共 28 个）。");
     EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"),
         "没有可作客体1的宠物：理由。");
 }

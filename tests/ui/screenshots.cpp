@@ -8,10 +8,13 @@
 #include "ui/messagesink.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -67,6 +70,18 @@ int main(int argc, char *argv[])
     assistant.findChild<QLineEdit *>("outcomeSub")->setText("赤螯蟹");
     click("outcomeButton");
     save(assistant, "assistant-outcomes.png");
+    // A name that could mean several pets lists them in its box's popup, a window of its
+    // own: the shot is of the screen.
+    assistant.findChild<QLineEdit *>("outcomeMain")->setText("hu");
+    assistant.findChild<QLineEdit *>("outcomeSub")->setText("cjg");
+    click("outcomeButton");
+    QTest::qWait(300);
+    assistant.screen()
+        ->grabWindow(0, assistant.x(), assistant.y(), assistant.frameGeometry().width(),
+            assistant.frameGeometry().height())
+        .save(output.filePath("assistant-names.png"));
+    std::printf("%s\n", qPrintable(output.filePath("assistant-names.png")));
+    assistant.findChild<QLineEdit *>("outcomeMain")->completer()->popup()->hide();
 
     pages->setCurrentIndex(ui::AssistantWindow::ReversePage);
     assistant.findChild<QLineEdit *>("reverseFused")->setText("岳鸣凤");
@@ -77,6 +92,8 @@ int main(int argc, char *argv[])
     assistant.findChild<QComboBox *>("reverseFixed")->setCurrentIndex(0);
     click("reverseButton");
     save(assistant, "assistant-pairs.png");
+    assistant.findChild<QLineEdit *>("reverseFilter")->setText("chijia");
+    save(assistant, "assistant-pairs-filtered.png");
 
     pages->setCurrentIndex(ui::AssistantWindow::HatchPage);
     const int egg[] = {25, 18, 12, 9};
@@ -86,6 +103,12 @@ int main(int argc, char *argv[])
     click("planButton");
     click("planFillGrid");
     save(assistant, "assistant-hatch.png");
+    // Targets out of reach of a short stock: the closest plan, said as such.
+    assistant.findChild<QLineEdit *>("inventory14")->setText("10");
+    assistant.findChild<QComboBox *>("planGoal")->setCurrentIndex(5);
+    assistant.findChild<QSpinBox *>("planTarget1")->setValue(40);
+    click("planButton");
+    save(assistant, "assistant-hatch-closest.png");
 
     pages->setCurrentIndex(ui::AssistantWindow::RulesPage);
     assistant.findChild<QLineEdit *>("rulesMain")->setText("岚背蜥");

@@ -3,13 +3,17 @@
 #include "fusion/candidates.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/petnames.h"
+#include "fusion/petsearch.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,7 +31,7 @@
 #include <memory>
 
 // The assistant on the demo data, beside a classic window it picks pets in.
-class AssistantTest : public QObject
+class AssistantTest : public QObject, private AssistantHarness
 {
     Q_OBJECT
 
@@ -38,19 +42,23 @@ private slots:
 
     void searchByPinyinInitialsFindsPet_data();
     void searchByPinyinInitialsFindsPet();
+    void seriesFilterShowsOneSeries();
     void pickingFromListPicksInClassicWindow();
     void outcomesMatchCoreAndSumToOne_data();
     void outcomesMatchCoreAndSumToOne();
     void reverseListsEveryCandidateOfCore();
+    void typedNamesResolveOrAsk_data();
+    void typedNamesResolveOrAsk();
+    void severalPetsArePickedFromTheBox();
+    void reverseFilterNarrowsTheWholeAnswer();
     void reversePairsShowMoreAndTotal();
     void planFillsGridAndHatchGivesShownStats();
-    void unreachableGoalSaysSo();
+    void unreachableTargetsShowTheClosestPlanInPlaceOfTheOld();
     void inputsAndPageSurviveRestart();
     void findAndCopyShortcutsReachTheirPages();
     void badRecordEndsActionWithOneErrorBox();
 
 private:
-    void openWindows();
     template <typename T>
     T *find(const QString &name) const
     {
@@ -70,50 +78,21 @@ private:
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     QStringList column(const QString &table, int column) const;
     std::shared_ptr<const petdata::PetData> data() const { return m_form->dataFile().current(); }
-
-    QTemporaryDir m_settingsDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    fusion::Random m_random {7};
-    RecordingMessageSink m_sink;
-    std::unique_ptr<ui::TForm2> m_form;
-    ui::AssistantWindow *m_assistant = nullptr;
 };
 
 void AssistantTest::initTestCase()
 {
-    // Stored settings go to a folder of the test's own, never the user's.
-    QVERIFY(m_settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    useScratchSettings();
 }
 
 void AssistantTest::init()
 {
-    QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant")).clear();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::copy(KARVELIN_DEMO_DATA_FILE, m_dir->filePath("karvelin.dat")));
-    m_sink.boxes.clear();
-    openWindows();
+    openOnDemoData();
 }
 
 void AssistantTest::cleanup()
 {
-    m_form.reset();
-    m_assistant = nullptr;
-    m_dir.reset();
-}
-
-void AssistantTest::openWindows()
-{
-    m_form = std::make_unique<ui::TForm2>(
-        m_dir->filePath("karvelin.dat").toStdString(), KARVELIN_DEMO_PICTURES, m_random, m_sink);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTest::keyClick(m_form.get(), Qt::Key_F2);
-    m_assistant = m_form->assistant();
-    QVERIFY(m_assistant);
-    QVERIFY(m_assistant->isVisible());
-    QVERIFY(!m_assistant->isModal());
-    QTRY_VERIFY(m_assistant->searchReady());
+    closeWindows();
 }
 
 QStringList AssistantTest::column(const QString &table, int column) const
@@ -157,6 +136,24 @@ void AssistantTest::searchByPinyinInitialsFindsPet()
     QCOMPARE(find<QTableView>("petTable")->model()->rowCount(), all);
 }
 
+void AssistantTest::seriesFilterShowsOneSeries()
+{
+    // A parent series and a fused one (the fifth of "融合系"): the pets listed under each.
+    auto *filter = find<QComboBox>("petSeriesFilter");
+    for (const auto &[name, value] : {std::pair {"青岚系", 0}, std::pair {"凤鸣系", 30 + 4}}) {
+        const int entry = filter->findText(name);
+        QVERIFY(entry > 0);
+        filter->setCurrentIndex(entry);
+        emit filter->activated(entry);
+        std::vector<std::string> expected;
+        data()->ListPetsOfSeries(value, expected);
+        QStringList names;
+        for (const std::string &pet : expected)
+            names << QString::fromStdString(pet);
+        QCOMPARE(column("petTable", 1), names);
+    }
+}
+
 void AssistantTest::pickingFromListPicksInClassicWindow()
 {
     QTest::keyClicks(find<QLineEdit>("petSearch"), "lwh");
@@ -187,8 +184,6 @@ void AssistantTest::outcomesMatchCoreAndSumToOne_data()
                              << "赤甲龟" << true;
     QTest::newRow("four-element pets") << "岚背蜥"
                                        << "赤螯蟹" << false;
-    QTest::newRow("typed as initials") << "lwh"
-                                       << "cjg" << true;
 }
 
 void AssistantTest::outcomesMatchCoreAndSumToOne()
@@ -200,16 +195,12 @@ void AssistantTest::outcomesMatchCoreAndSumToOne()
     find<QLineEdit>("outcomeSub")->setText(sub);
     click("outcomeButton");
 
-    const QString mainName = main == "lwh" ? "岚尾狐" : main;
-    const QString subName = sub == "cjg" ? "赤甲龟" : sub;
-    const auto outcomes
-        = fusion::PredictionOdds(*data(), mainName.toStdString(), subName.toStdString());
+    const auto outcomes = fusion::PredictionOdds(*data(), main.toStdString(), sub.toStdString());
     const QAbstractItemModel *model = find<QTableView>("outcomeTable")->model();
     QCOMPARE(model->rowCount(), int(outcomes.size()));
     double sum = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const QString name = outcomes[i].name ? QString::fromStdString(*outcomes[i].name)
-                                              : QStringLiteral("融合出错");
+        const QString name = QString::fromStdString(fusion::OutcomeName(outcomes[i]));
         QCOMPARE(model->index(int(i), 0).data().toString(), name);
         const double chance = model->index(int(i), 2).data(Qt::UserRole + 1).toDouble();
         QCOMPARE(chance, outcomes[i].probability);
@@ -274,13 +265,7 @@ void AssistantTest::reverseListsEveryCandidateOfCore()
     QCOMPARE(formControl<QComboBox>("ComboBox4")->currentText(), QStringLiteral("赤甲龟"));
     QCOMPARE(formControl<QComboBox>("ComboBox8")->currentText(), QStringLiteral("岳鸣凤"));
 
-    // A parent without elements: nothing, and why.
     find<QLineEdit>("reverseFilter")->clear();
-    find<QLineEdit>("reverseParent")->setText("没有这只");
-    click("reverseButton");
-    QCOMPARE(table->model()->rowCount(), 0);
-    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("没有记录"),
-        qPrintable(find<QLabel>("reverseSummary")->text()));
 
     // A 青岚系 sub pet pairs with no series into 晨曦系.
     find<QLineEdit>("reverseFused")->setText("岳曦鹿");
@@ -291,6 +276,138 @@ void AssistantTest::reverseListsEveryCandidateOfCore()
     QCOMPARE(find<QLabel>("reverseSummary")->text(),
         QStringLiteral("没有可作主体的宠物：客体1「岚尾狐」属青岚系，和哪个系的宠物融合都得不到"
                        "晨曦系的宠物。"));
+}
+
+void AssistantTest::typedNamesResolveOrAsk_data()
+{
+    QTest::addColumn<QString>("page"); // "outcome": main and sub; "reverse": fused and main
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("summary"); // its first line
+    QTest::addColumn<bool>("answered");
+    // On the demo data "lwh" is 岚尾狐, 露尾狐 and 雷尾狐; "hu" starts 幻雪狮's pinyin.
+    // clang-format off
+    QTest::newRow("abbreviations used and said") << "outcome" << "cjg" << "lanweihu"
+        << "cjg → 赤甲龟，lanweihu → 岚尾狐" << true;
+    QTest::newRow("exact names") << "outcome" << "岚尾狐" << "赤甲龟"
+        << "结果确定：岚尾狐 × 赤甲龟 → 岳鸣凤 100%" << true;
+    QTest::newRow("several pets") << "outcome" << "lwh" << "赤甲龟"
+        << "“lwh”可指 3 只宠物，请选一只。" << false;
+    QTest::newRow("fused pet never a parent") << "outcome" << "hu" << "赤甲龟"
+        << "“hu”可指" << false;
+    QTest::newRow("typo") << "outcome" << "岚尾狐" << "qqq"
+        << "没有名为“qqq”的宠物" << false;
+    QTest::newRow("fused pet typed as parent") << "outcome" << "岳鸣凤" << "赤甲龟"
+        << "岳鸣凤是融合宠物，不能作父母。" << false;
+    QTest::newRow("fused pet abbreviated") << "reverse" << "ymf" << "赤甲龟"
+        << "ymf → 岳鸣凤" << true;
+    QTest::newRow("parent typed as fused") << "reverse" << "赤甲龟" << "岚尾狐"
+        << "赤甲龟不是融合宠物。" << false;
+    QTest::newRow("unknown parent") << "reverse" << "岳鸣凤" << "没有这只"
+        << "没有名为“没有这只”的宠物" << false;
+    // clang-format on
+}
+
+void AssistantTest::typedNamesResolveOrAsk()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, summary);
+    QFETCH(bool, answered);
+    if (page == "outcome") {
+        find<QLineEdit>("outcomeMain")->setText(first);
+        find<QLineEdit>("outcomeSub")->setText(second);
+        click("outcomeButton");
+    } else {
+        find<QLineEdit>("reverseFused")->setText(first);
+        find<QComboBox>("reverseFixed")->setCurrentIndex(2); // the sub fixed: find the main
+        find<QLineEdit>("reverseParent")->setText(second);
+        click("reverseButton");
+    }
+    const QString shown = find<QLabel>(page + "Summary")->text();
+    QVERIFY2(shown.section('\n', 0, 0).startsWith(summary), qPrintable(shown));
+    QCOMPARE(find<QTableView>(page + "Table")->model()->rowCount() > 0, answered);
+    // A name that resolves to no pet never shows a result that reads like an answer.
+    if (!answered)
+        QVERIFY2(!shown.contains("融合出错") && !shown.contains("%"), qPrintable(shown));
+    // The answer names the pets it used.
+    if (answered && page == "outcome")
+        QVERIFY2(shown.contains("赤甲龟 × 岚尾狐 →") || shown.contains("岚尾狐 × 赤甲龟 →"),
+            qPrintable(shown));
+    if (answered && page == "reverse")
+        QVERIFY2(shown.contains("「赤甲龟」融合出「岳鸣凤」"), qPrintable(shown));
+    QVERIFY(m_sink.boxes.empty());
+}
+
+void AssistantTest::severalPetsArePickedFromTheBox()
+{
+    auto *main = find<QLineEdit>("outcomeMain");
+    main->setText("hu");
+    find<QLineEdit>("outcomeSub")->setText("赤甲龟");
+    click("outcomeButton");
+    QAbstractItemView *popup = main->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    // The parents "hu" finds, and no fused pet among them.
+    QStringList offered;
+    for (int row = 0; row < popup->model()->rowCount(); ++row)
+        offered << popup->model()->index(row, 0).data().toString();
+    QStringList parents;
+    for (const fusion::PetSearchHit &hit : fusion::PetSearch(*data()).find("hu")) {
+        if (!hit.fused)
+            parents << QString::fromStdString(hit.name);
+    }
+    QCOMPARE(offered, parents);
+    QVERIFY(find<QLabel>("outcomeSummary")->text().contains(QString::number(parents.size())));
+
+    // Picking one answers at once, for that pet.
+    popup->setCurrentIndex(popup->model()->index(1, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(main->text(), parents[1]);
+    QVERIFY(find<QTableView>("outcomeTable")->model()->rowCount() > 0);
+    QVERIFY2(find<QLabel>("outcomeSummary")->text().contains(parents[1] + " × 赤甲龟 → "),
+        qPrintable(find<QLabel>("outcomeSummary")->text()));
+}
+
+void AssistantTest::reverseFilterNarrowsTheWholeAnswer()
+{
+    const fusion::PairList all = fusion::FindPairs(*data(), "岳鸣凤", 1000000);
+    const fusion::PetSearch search(*data());
+    auto *filter = find<QLineEdit>("reverseFilter");
+    find<QLineEdit>("reverseFused")->setText("岳鸣凤");
+    click("reverseButton");
+    for (const char *text : {"chijia", "青岚", "zzz"}) {
+        const fusion::PetFilter kept(*data(), search, text);
+        QStringList expected; // the core's unfiltered list, filtered here
+        for (const fusion::PetPair &pair : all.pairs) {
+            if (kept.keeps(pair.main, pair.mainSeries) || kept.keeps(pair.sub, pair.subSeries))
+                expected << QString::fromStdString(pair.main + " " + pair.sub);
+        }
+        filter->setText(text);
+        QVERIFY2(
+            find<QLabel>("reverseSummary")
+                ->text()
+                .contains(QString("筛选后 %1 对（共 %2 对）").arg(expected.size()).arg(all.total)),
+            qPrintable(find<QLabel>("reverseSummary")->text()));
+        if (expected.size() > 200)
+            click("reverseMore");
+        QStringList shown;
+        for (int row = 0; row < find<QTableView>("reverseTable")->model()->rowCount(); ++row)
+            shown << column("reverseTable", 0)[row] + " " + column("reverseTable", 2)[row];
+        QCOMPARE(shown, expected.mid(0, 400));
+        QCOMPARE(find<QPushButton>("reverseMore")->isEnabled(), expected.size() > 400);
+    }
+    // 28 main pets give 岳鸣凤 with 赤甲龟, and a new query keeps the filter in sight.
+    filter->setText("chijia");
+    find<QComboBox>("reverseFixed")->setCurrentIndex(2);
+    find<QLineEdit>("reverseParent")->setText("赤甲龟");
+    click("reverseButton");
+    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("筛选后 "),
+        qPrintable(find<QLabel>("reverseSummary")->text()));
+    filter->clear();
+    QVERIFY2(find<QLabel>("reverseSummary")->text().contains("可作主体的宠物共 28 个"),
+        qPrintable(find<QLabel>("reverseSummary")->text()));
+    QCOMPARE(find<QTableView>("reverseTable")->model()->rowCount(), 28);
 }
 
 void AssistantTest::reversePairsShowMoreAndTotal()
@@ -327,66 +444,107 @@ void AssistantTest::planFillsGridAndHatchGivesShownStats()
 
     fusion::MedicineInventory inventory;
     inventory[1][4] = 2;
-    const auto best = fusion::FindBestPlan(egg, inventory, fusion::MaximizeStat {1}, 40);
-    QVERIFY(best);
+    const fusion::BestPlan best
+        = fusion::FindBestPlan(egg, inventory, fusion::MaximizeStat {1}, 40);
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < 5; ++g)
             QCOMPARE(
-                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), best->plan[s][g]);
+                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), best.plan[s][g]);
     }
     const QString summary = find<QLabel>("planSummary")->text();
-    QVERIFY2(summary.contains(QString("用药 %1 瓶").arg(best->medicines)), qPrintable(summary));
+    QVERIFY2(summary.contains(QString("用药 %1 瓶").arg(best.medicines)), qPrintable(summary));
 
     click("planFillGrid");
     auto *grid = formControl<QTableWidget>("StringGrid1");
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < 5; ++g)
-            QCOMPARE(grid->item(1 + s, 1 + g)->text(), QString::number(best->plan[s][g]));
+            QCOMPARE(grid->item(1 + s, 1 + g)->text(), QString::number(best.plan[s][g]));
     }
     for (int s = 0; s < 4; ++s)
         formControl<QSpinBox>(QString("UpDown%1").arg(13 + s))->setValue(egg[s]);
     QTest::mouseClick(formControl<QPushButton>("Button3"), Qt::LeftButton);
     for (int s = 0; s < 4; ++s) {
         const int shown = formControl<QSpinBox>(QString("UpDown%1").arg(17 + s))->value();
-        QCOMPARE(shown, best->hatched[s]);
+        QCOMPARE(shown, best.hatched[s]);
     }
     QVERIFY(summary.contains(QString("孵化后 体%1 攻%2 防%3 敏%4")
-                                 .arg(best->hatched[0])
-                                 .arg(best->hatched[1])
-                                 .arg(best->hatched[2])
-                                 .arg(best->hatched[3])));
+                                 .arg(best.hatched[0])
+                                 .arg(best.hatched[1])
+                                 .arg(best.hatched[2])
+                                 .arg(best.hatched[3])));
 
     // The explanation follows the plan as it is changed by hand.
     find<QSpinBox>("planCell00")->setValue(20);
-    fusion::MedicinePlan changed = best->plan;
+    fusion::MedicinePlan changed = best.plan;
     changed[0][0] = 20;
     const auto steps = fusion::ExplainHatch(egg, changed);
-    QVERIFY(find<QTextBrowser>("planExplanation")
-                ->toPlainText()
-                .contains(QString("E=%1，T=E+G÷2=%2").arg(steps.eggTotal).arg(steps.spreadBase)));
+    const QString explanation = find<QTextBrowser>("planExplanation")->toPlainText();
+    QVERIFY2(explanation.contains(QString("E=%1").arg(steps.eggTotal))
+            && explanation.contains(QString("T=%1").arg(steps.spreadBase)),
+        qPrintable(explanation));
 
     click("planCopy");
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY2(
         copied.startsWith(QStringLiteral("宠物蛋 体25 攻18 防12 敏9，喂 ")), qPrintable(copied));
     QVERIFY2(copied.endsWith(QString("（共 %1 瓶）→ 孵化 体%2 攻%3 防%4 敏%5")
-                                 .arg(best->medicines)
-                                 .arg(best->hatched[0])
-                                 .arg(best->hatched[1])
-                                 .arg(best->hatched[2])
-                                 .arg(best->hatched[3])),
+                                 .arg(best.medicines)
+                                 .arg(best.hatched[0])
+                                 .arg(best.hatched[1])
+                                 .arg(best.hatched[2])
+                                 .arg(best.hatched[3])),
         qPrintable(copied));
 }
 
-void AssistantTest::unreachableGoalSaysSo()
+void AssistantTest::unreachableTargetsShowTheClosestPlanInPlaceOfTheOld()
 {
-    find<QComboBox>("planGoal")->setCurrentIndex(5);
-    find<QSpinBox>("planTarget0")->setValue(60);
-    find<QSpinBox>("planTarget1")->setValue(60);
-    find<QSpinBox>("planTarget2")->setValue(60);
-    find<QSpinBox>("planTarget3")->setValue(60);
+    QVERIFY(QTest::qWaitForWindowActive(m_assistant));
+    find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    auto *fill = find<QPushButton>("planFillGrid");
+    QVERIFY(!fill->isEnabled()); // no plan yet
+    const fusion::Stats egg {20, 10, 10, 10};
+    for (int s = 0; s < 4; ++s)
+        find<QSpinBox>(QString("eggStat%1").arg(s))->setValue(egg[s]);
+    find<QComboBox>("planGoal")->setCurrentIndex(1); // highest attack, from unlimited stock
     click("planButton");
-    QCOMPARE(find<QLabel>("planSummary")->text(), QStringLiteral("没有能达到目标的方案"));
+    QCOMPARE(find<QSpinBox>("planCell14")->value(), 40);
+
+    // Now the stock holds ten grade-5 攻 medicines and nothing else, and 攻 is to reach 28.
+    fusion::MedicineInventory inventory;
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g) {
+            inventory[s][g] = s == 1 && g == 4 ? 10 : 0;
+            find<QLineEdit>(QString("inventory%1%2").arg(s).arg(g))
+                ->setText(QString::number(*inventory[s][g]));
+        }
+    }
+    find<QComboBox>("planGoal")->setCurrentIndex(5);
+    auto *target = find<QSpinBox>("planTarget1");
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClicks(target, "28");
+    QTest::keyClick(target, Qt::Key_Return);
+
+    const fusion::BestPlan closest
+        = fusion::FindBestPlan(egg, inventory, fusion::ReachStats {{0, 28, 0, 0}}, 40);
+    QVERIFY(!closest.reached());
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g)
+            QCOMPARE(
+                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), closest.plan[s][g]);
+    }
+    QCOMPARE(find<QLabel>("planSummary")->text(),
+        QString("达不到：最接近的方案差 攻%1；用药 %2 瓶，孵化后 体%3 攻%4 防%5 敏%6")
+            .arg(closest.shortfall[1])
+            .arg(closest.medicines)
+            .arg(closest.hatched[0])
+            .arg(closest.hatched[1])
+            .arg(closest.hatched[2])
+            .arg(closest.hatched[3]));
+    QVERIFY(fill->isEnabled());
+    click("planFillGrid");
+    QCOMPARE(formControl<QTableWidget>("StringGrid1")->item(2, 5)->text(),
+        QString::number(closest.plan[1][4]));
 }
 
 void AssistantTest::inputsAndPageSurviveRestart()
@@ -450,14 +608,14 @@ void AssistantTest::findAndCopyShortcutsReachTheirPages()
 void AssistantTest::badRecordEndsActionWithOneErrorBox()
 {
     // The file changes under the running program: 岚尾狐's record loses its series.
-    QFile file(m_dir->filePath("karvelin.dat"));
+    QFile file(dataPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray broken = file.readAll();
     file.close();
     const QByteArray record = QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,0").toUtf8();
     QVERIFY(broken.contains(record));
     broken.replace(record, QStringLiteral("岚尾狐=0,1,0,24,7,33,38,87,0,0,0,2000,x0").toUtf8());
-    writeFile(m_dir->filePath("karvelin.dat"), broken);
+    writeFile(dataPath(), broken);
 
     find<QLineEdit>("outcomeMain")->setText("岚尾狐");
     find<QLineEdit>("outcomeSub")->setText("赤甲龟");

@@ -134,7 +134,7 @@ void RulesTest::rulesPageSaysWhenANamedPetIsUnknown()
     find<QLineEdit>("rulesSub")->setText(QStringLiteral("赤甲龟"));
     QTest::keyClick(find<QLineEdit>("rulesSub"), Qt::Key_Return);
     QCOMPARE(find<QLabel>("rulesNote")->text(),
-        QStringLiteral("没有名为“没有这只”的宠物，例子用头两只宠物。"));
+        QStringLiteral("没有名为“没有这只”的宠物\n例子用的是数据文件里的头两只宠物。"));
     QVERIFY(showsExamples(rulesText(), fusion::RuleSections(*data(), "", "")));
 }
 

@@ -1,7 +1,11 @@
 #include "windowfixture.h"
 
+#include "petdata/paths.h"
+#include "testfiles.h"
+
 #include <QComboBox>
 #include <QFile>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 
@@ -169,4 +173,44 @@ QList<int> WindowHarness::stats(int first) const
     for (int i = 0; i < 4; ++i)
         values << control<QSpinBox>(QString("UpDown%1").arg(first + i))->value();
     return values;
+}
+
+void AssistantHarness::useScratchSettings()
+{
+    // Stored settings go to a folder of the test's own, never the user's.
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
+void AssistantHarness::openOnDemoData()
+{
+    QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant")).clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QFile::copy(
+        QString::fromStdString(petdata::utf8FromPath(testsupport::demoDataPath())), dataPath()));
+    m_sink.boxes.clear();
+    openWindows();
+}
+
+void AssistantHarness::openWindows()
+{
+    const auto pictures = testsupport::demoDataPath().parent_path() / "data";
+    m_form = std::make_unique<ui::TForm2>(
+        dataPath().toStdString(), petdata::utf8FromPath(pictures), m_random, m_sink);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::keyClick(m_form.get(), Qt::Key_F2);
+    m_assistant = m_form->assistant();
+    QVERIFY(m_assistant);
+    QVERIFY(m_assistant->isVisible());
+    QVERIFY(!m_assistant->isModal());
+    QTRY_VERIFY(m_assistant->searchReady());
+}
+
+void AssistantHarness::closeWindows()
+{
+    m_form.reset();
+    m_assistant = nullptr;
+    m_dir.reset();
 }

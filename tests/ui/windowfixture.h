@@ -3,6 +3,7 @@
 #include "windowcontrols.h"
 
 #include "fusion/random.h"
+#include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 
@@ -114,4 +115,33 @@ protected:
     fusion::Random m_random {12345};
     RecordingMessageSink m_sink;
     std::unique_ptr<ui::TForm2> m_form;
+};
+
+// The assistant (F2) beside the classic window it picks pets in, both on a copy of the
+// demo data, with stored settings in a folder of the test's own. Test classes derive
+// from it beside QObject and call useScratchSettings() from initTestCase(),
+// openOnDemoData() from init() and closeWindows() from cleanup().
+class AssistantHarness
+{
+protected:
+    void useScratchSettings();
+    // A fresh copy of the demo data, its settings cleared, and the windows on it.
+    void openOnDemoData();
+    // The windows again on the same copy, as after a restart.
+    void openWindows();
+    void closeWindows();
+
+    template <typename T>
+    T *assistantControl(const QString &name) const
+    {
+        return testsupport::findControl<T>(*m_assistant, name);
+    }
+    QString dataPath() const { return m_dir->filePath("karvelin.dat"); }
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    fusion::Random m_random {7};
+    RecordingMessageSink m_sink;
+    std::unique_ptr<ui::TForm2> m_form;
+    ui::AssistantWindow *m_assistant = nullptr;
 };

@@ -496,17 +496,15 @@ public:
                             = count.as<std::int32_t>();
                 }
             }
-            const auto best = fusion::FindBestPlan(statsOf(egg), have, planGoal, cap);
+            const fusion::BestPlan best = fusion::FindBestPlan(statsOf(egg), have, planGoal, cap);
             val result = val::object();
-            if (!best) {
-                result.set("plan", val::null());
-                result.set("summary", fusion::NoPlanText(cap));
-                return result;
-            }
-            result.set("plan", planArray(best->plan));
-            result.set("hatched", array(best->hatched));
-            result.set("medicines", best->medicines);
-            result.set("summary", fusion::PlanSummary(planGoal, *best));
+            result.set("plan", planArray(best.plan));
+            result.set("hatched", array(best.hatched));
+            result.set("medicines", best.medicines);
+            // Targets out of reach: the plan is the closest one, short by this much.
+            result.set("reached", best.reached());
+            result.set("shortfall", array(best.shortfall));
+            result.set("summary", fusion::PlanSummary(planGoal, best));
             return result;
         });
     }

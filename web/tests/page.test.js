@@ -243,7 +243,7 @@ describe('the assistant', () => {
       `没有可作主体的宠物：${none.reason}`);
 
     // The best plan for the egg's starting stats with a limited stock: two goals, and
-    // targets no plan of 40 medicines reaches.
+    // targets no plan of 40 medicines reaches, which get the closest plan.
     const plans = [
       { goal: '1', args: ['--goal', '攻'] },
       { goal: 'reach', targets: ['30', '25', '10', '10'], args: ['--reach', '30,25,10,10'] },
@@ -261,14 +261,11 @@ describe('the assistant', () => {
       await time(page, 'plan', () => page.click('#button-plan'));
       const best = cli('plan', '--egg', '20,10,10,10', ...args, '--have', ',,,,,,,,,3,,,,,,,,,,');
       const shown = await page.$eval('#plan-result .note:last-child', (n) => n.textContent);
-      if (best.error) {
-        assert.equal(shown, best.error, args.join(' '));
-        continue;
-      }
       const planRows = await page.$$eval('#plan-result table:first-of-type tbody tr', (rows) => rows.map((r) => [...r.cells].slice(1).map((c) => Number(c.textContent))));
       assert.deepEqual(planRows.flat(), best.plan, args.join(' '));
       const [v, a, d, g] = best.hatched;
-      assert.ok(shown.endsWith(`：用药 ${best.medicines} 瓶，孵化后 体${v} 攻${a} 防${d} 敏${g}`), shown);
+      assert.ok(shown.endsWith(`用药 ${best.medicines} 瓶，孵化后 体${v} 攻${a} 防${d} 敏${g}`), shown);
+      assert.equal(shown.startsWith('达不到：最接近的方案差 '), best.reached === false, shown);
     }
     await page.click('#button-plan-apply');
     await time(page, 'explain', () => page.click('#button-explain'));

@@ -31,7 +31,7 @@ class CheckCommand : public Command
 {
 public:
     CheckCommand()
-        : Command("check", "检查数据文件，列出每个问题")
+        : Command("check", "检查数据文件，列出每个问题和它所在的行")
     {
     }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace cli::commands {
 
@@ -31,18 +32,22 @@ class EggCommand : public Command
 {
 public:
     EggCommand()
-        : Command("egg", "由主体和客体算出宠物蛋的四项属性")
+        : Command("egg", "主体和客体融合成的宠物蛋有怎样的体、攻、防、敏")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        for (auto [name, parent] : {std::pair {"main", &m_main}, std::pair {"sub1", &m_sub1},
-                 std::pair {"sub2", &m_sub2}}) {
-            parent->option = command.add_option(std::string("--") + name, parent->stats,
-                "体,攻,防,敏（0到255），或宠物名（取它的属性）；给出即算作已选");
-            command.add_flag(
-                std::string("--") + name + "-low", parent->belowLevel80, "勾选“80级以下”");
+        const std::tuple<const char *, const char *, ParentOption *> parents[]
+            = {{"main", "主体", &m_main}, {"sub1", "客体1", &m_sub1}, {"sub2", "客体2", &m_sub2}};
+        for (auto [name, caption, parent] : parents) {
+            parent->option
+                = command
+                      .add_option(std::string("--") + name, parent->stats,
+                          std::string(caption) + "的属性，每项0到255；或宠物名，取它的属性")
+                      ->type_name("体,攻,防,敏|宠物名");
+            command.add_flag(std::string("--") + name + "-low", parent->belowLevel80,
+                std::string(caption) + "在80级以下");
         }
     }
 

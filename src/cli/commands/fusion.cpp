@@ -3,18 +3,19 @@
 #include "cli/commands/commands.h"
 
 #include "cli/context.h"
+#include "cli/statstable.h"
 #include "cli/texttable.h"
 #include "fusion/candidates.h"
+#include "fusion/fusionfailure.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "petdata/petdata.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <iomanip>
-#include <sstream>
 #include <string>
 
 namespace cli::commands {
@@ -23,17 +24,8 @@ namespace {
 
 using nlohmann::json;
 
-const char *const ElementNames[] = {"地", "水", "火", "风"};
-
 // How many pairs `pairs` lists when --limit is not given.
 constexpr std::size_t DefaultPairLimit = 100;
-
-std::string percentText(double probability)
-{
-    std::ostringstream percent;
-    percent << std::fixed << std::setprecision(2) << probability * 100 << '%';
-    return percent.str();
-}
 
 // The fused series list of the window holds the picked fused pet's series; a pet without
 // one leaves the list without a selection (-1).
@@ -50,8 +42,8 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("MAIN", m_mainName, "主体")->required();
-        command.add_option("SUB", m_subName, "客体1")->required();
+        command.add_option("主体名", m_mainName, "作主体的宠物")->required();
+        command.add_option("客体名", m_subName, "作客体1的宠物")->required();
     }
 
 protected:
@@ -63,7 +55,7 @@ class FuseCommand : public ParentsCommand
 {
 public:
     FuseCommand()
-        : ParentsCommand("fuse", "预测主体与客体1融合出的宠物（抽取一次元素）")
+        : ParentsCommand("fuse", "主体与客体1融合一次，抽一次元素，得出融宠（--seed 可重现）")
     {
     }
 
@@ -80,7 +72,8 @@ public:
         const auto prediction
             = fusion::PredictFusedPet(*context.data(), generator, m_mainName, m_subName);
         if (!prediction.succeeded())
-            throw Failure(std::string(fusion::FusionFailedMessage));
+            throw Failure(std::string(fusion::FusionFailedMessage),
+                fusion::WhyFusionFails(*context.data(), m_mainName, m_subName));
         context.emit({{"code", prediction.code}, {"name", *prediction.name}}, [&] {
             TextTable table;
             table.addRow({"融合代码", std::to_string(prediction.code)});
@@ -95,7 +88,7 @@ class OddsCommand : public ParentsCommand
 {
 public:
     OddsCommand()
-        : ParentsCommand("odds", "主体与客体1可能融合出的每种宠物及其确切概率")
+        : ParentsCommand("odds", "主体与客体1可能融合出的每种融宠，各有多大的概率，抽到哪些元素")
     {
     }
 
@@ -104,6 +97,7 @@ public:
         context.requireKnownPet(m_mainName);
         context.requireKnownPet(m_subName);
         const auto outcomes = fusion::PredictionOdds(*context.data(), m_mainName, m_subName);
+        const std::string failure = fusion::WhyFusionFails(*context.data(), m_mainName, m_subName);
         json list = json::array();
         for (const auto &outcome : outcomes) {
             json pairs = json::array();
@@ -111,25 +105,29 @@ public:
                 pairs.push_back({draw.mainElement, draw.subElement});
             list.push_back({{"code", outcome.code},
                 {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-                {"probability", outcome.probability}, {"pairs", pairs}});
+                {"probability", outcome.probability}, {"pairs", pairs},
+                {"name_text", fusion::OutcomeName(outcome)},
+                {"chance_text", fusion::ChanceText(outcome.probability)},
+                {"draws_text", fusion::DrawsText(outcome.draws)},
+                {"line",
+                    fusion::FusionLine(m_mainName, m_subName, fusion::OutcomeName(outcome),
+                        outcome.probability)}});
         }
-        context.emit({{"outcomes", list}}, [&] {
+        const std::string summary = fusion::OutcomesSummary(m_mainName, m_subName, outcomes);
+        if (!failure.empty()) {
+            // As fuse: a pair that can only fail is a failure, told with its cause.
+            context.reportError(
+                std::string(fusion::FusionFailedMessage), failure, {{"outcomes", list}});
+            return ExitFailure;
+        }
+        context.emit({{"outcomes", list}, {"summary", summary}}, [&] {
             TextTable table;
             table.addRow({"融合代码", "融宠", "概率", "元素"});
-            for (const auto &outcome : outcomes) {
-                std::string draws;
-                for (const fusion::ElementDraw &draw : outcome.draws) {
-                    if (!draws.empty())
-                        draws += "；";
-                    draws += std::string("主体出") + ElementNames[draw.mainElement] + " × 客体出"
-                        + ElementNames[draw.subElement];
-                }
-                table.addRow({std::to_string(outcome.code),
-                    outcome.name ? *outcome.name : std::string(fusion::FusionFailedMessage),
-                    percentText(outcome.probability),
-                    draws.empty() ? "（有一方没有元素）" : draws});
-            }
+            for (const auto &outcome : outcomes)
+                table.addRow({std::to_string(outcome.code), fusion::OutcomeName(outcome),
+                    fusion::ChanceText(outcome.probability), fusion::DrawsText(outcome.draws)});
             table.print(context.out());
+            context.out() << summary << '\n';
         });
         return ExitSuccess;
     }
@@ -141,7 +139,8 @@ class FindParentCommand : public Command
 public:
     explicit FindParentCommand(bool mainMissing)
         : Command(mainMissing ? "find-main" : "find-sub",
-            mainMissing ? "反查能与客体1融合出 FUSED 的主体" : "反查能与主体融合出 FUSED 的客体1")
+            mainMissing ? "反查：哪些主体能与这只客体1融合出这只融宠（随机列出一部分，同主窗口）"
+                        : "反查：哪些客体1能与这只主体融合出这只融宠（随机列出一部分，同主窗口）")
         , m_mainMissing(mainMissing)
     {
     }
@@ -149,10 +148,10 @@ public:
     void defineOptions(CLI::App &command) override
     {
         if (m_mainMissing)
-            command.add_option("SUB", m_presentName, "客体1")->required();
+            command.add_option("客体名", m_presentName, "已有的客体1")->required();
         else
-            command.add_option("MAIN", m_presentName, "主体")->required();
-        command.add_option("FUSED", m_fusedName, "融宠")->required();
+            command.add_option("主体名", m_presentName, "已有的主体")->required();
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
     }
 
     int run(Context &context) override
@@ -176,16 +175,31 @@ public:
             : fusion::FindSubPet(
                 *snapshot, generator, m_presentName, m_fusedName, fusedSeriesIndex, seriesNames);
 
+        // As the window's box: above the pets listed, how many; when this search listed
+        // none, whether any pet could have been (each with its chance) or why none can.
+        std::vector<fusion::ParentCandidate> couldBe;
+        std::string reason;
+        if (candidates.empty()) {
+            couldBe = fusion::FindCandidates(
+                *snapshot, missing(), m_presentName, m_fusedName, fusedSeriesIndex, seriesNames);
+            if (couldBe.empty())
+                reason = fusion::WhyNoCandidates(
+                    *snapshot, missing(), m_presentName, m_fusedName, fusedSeriesIndex);
+        }
+        const std::string note
+            = fusion::ReverseSearchNote(missing(), candidates.size(), couldBe.size(), reason);
+
         json list = json::array();
         for (const auto &candidate : candidates)
             list.push_back({{"series", candidate.seriesName}, {"pet", candidate.pet}});
-        context.emit({{"candidates", list}}, [&] {
-            if (candidates.empty()) {
-                context.out() << "没有找到能作" << (m_mainMissing ? "主体" : "客体1") << "的宠物\n";
+        context.emit({{"candidates", list}, {"note", note}}, [&] {
+            context.out() << note << '\n';
+            if (!couldBe.empty())
+                context.out() << fusion::CandidateLines(couldBe, candidates) << '\n';
+            if (candidates.empty())
                 return;
-            }
             TextTable table;
-            table.addRow({"系", m_mainMissing ? "主体" : "客体1"});
+            table.addRow({"系", std::string(fusion::MissingParentName(missing()))});
             for (const auto &candidate : candidates)
                 table.addRow({candidate.seriesName, candidate.pet});
             table.print(context.out());
@@ -194,6 +208,11 @@ public:
     }
 
 private:
+    fusion::MissingParent missing() const
+    {
+        return m_mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
+    }
+
     bool m_mainMissing;
     std::string m_presentName;
     std::string m_fusedName;
@@ -203,17 +222,18 @@ class CandidatesCommand : public Command
 {
 public:
     CandidatesCommand()
-        : Command("candidates", "能作缺少的主体或客体1的每只宠物及其确切概率")
+        : Command("candidates", "能补上缺少的主体或客体1、融合出这只融宠的每只宠物，各有多大的概率")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        CLI::Option *wantMain = command.add_flag("--main", m_mainMissing, "找主体：PARENT 是客体1");
-        CLI::Option *wantSub = command.add_flag("--sub", m_subMissing, "找客体1：PARENT 是主体");
+        CLI::Option *wantMain
+            = command.add_flag("--main", m_mainMissing, "找主体；已有的宠物作客体1");
+        CLI::Option *wantSub = command.add_flag("--sub", m_subMissing, "找客体1；已有的宠物作主体");
         wantMain->excludes(wantSub);
-        command.add_option("PARENT", m_presentName, "已有的一方")->required();
-        command.add_option("FUSED", m_fusedName, "想要的融宠")->required();
+        command.add_option("已有宠物名", m_presentName, "已有的一方：主体或客体1")->required();
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
     }
 
     int run(Context &context) override
@@ -235,25 +255,29 @@ public:
                                        m_presentName, m_fusedName, fusedSeriesIndex)
                                                       : std::string();
 
+        const std::string summary = candidates.empty()
+            ? fusion::NoCandidatesText(missing, reason)
+            : fusion::CandidatesSummary(missing, m_presentName, m_fusedName, candidates.size());
+
         json list = json::array();
         for (const auto &candidate : candidates)
             list.push_back({{"series", candidate.series}, {"series_name", candidate.seriesName},
-                {"pet", candidate.pet}, {"probability", candidate.probability}});
-        json answer = {{"candidates", list}};
+                {"pet", candidate.pet}, {"probability", candidate.probability},
+                {"chance_text", fusion::ChanceText(candidate.probability)},
+                {"line", fusion::CandidateLine(candidate)}});
+        json answer = {{"candidates", list}, {"summary", summary}};
         if (candidates.empty())
             answer["reason"] = reason;
         context.emit(answer, [&] {
-            if (candidates.empty()) {
-                context.out() << "没有宠物能与" << m_presentName << "融合出" << m_fusedName << "："
-                              << reason << '\n';
-                return;
+            if (!candidates.empty()) {
+                TextTable table;
+                table.addRow({"系", std::string(fusion::MissingParentName(missing)), "概率"});
+                for (const auto &candidate : candidates)
+                    table.addRow({candidate.seriesName, candidate.pet,
+                        fusion::ChanceText(candidate.probability)});
+                table.print(context.out());
             }
-            TextTable table;
-            table.addRow({"系", m_mainMissing ? "主体" : "客体1", "概率"});
-            for (const auto &candidate : candidates)
-                table.addRow(
-                    {candidate.seriesName, candidate.pet, percentText(candidate.probability)});
-            table.print(context.out());
+            context.out() << summary << '\n';
         });
         return ExitSuccess;
     }
@@ -269,43 +293,45 @@ class PairsCommand : public Command
 {
 public:
     PairsCommand()
-        : Command("pairs", "能融合出 FUSED 的每一对主体和客体1及其确切概率")
+        : Command("pairs", "能融合出这只融宠的每一对主体和客体1，各有多大的概率，概率大的在前")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("FUSED", m_fusedName, "想要的融宠")->required();
-        command.add_option("--limit", m_limit, "最多列出多少对（默认100；总数照样全部计数）")
+        command.add_option("融宠名", m_fusedName, "想要融合出的宠物")->required();
+        command.add_option("--limit", m_limit, "最多列出多少对，默认100；总数照样全部算上")
             ->check(CLI::Range(std::size_t {0}, std::size_t {1000000}).description(""))
-            ->type_name("整数");
+            ->type_name("数量");
     }
 
     int run(Context &context) override
     {
         if (m_fusedName.empty())
-            throw UsageError("pairs: FUSED 不能为空");
+            throw UsageError("pairs: 融宠名不能为空");
         context.requireKnownPet(m_fusedName);
         const fusion::PairList found = fusion::FindPairs(*context.data(), m_fusedName, m_limit);
 
+        const std::string summary = fusion::PairsSummary(*context.data(), m_fusedName, found);
         json list = json::array();
         for (const auto &pair : found.pairs)
-            list.push_back(
-                {{"main", pair.main}, {"sub", pair.sub}, {"probability", pair.probability}});
-        context.emit({{"pairs", list}, {"total", found.total}}, [&] {
+            list.push_back({{"main", pair.main}, {"sub", pair.sub},
+                {"probability", pair.probability},
+                {"chance_text", fusion::ChanceText(pair.probability)},
+                {"line", fusion::FusionLine(pair.main, pair.sub, m_fusedName, pair.probability)}});
+        context.emit({{"pairs", list}, {"total", found.total}, {"summary", summary}}, [&] {
             std::ostream &out = context.out();
-            if (found.total == 0) {
-                out << "没有主体和客体1能融合出" << m_fusedName << '\n';
-                return;
+            if (!found.pairs.empty()) {
+                TextTable table;
+                table.addRow({std::string(fusion::MissingParentName(fusion::MissingParent::Main)),
+                    std::string(fusion::MissingParentName(fusion::MissingParent::Sub)), "概率"});
+                for (const auto &pair : found.pairs)
+                    table.addRow({pair.main, pair.sub, fusion::ChanceText(pair.probability)});
+                table.print(out);
             }
-            TextTable table;
-            table.addRow({"主体", "客体1", "概率"});
-            for (const auto &pair : found.pairs)
-                table.addRow({pair.main, pair.sub, percentText(pair.probability)});
-            table.print(out);
-            out << "共" << found.total << "对";
+            out << summary;
             if (found.pairs.size() < found.total)
-                out << "，列出前" << found.pairs.size() << "对（--limit 可改）";
+                out << "用 --limit 可列出更多。";
             out << '\n';
         });
         return ExitSuccess;

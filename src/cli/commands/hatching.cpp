@@ -7,6 +7,7 @@
 #include "cli/texttable.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/wording.h"
 #include "petdata/conversion.h"
 
 #include <CLI/CLI.hpp>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace cli::commands {
@@ -25,20 +27,33 @@ namespace {
 
 using nlohmann::json;
 
+// The order of a plan's counts: "体力1级到5级各几颗，然后腕力、耐力、速度".
+std::string medicineOrder()
+{
+    std::string order = std::string(fusion::MedicineName(0)) + fusion::GradeName(1) + "到"
+        + fusion::GradeName(fusion::MedicineGrades) + "各几颗，然后";
+    for (int stat = 1; stat < petdata::StatCount; ++stat)
+        order += (stat == 1 ? "" : "、") + std::string(fusion::MedicineName(stat));
+    return order;
+}
+
 class HatchCommand : public Command
 {
 public:
     HatchCommand()
-        : Command("hatch", "宠物蛋喂药后孵化出的四项属性")
+        : Command("hatch", "宠物蛋喂了药孵化出来，有怎样的体、攻、防、敏")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("--egg", m_eggText, "蛋的体,攻,防,敏")->required();
-        command.add_option("--plan", m_planText, "20个药数：体力1级到5级，然后腕力、耐力、速度")
-            ->required();
-        command.add_flag("--explain", m_explain, "同时列出孵化的每一步及起作用的上限");
+        command.add_option("--egg", m_eggText, "宠物蛋的属性")
+            ->required()
+            ->type_name(statPlaceholder());
+        command.add_option("--plan", m_planText, "喂的药：" + medicineOrder())
+            ->required()
+            ->type_name(medicinesPlaceholder());
+        command.add_flag("--explain", m_explain, "一步一步列出怎样孵化，哪些上限起了作用");
     }
 
     int run(Context &context) override
@@ -66,6 +81,11 @@ private:
         Context &context, const fusion::Stats &egg, const fusion::MedicinePlan &plan)
     {
         const fusion::HatchSteps steps = fusion::ExplainHatch(egg, plan);
+        const std::vector<fusion::HatchStepRow> rows = fusion::HatchStepRows(steps);
+        json stepRows = json::array();
+        for (const fusion::HatchStepRow &row : rows)
+            stepRows.push_back({{"caption", row.caption}, {"values", row.values},
+                {"capped", row.capped}, {"total", row.total}});
         const json document = {{"hatched", steps.hatched},
             {"steps",
                 {{"points", steps.points}, {"raw_gain", steps.rawGain}, {"gain", steps.gain},
@@ -76,43 +96,21 @@ private:
                     {"spread_base", steps.spreadBase}, {"add", steps.add}, {"spread", steps.spread},
                     {"spread_clamped", steps.spreadClamped},
                     {"hatched_total_before", steps.hatchedTotalBefore},
-                    {"hatched_total_capped", steps.hatchedTotalCapped}}}};
+                    {"hatched_total_capped", steps.hatchedTotalCapped},
+                    {"gain_scaled", steps.gainScaled}, {"hatched_cut", steps.hatchedCut}}},
+            {"rows", stepRows}};
         context.emit(document, [&] {
-            // A "*" marks a value a cap changed.
-            const auto cell = [](auto value, bool capped) {
-                return std::to_string(value) + (capped ? "*" : "");
-            };
-            const auto row = [&](const char *caption, const auto &values, const auto &capped,
-                                 std::string total) {
-                std::vector<std::string> cells {caption};
-                for (std::size_t stat = 0; stat < values.size(); ++stat)
-                    cells.push_back(cell(values[stat], capped[stat]));
-                cells.push_back(std::move(total));
-                return cells;
-            };
-            const std::array<bool, 4> none {};
-            std::array<bool, 4> scaled {};
-            std::array<bool, 4> cut {};
-            for (std::size_t stat = 0; stat < scaled.size(); ++stat) {
-                scaled[stat] = steps.scaledGain[stat] != steps.gain[stat];
-                cut[stat] = steps.hatched[stat] != steps.spread[stat];
-            }
+            const auto columns = fusion::HatchStepColumns();
             TextTable table;
-            table.addRow({"步骤", StatNames[0], StatNames[1], StatNames[2], StatNames[3], "合计"});
-            table.addRow(row("药点", steps.points, none, ""));
-            table.addRow(row("成长", steps.rawGain, none, ""));
-            table.addRow(row("成长（每项0到60）", steps.gain, steps.gainCapped,
-                "G=" + std::to_string(steps.totalGainBefore)));
-            table.addRow(row("成长（合计不过50）", steps.scaledGain, scaled,
-                cell(steps.totalGain, steps.totalGainCapped)));
-            table.addRow(row(
-                "蛋（0到60）", steps.egg, steps.eggClamped, "E=" + std::to_string(steps.eggTotal)));
-            table.addRow(row("增加", steps.add, none, "T=" + std::to_string(steps.spreadBase)));
-            table.addRow(row("孵化（1到60）", steps.spread, steps.spreadClamped,
-                "H=" + std::to_string(steps.hatchedTotalBefore)));
-            table.addRow(row("孵化（合计不过150）", steps.hatched, cut, ""));
+            table.addRow({columns.begin(), columns.end()});
+            for (const fusion::HatchStepRow &row : rows) {
+                std::vector<std::string> cells {row.caption};
+                cells.insert(cells.end(), row.values.begin(), row.values.end());
+                cells.push_back(row.total);
+                table.addRow(std::move(cells));
+            }
             std::ostream &out = context.out();
-            out << "孵化步骤（T = E + G÷2；T不大于0时不分配；*为上限起了作用）\n";
+            out << fusion::HatchStepsHeading() << '\n';
             table.print(out);
             out << "孵化结果\n";
             printStats(out, steps.hatched);
@@ -128,19 +126,28 @@ class PlanCommand : public Command
 {
 public:
     PlanCommand()
-        : Command("plan", "在药数上限内找出孵化结果最合目标的喂药方案")
+        : Command("plan", "在药数以内找出最合目标的喂药方案")
     {
     }
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("--egg", m_eggText, "蛋的体,攻,防,敏")->required();
-        command.add_option("--goal", m_goal, "体、攻、防或敏：该项最高；总：四项之和最高");
-        command.add_option(
-            "--reach", m_reachText, "体,攻,防,敏 各自至少达到的值（0到60），用药最少");
-        command.add_option("--have", m_haveText,
-            "20种药各有几颗，顺序同 hatch --plan；空项为不限；不给则全部不限");
-        command.add_option("--max", m_maxText, "最多用几颗药（0到1000），默认40");
+        command.add_option("--egg", m_eggText, "宠物蛋的属性")
+            ->required()
+            ->type_name(statPlaceholder());
+        command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
+            ->type_name("体|攻|防|敏|总");
+        command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60），用药越少越好")
+            ->type_name(statPlaceholder());
+        command
+            .add_option("--have", m_haveText,
+                "手上每种药各有几颗，顺序同 hatch --plan；空着的不限；不给则都不限")
+            ->type_name(medicinesPlaceholder());
+        command
+            .add_option("--max", m_maxText,
+                "最多喂几颗药（0到" + std::to_string(fusion::PlanMedicineCapLimit) + "），默认"
+                    + std::to_string(fusion::MedicineCountCap))
+            ->type_name("数量");
     }
 
     int run(Context &context) override
@@ -152,30 +159,41 @@ public:
         const auto inventory = medicineInventory("--have", m_haveText);
         const std::int32_t cap = optionNumber("--max", m_maxText, 0, fusion::PlanMedicineCapLimit);
 
-        const auto best = fusion::FindBestPlan(egg, inventory, goal, cap);
-        if (!best)
-            throw Failure("在" + std::to_string(cap) + "颗药以内没有能达到目标的方案");
+        // Targets out of reach still have an answer, the plan that comes closest: a
+        // success that says so, not a failure.
+        const fusion::BestPlan best = fusion::FindBestPlan(egg, inventory, goal, cap);
         std::vector<std::int32_t> counts;
-        for (const auto &row : best->plan)
+        for (const auto &row : best.plan)
             counts.insert(counts.end(), row.begin(), row.end());
-        context.emit(
-            {{"plan", counts}, {"hatched", best->hatched}, {"medicines", best->medicines}}, [&] {
-                static const char *const rowCaptions[] = {"体力", "腕力", "耐力", "速度"};
-                TextTable grid;
-                grid.addRow({"", "1级", "2级", "3级", "4级", "5级"});
-                for (std::size_t stat = 0; stat < best->plan.size(); ++stat) {
-                    std::vector<std::string> cells {rowCaptions[stat]};
-                    for (const std::int32_t count : best->plan[stat])
-                        cells.push_back(std::to_string(count));
-                    grid.addRow(std::move(cells));
-                }
-                std::ostream &out = context.out();
-                out << "喂药方案\n";
-                grid.print(out);
-                out << "孵化结果\n";
-                printStats(out, best->hatched);
-                out << "药数：" << best->medicines << '\n';
-            });
+        const std::string summary = fusion::PlanSummary(goal, best);
+        json document = {{"plan", counts}, {"hatched", best.hatched}, {"medicines", best.medicines},
+            {"summary", summary}, {"copy_text", fusion::PlanCopyText(egg, best)}};
+        if (std::holds_alternative<fusion::ReachStats>(goal)) {
+            document["reached"] = best.reached();
+            document["shortfall"] = best.shortfall;
+        }
+        context.emit(document, [&] {
+            TextTable grid;
+            std::vector<std::string> grades {""};
+            for (std::int32_t grade = 1; grade <= fusion::MedicineGrades; ++grade)
+                grades.push_back(fusion::GradeName(grade));
+            grid.addRow(std::move(grades));
+            for (std::size_t stat = 0; stat < best.plan.size(); ++stat) {
+                std::vector<std::string> cells {
+                    std::string(fusion::MedicineName(static_cast<std::int32_t>(stat)))};
+                for (const std::int32_t count : best.plan[stat])
+                    cells.push_back(std::to_string(count));
+                grid.addRow(std::move(cells));
+            }
+            std::ostream &out = context.out();
+            if (!best.reached())
+                out << fusion::ShortfallText(best.shortfall) << '\n';
+            out << "喂药方案\n";
+            grid.print(out);
+            out << "孵化结果\n";
+            printStats(out, best.hatched);
+            out << summary << '\n';
+        });
         return ExitSuccess;
     }
 
@@ -188,10 +206,11 @@ private:
             return fusion::ReachStats {optionStats("--reach", m_reachText, 0, 60)};
         if (m_goal == "总")
             return fusion::MaximizeTotal {};
-        const auto named = std::find(std::begin(StatNames), std::end(StatNames), m_goal);
-        if (named == std::end(StatNames))
-            throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
-        return fusion::MaximizeStat {static_cast<int>(named - std::begin(StatNames))};
+        for (int stat = 0; stat < petdata::StatCount; ++stat) {
+            if (m_goal == fusion::StatName(stat))
+                return fusion::MaximizeStat {stat};
+        }
+        throw UsageError("--goal: 须为体、攻、防、敏或总，而不是 '" + m_goal + "'");
     }
 
     std::string m_eggText;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/petnames.h"
 #include "petdata/petdata.h"
 #include "ui/guard.h"
 
@@ -46,8 +47,11 @@ public:
     virtual bool searchReady() const = 0;
     // Positions in petList().pets() of the pets text finds (all pets for empty text).
     virtual std::vector<int> matchingPets(const QString &text) const = 0;
-    // A typed name as the pet it means: the name itself, else the best search match.
-    virtual std::string resolveName(const QString &typed) const = 0;
+    // A typed name as the pet of kind it means (fusion::ResolvePetName), and the
+    // filter a typed text makes over an answer (fusion::PetFilter). Both wait for the
+    // search index when it is still being built.
+    virtual fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) = 0;
+    virtual fusion::PetFilter petFilter(const QString &text) = 0;
     // The assistant's window, for what acts on all of it (its shortcuts), and a way
     // to bring one of its pages to the front.
     virtual QWidget &assistantWindow() = 0;

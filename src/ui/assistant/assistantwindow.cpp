@@ -164,13 +164,28 @@ std::vector<int> AssistantWindow::matchingPets(const QString &text) const
     return rows;
 }
 
-std::string AssistantWindow::resolveName(const QString &typed) const
+const fusion::PetSearch &AssistantWindow::searchIndex()
 {
-    const std::string name = typed.trimmed().toStdString();
-    if (name.empty() || m_petList->indexOf(name) >= 0 || !m_search)
-        return name;
-    const std::vector<fusion::PetSearchHit> hits = m_search->find(name);
-    return hits.empty() ? name : hits.front().name;
+    snapshot();
+    // An answer needs the whole index: a name typed before it is built resolves too.
+    if (!m_search) {
+        m_searchBuild.waitForFinished();
+        searchIndexBuilt();
+    }
+    if (!m_search)
+        m_search = std::make_shared<const fusion::PetSearch>(*m_data);
+    return *m_search;
+}
+
+fusion::NameResolution AssistantWindow::resolvePet(const std::string &typed, fusion::PetKind kind)
+{
+    return fusion::ResolvePetName(searchIndex(), typed, kind);
+}
+
+fusion::PetFilter AssistantWindow::petFilter(const QString &text)
+{
+    const fusion::PetSearch &search = searchIndex();
+    return fusion::PetFilter(*m_data, search, text.toStdString());
 }
 
 // ---- Settings ----

@@ -54,7 +54,9 @@ private:
     std::shared_ptr<const petdata::PetData> snapshot() override;
     PetListModel &petList() override { return *m_petList; }
     std::vector<int> matchingPets(const QString &text) const override;
-    std::string resolveName(const QString &typed) const override;
+    fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) override;
+    fusion::PetFilter petFilter(const QString &text) override;
+    const fusion::PetSearch &searchIndex();
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
 

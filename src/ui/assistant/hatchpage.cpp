@@ -1,7 +1,9 @@
 #include "ui/assistant/hatchpage.h"
 
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/form2.h"
+#include "ui/resulttexts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,30 +19,31 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <optional>
+#include <algorithm>
+#include <string_view>
+#include <variant>
 
 namespace ui::assistant {
 
 namespace {
 
-const QStringList GradeNames = {"1级", "2级", "3级", "4级", "5级"};
-const QStringList GoalNames
-    = {"最大体力", "最大攻击", "最大防御", "最大敏捷", "最大总和", "达到目标"};
-constexpr int ReachGoal = 5;
+// The goal box lists the four stats' highest, the highest total, then the targets.
 constexpr int MaximizeTotalGoal = 4;
+constexpr int ReachGoal = 5;
 
-// One row of the explanation table; a value a cap changed is marked.
-template <typename Values, typename Marks>
-QString explanationRow(
-    const QString &caption, const Values &values, const Marks &marks, const QString &note = {})
+// The goal of the goal box's entry; the targets of ReachGoal are the caller's to fill.
+fusion::PlanGoal goalAt(int index)
 {
-    QString row = QStringLiteral("<tr><td>%1</td>").arg(caption);
-    for (int s = 0; s < 4; ++s) {
-        const QString value = QString::number(values[s]);
-        row += marks[s] ? QStringLiteral("<td align=right><b>%1*</b></td>").arg(value)
-                        : QStringLiteral("<td align=right>%1</td>").arg(value);
-    }
-    return row + QStringLiteral("<td>%1</td></tr>").arg(note);
+    if (index < MaximizeTotalGoal)
+        return fusion::MaximizeStat {index};
+    if (index == MaximizeTotalGoal)
+        return fusion::MaximizeTotal {};
+    return fusion::ReachStats {};
+}
+
+QString gradeName(int grade)
+{
+    return toQString(fusion::GradeName(grade));
 }
 
 } // namespace
@@ -66,7 +70,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     auto grid = [&](QGroupBox *box, auto makeCell) {
         auto *layout = new QGridLayout(box);
         for (int g = 0; g < fusion::MedicineGrades; ++g)
-            layout->addWidget(new QLabel(GradeNames[g], box), 0, g + 1, Qt::AlignCenter);
+            layout->addWidget(new QLabel(gradeName(g + 1), box), 0, g + 1, Qt::AlignCenter);
         for (int s = 0; s < 4; ++s) {
             layout->addWidget(new QLabel(StatNames[s], box), s + 1, 0);
             for (int g = 0; g < fusion::MedicineGrades; ++g)
@@ -89,7 +93,8 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     auto *goalLayout = new QFormLayout(goalBox);
     m_goal = new QComboBox(goalBox);
     m_goal->setObjectName(QStringLiteral("planGoal"));
-    m_goal->addItems(GoalNames);
+    for (int goal = 0; goal <= ReachGoal; ++goal)
+        m_goal->addItem(toQString(fusion::GoalName(goalAt(goal))));
     goalLayout->addRow(QStringLiteral("目标："), m_goal);
     auto *targets = new QHBoxLayout;
     for (int s = 0; s < 4; ++s) {
@@ -105,8 +110,8 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     m_medicineCap->setRange(0, fusion::PlanMedicineCapLimit);
     m_medicineCap->setValue(fusion::MedicineCountCap);
     goalLayout->addRow(QStringLiteral("药数上限："), m_medicineCap);
-    QPushButton *find = button(QStringLiteral("求最佳方案"), QStringLiteral("planButton"), goalBox);
-    goalLayout->addRow(find);
+    m_find = button(QStringLiteral("求最佳方案"), QStringLiteral("planButton"), goalBox);
+    goalLayout->addRow(m_find);
 
     auto *planBox = new QGroupBox(QStringLiteral("方案（可改动）"), this);
     grid(planBox, [&](int s, int g) {
@@ -114,13 +119,16 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
         cell->setObjectName(QStringLiteral("planCell%1%2").arg(s).arg(g));
         cell->setRange(0, fusion::PlanMedicineCapLimit);
         m_cells.plan[s][g] = cell;
-        connect(cell, &QSpinBox::valueChanged, this, &HatchPage::explainPlan);
+        connect(cell, &QSpinBox::valueChanged, this, [this] {
+            setPlanShown(true);
+            explainPlan();
+        });
         return cell;
     });
     m_planSummary = new QLabel(this);
     m_planSummary->setObjectName(QStringLiteral("planSummary"));
     m_planSummary->setWordWrap(true);
-    QPushButton *fill = button(QStringLiteral("填入喂药表"), QStringLiteral("planFillGrid"), this);
+    m_fill = button(QStringLiteral("填入喂药表"), QStringLiteral("planFillGrid"), this);
     QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("planCopy"), this);
     m_explanation = new QTextBrowser(this);
     m_explanation->setObjectName(QStringLiteral("planExplanation"));
@@ -131,14 +139,14 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     left->addWidget(goalBox);
     left->addStretch(1);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(fill);
+    actions->addWidget(m_fill);
     actions->addWidget(copy);
     actions->addStretch(1);
     auto *right = new QVBoxLayout;
     right->addWidget(planBox);
     right->addWidget(m_planSummary);
     right->addLayout(actions);
-    right->addWidget(new QLabel(QStringLiteral("孵化过程（* 为上限起了作用的值）"), this));
+    right->addWidget(new QLabel(toQString(fusion::HatchStepsHeading()), this));
     right->addWidget(m_explanation, 1);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
@@ -153,9 +161,10 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     for (QSpinBox *box : m_targets)
         box->setEnabled(false);
     connect(eggFromForm, &QPushButton::clicked, this, &HatchPage::takeEggFromForm);
-    connect(find, &QPushButton::clicked, this, &HatchPage::showBestPlan);
-    connect(fill, &QPushButton::clicked, this, &HatchPage::fillMedicineGrid);
+    connect(m_find, &QPushButton::clicked, this, &HatchPage::showBestPlan);
+    connect(m_fill, &QPushButton::clicked, this, &HatchPage::fillMedicineGrid);
     addCopyButton(copy);
+    setPlanShown(false);
 }
 
 QString HatchPage::title() const
@@ -228,9 +237,57 @@ fusion::MedicinePlan HatchPage::readPlan() const
     return plan;
 }
 
+void HatchPage::keyPressEvent(QKeyEvent *event)
+{
+    // Spin boxes, line edits and the goal box let Enter through once they took its text.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && isSearchInput(focusWidget())) {
+        showBestPlan();
+        return;
+    }
+    AssistantPage::keyPressEvent(event);
+}
+
+bool HatchPage::isSearchInput(const QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    if (widget == m_goal || widget == m_medicineCap || widget == m_find)
+        return true;
+    const auto in = [widget](const auto &boxes) {
+        return std::find(boxes.begin(), boxes.end(), widget) != boxes.end();
+    };
+    if (in(m_eggStats) || in(m_targets))
+        return true;
+    return std::any_of(m_cells.inventory.begin(), m_cells.inventory.end(), in);
+}
+
+void HatchPage::setPlanShown(bool shown)
+{
+    m_planShown = shown;
+    m_fill->setEnabled(shown);
+}
+
+void HatchPage::showPlan(const fusion::MedicinePlan &plan)
+{
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < fusion::MedicineGrades; ++g) {
+            QSignalBlocker blocker(m_cells.plan[s][g]);
+            m_cells.plan[s][g]->setValue(plan[s][g]);
+        }
+    }
+    explainPlan();
+}
+
 void HatchPage::showBestPlan()
 {
     context().guard([this] {
+        // The last answer goes first, so a search that ends in an error leaves none behind.
+        showPlan({});
+        setPlanShown(false);
+        m_planSummary->clear();
+        m_planCopy.clear();
+
         const fusion::Stats egg = readEgg();
         fusion::MedicineInventory inventory;
         for (int s = 0; s < 4; ++s) {
@@ -240,50 +297,19 @@ void HatchPage::showBestPlan()
                     inventory[s][g] = text.toInt();
             }
         }
-        const int goalIndex = m_goal->currentIndex();
-        fusion::PlanGoal goal = fusion::MaximizeTotal {};
-        if (goalIndex < MaximizeTotalGoal)
-            goal = fusion::MaximizeStat {goalIndex};
-        else if (goalIndex == ReachGoal) {
-            fusion::Stats targets {};
+        fusion::PlanGoal goal = goalAt(m_goal->currentIndex());
+        if (auto *reach = std::get_if<fusion::ReachStats>(&goal)) {
             for (int s = 0; s < 4; ++s)
-                targets[s] = m_targets[s]->value();
-            goal = fusion::ReachStats {targets};
+                reach->targets[s] = m_targets[s]->value();
         }
 
-        const std::optional<fusion::BestPlan> best
+        const fusion::BestPlan best
             = fusion::FindBestPlan(egg, inventory, goal, m_medicineCap->value());
 
-        if (!best) {
-            m_planSummary->setText(QStringLiteral("没有能达到目标的方案"));
-            m_planCopy = QStringLiteral("宠物蛋 %1：没有能达到目标的方案").arg(statsText(egg));
-            return;
-        }
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                QSignalBlocker blocker(m_cells.plan[s][g]);
-                m_cells.plan[s][g]->setValue(best->plan[s][g]);
-            }
-        }
-        explainPlan();
-        m_planSummary->setText(QStringLiteral("%1：用药 %2 瓶，孵化后 %3")
-                                   .arg(GoalNames[goalIndex])
-                                   .arg(best->medicines)
-                                   .arg(statsText(best->hatched)));
-        QStringList feeds;
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                if (best->plan[s][g] != 0)
-                    feeds << StatNames[s] + GradeNames[g] + QStringLiteral("×")
-                            + QString::number(best->plan[s][g]);
-            }
-        }
-        m_planCopy
-            = QStringLiteral("宠物蛋 %1，喂 %2（共 %3 瓶）→ 孵化 %4")
-                  .arg(statsText(egg),
-                      feeds.isEmpty() ? QStringLiteral("不喂药") : feeds.join(QLatin1Char(' ')))
-                  .arg(best->medicines)
-                  .arg(statsText(best->hatched));
+        showPlan(best.plan);
+        setPlanShown(true);
+        m_planSummary->setText(toQString(fusion::PlanSummary(goal, best)));
+        m_planCopy = toQString(fusion::PlanCopyText(egg, best));
     });
 }
 
@@ -296,40 +322,28 @@ void HatchPage::takeEggFromForm()
 
 void HatchPage::fillMedicineGrid()
 {
+    if (!m_planShown)
+        return;
     context().form().fillMedicineGrid(readPlan());
 }
 
 void HatchPage::explainPlan()
 {
     const fusion::HatchSteps steps = fusion::ExplainHatch(readEgg(), readPlan());
-
-    const std::array<bool, 4> none {};
-    std::array<bool, 4> scaled {};
-    std::array<bool, 4> cut {};
-    for (int s = 0; s < 4; ++s) {
-        scaled[s] = steps.scaledGain[s] != steps.gain[s];
-        cut[s] = steps.hatched[s] != steps.spread[s];
+    QString html = QStringLiteral("<table cellspacing=0 cellpadding=3 border=1><tr>");
+    for (const std::string_view column : fusion::HatchStepColumns())
+        html += QStringLiteral("<th>%1</th>").arg(toQString(column));
+    html += QStringLiteral("</tr>");
+    // A value a cap changed is in bold, beside its "*".
+    for (const fusion::HatchStepRow &row : fusion::HatchStepRows(steps)) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(toQString(row.caption).toHtmlEscaped());
+        for (int s = 0; s < 4; ++s) {
+            const QString value = toQString(row.values[s]).toHtmlEscaped();
+            html += row.capped[s] ? QStringLiteral("<td align=right><b>%1</b></td>").arg(value)
+                                  : QStringLiteral("<td align=right>%1</td>").arg(value);
+        }
+        html += QStringLiteral("<td>%1</td></tr>").arg(toQString(row.total).toHtmlEscaped());
     }
-    QString html = QStringLiteral("<table cellspacing=0 cellpadding=3 border=1>"
-                                  "<tr><th>步骤</th><th>体</th><th>攻</th><th>防</th><th>敏</th>"
-                                  "<th>说明</th></tr>");
-    html += explanationRow(QStringLiteral("药点"), steps.points, none, QStringLiteral("数量×药效"));
-    html += explanationRow(
-        QStringLiteral("成长"), steps.rawGain, none, QStringLiteral("药点×7÷1000"));
-    html += explanationRow(QStringLiteral("成长（每项0到60）"), steps.gain, steps.gainCapped,
-        QStringLiteral("G=%1").arg(steps.totalGainBefore));
-    html += explanationRow(QStringLiteral("成长（合计不过50）"), steps.scaledGain, scaled,
-        steps.totalGainCapped ? QStringLiteral("G超过50，按比例缩减；G=%1").arg(steps.totalGain)
-                              : QStringLiteral("G=%1").arg(steps.totalGain));
-    html += explanationRow(QStringLiteral("宠物蛋"), steps.egg, steps.eggClamped,
-        QStringLiteral("E=%1，T=E+G÷2=%2").arg(steps.eggTotal).arg(steps.spreadBase));
-    html += explanationRow(QStringLiteral("分得"), steps.add, none,
-        steps.spreadBase > 0 ? QStringLiteral("按(蛋+成长÷2)÷T分G")
-                             : QStringLiteral("T不大于0，不分"));
-    html += explanationRow(QStringLiteral("相加（1到60）"), steps.spread, steps.spreadClamped,
-        QStringLiteral("H=%1").arg(steps.hatchedTotalBefore));
-    html += explanationRow(QStringLiteral("孵化结果"), steps.hatched, cut,
-        steps.hatchedTotalCapped ? QStringLiteral("H超过150，按比例缩减") : QString());
     html += QStringLiteral("</table>");
     m_explanation->setHtml(html);
 }

@@ -7,7 +7,9 @@
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QSpinBox;
 class QTextBrowser;
@@ -29,6 +31,10 @@ public:
     void readSettings(const PageSettings &settings) override;
     void writeSettings(PageSettings &settings) const override;
 
+protected:
+    // Enter in one of the search's inputs runs the search.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     // Counts the player has and the plan, laid out like the medicine grid.
     struct PlanCells
@@ -38,6 +44,9 @@ private:
     };
 
     void showBestPlan();
+    void showPlan(const fusion::MedicinePlan &plan);
+    void setPlanShown(bool shown);
+    bool isSearchInput(const QWidget *widget) const;
     void takeEggFromForm();
     void fillMedicineGrid();
     void explainPlan();
@@ -50,6 +59,11 @@ private:
     QComboBox *m_goal = nullptr;
     std::array<QSpinBox *, 4> m_targets {};
     QSpinBox *m_medicineCap = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_fill = nullptr;
+    // The plan cells hold a plan the search gave or the player typed, not the empty
+    // cells of a page that has none.
+    bool m_planShown = false;
     QLabel *m_planSummary = nullptr;
     QTextBrowser *m_explanation = nullptr;
     QString m_planCopy;

@@ -1,7 +1,9 @@
 #include "ui/assistant/outcomepage.h"
 
 #include "fusion/rule.h"
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
@@ -20,8 +22,10 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("outcomePage"));
-    m_main = nameEdit(QStringLiteral("outcomeMain"), QStringLiteral("主体"), this);
-    m_sub = nameEdit(QStringLiteral("outcomeSub"), QStringLiteral("客体1"), this);
+    m_main = new PetNameEdit(
+        fusion::PetKind::Parent, QStringLiteral("outcomeMain"), QStringLiteral("主体"), this);
+    m_sub = new PetNameEdit(
+        fusion::PetKind::Parent, QStringLiteral("outcomeSub"), QStringLiteral("客体1"), this);
     QPushButton *compute = button(QStringLiteral("查询"), QStringLiteral("outcomeButton"), this);
     QPushButton *fromForm
         = button(QStringLiteral("取自主窗口"), QStringLiteral("outcomeFromForm"), this);
@@ -54,6 +58,8 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     connect(compute, &QPushButton::clicked, this, &OutcomePage::showOutcomes);
     connect(m_main, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
     connect(m_sub, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
+    connect(m_main, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
+    connect(m_sub, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
     connect(fromForm, &QPushButton::clicked, this, &OutcomePage::takeParentsFromForm);
     addCopyButton(copy);
 }
@@ -66,8 +72,8 @@ QString OutcomePage::title() const
 void OutcomePage::versionLoaded(const petdata::PetData &)
 {
     const QStringList parents = petNames(context().petList().pets(), false);
-    setCompletions(m_main, parents);
-    setCompletions(m_sub, parents);
+    m_main->setNames(parents);
+    m_sub->setNames(parents);
 }
 
 void OutcomePage::readSettings(const PageSettings &settings)
@@ -85,24 +91,23 @@ void OutcomePage::writeSettings(PageSettings &settings) const
 void OutcomePage::showOutcomes()
 {
     context().guard([this](const petdata::PetData &data) {
-        const std::string main = context().resolveName(m_main->text());
-        const std::string sub = context().resolveName(m_sub->text());
         m_model->removeRows(0, m_model->rowCount());
         m_copy.clear();
-        if (main.empty() || sub.empty()) {
-            m_summary->setText(QStringLiteral("请填写主体和客体1。"));
+        const ResolvedPets parents = resolvePets(context(), {m_main, m_sub});
+        if (!parents.complete) {
+            // A typo or an unclear name never reaches the rule: it would read as a result.
+            m_summary->setText(parents.notes.isEmpty() ? QStringLiteral("请填写主体和客体1。")
+                                                       : parents.notes.join(QLatin1Char('\n')));
             return;
         }
+        const std::string &main = parents.names[0];
+        const std::string &sub = parents.names[1];
         const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
 
         const PetListModel &pets = context().petList();
-        const QString pair = toQString(main) + QStringLiteral(" × ") + toQString(sub);
-        QStringList copyLines;
         for (const fusion::Outcome &outcome : outcomes) {
-            const QString name
-                = outcome.name ? toQString(*outcome.name) : QStringLiteral("融合出错");
-            auto *nameCell = item(name);
-            nameCell->setData(outcome.name ? name : QString(), PetRole);
+            auto *nameCell = item(toQString(fusion::OutcomeName(outcome)));
+            nameCell->setData(outcome.name ? toQString(*outcome.name) : QString(), PetRole);
             if (outcome.name) {
                 const int position = pets.indexOf(*outcome.name);
                 if (position >= 0) {
@@ -113,26 +118,17 @@ void OutcomePage::showOutcomes()
                     }
                 }
             }
-            const fusion::Stats stats
-                = outcome.name ? data.ReadPetStats(*outcome.name) : fusion::Stats {-1, -1, -1, -1};
-            QStringList draws;
-            for (const fusion::ElementDraw &draw : outcome.draws)
-                draws << drawText(draw) + QLatin1Char(' ') + percentText(draw.probability());
-            m_model->appendRow({nameCell, item(outcome.name ? statsText(stats) : QString()),
-                chanceItem(outcome.probability),
-                item(draws.isEmpty() ? QStringLiteral("（有一方没有元素）")
-                                     : draws.join(QStringLiteral("；")))});
-            copyLines
-                << QStringLiteral("%1 → %2 %3").arg(pair, name, percentText(outcome.probability));
+            const QString stats = outcome.name
+                ? toQString(fusion::StatsText(data.ReadPetStats(*outcome.name)))
+                : QString();
+            m_model->appendRow({nameCell, item(stats), chanceItem(outcome.probability),
+                item(toQString(fusion::DrawsText(outcome.draws, true)))});
         }
-        m_copy = copyLines.join(QLatin1Char('\n'));
-        if (outcomes.size() == 1) {
-            m_summary->setText(QStringLiteral("结果确定：%1").arg(m_model->item(0)->text()));
-        } else {
-            m_summary->setText(QStringLiteral("%1 共有 %2 种可能的结果，合计 100%。")
-                                   .arg(pair)
-                                   .arg(outcomes.size()));
-        }
+        m_copy = toQString(fusion::OutcomesCopyText(main, sub, outcomes));
+        QString summary = toQString(fusion::OutcomesSummary(main, sub, outcomes));
+        if (!parents.notes.isEmpty())
+            summary = parents.notes.join(QStringLiteral("，")) + QLatin1Char('\n') + summary;
+        m_summary->setText(summary);
         m_table->resizeColumnsToContents();
     });
 }

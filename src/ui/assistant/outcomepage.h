@@ -3,11 +3,12 @@
 #include "ui/assistant/assistantpage.h"
 
 class QLabel;
-class QLineEdit;
 class QStandardItemModel;
 class QTableView;
 
 namespace ui::assistant {
+
+class PetNameEdit;
 
 // 融合结果: every pet a main and a first sub pet can give, with its chance and the
 // element draws behind it.
@@ -28,8 +29,8 @@ private:
     void showOutcomes();
     void takeParentsFromForm();
 
-    QLineEdit *m_main = nullptr;
-    QLineEdit *m_sub = nullptr;
+    PetNameEdit *m_main = nullptr;
+    PetNameEdit *m_sub = nullptr;
     QLabel *m_summary = nullptr;
     QTableView *m_table = nullptr;
     QStandardItemModel *m_model = nullptr;

@@ -1,18 +1,21 @@
 #include "ui/assistant/pagewidgets.h"
 
+#include "fusion/wording.h"
 #include "ui/resulttexts.h"
 
-#include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItem>
-#include <QStringListModel>
 #include <QTableView>
 
 namespace ui::assistant {
 
-const QStringList StatNames = {"体", "攻", "防", "敏"};
+const QStringList StatNames = [] {
+    QStringList names;
+    for (std::int32_t stat = 0; stat < 4; ++stat)
+        names << toQString(fusion::StatName(stat));
+    return names;
+}();
 
 QStandardItem *item(const QString &text, const QVariant &sortKey)
 {
@@ -48,25 +51,6 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
     return result;
 }
 
-QLineEdit *nameEdit(const QString &objectName, const QString &placeholder, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setPlaceholderText(placeholder);
-    edit->setClearButtonEnabled(true);
-    auto *completer = new QCompleter(edit);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setModel(new QStringListModel(completer));
-    edit->setCompleter(completer);
-    return edit;
-}
-
-void setCompletions(QLineEdit *edit, const QStringList &names)
-{
-    static_cast<QStringListModel *>(edit->completer()->model())->setStringList(names);
-}
-
 QStringList petNames(const std::vector<PetRow> &pets, bool fused)
 {
     QStringList names;
@@ -79,10 +63,7 @@ QStringList petNames(const std::vector<PetRow> &pets, bool fused)
 
 QString statsText(const fusion::Stats &stats)
 {
-    QStringList parts;
-    for (int s = 0; s < 4; ++s)
-        parts << StatNames[s] + QString::number(stats[s]);
-    return parts.join(QLatin1Char(' '));
+    return toQString(fusion::StatsText(stats));
 }
 
 } // namespace ui::assistant

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class QLineEdit;
 class QPushButton;
 class QStandardItem;
 class QTableView;
@@ -19,6 +18,7 @@ namespace ui::assistant {
 
 // Controls and table cells the assistant's pages build alike.
 
+// The core's stat names, "体" to "敏".
 extern const QStringList StatNames;
 
 // Sorting a result column sorts by this role: numbers as numbers.
@@ -34,13 +34,10 @@ QStandardItem *chanceItem(double probability);
 QTableView *resultTable(QWidget *parent, const QString &objectName);
 QPushButton *button(const QString &text, const QString &objectName, QWidget *parent);
 
-// A box for one pet's name, completing the names setCompletions gives it.
-QLineEdit *nameEdit(const QString &objectName, const QString &placeholder, QWidget *parent);
-void setCompletions(QLineEdit *edit, const QStringList &names);
 // The names of the fused pets in pets, or of the parent pets.
 QStringList petNames(const std::vector<PetRow> &pets, bool fused);
 
-// "体25 攻18 防12 敏9".
+// fusion::StatsText: "体25 攻18 防12 敏9".
 QString statsText(const fusion::Stats &stats);
 
 } // namespace ui::assistant

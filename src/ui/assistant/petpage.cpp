@@ -21,8 +21,8 @@ namespace ui::assistant {
 
 namespace {
 
-// Filter entries of fused series follow the parent series, numbered from here.
-constexpr int FusedSeriesFilter = 1000;
+// The series filter's entries carry a SeriesId's key; "全部" carries this one.
+constexpr std::int32_t AllSeries = -1;
 
 } // namespace
 
@@ -108,14 +108,16 @@ void PetPage::versionLoaded(const petdata::PetData &data)
 {
     const QVariant chosen = m_seriesFilter->currentData();
     m_seriesFilter->clear();
-    m_seriesFilter->addItem(QStringLiteral("全部"), -1);
-    const std::vector<std::string> series = data.ListSeries();
-    for (std::size_t i = 0; i < series.size(); ++i)
-        m_seriesFilter->addItem(toQString(series[i]), static_cast<int>(i));
-    const std::vector<std::string> fusedSeries = data.ListFusedSeries();
-    for (std::size_t i = 0; i < fusedSeries.size(); ++i)
-        m_seriesFilter->addItem(toQString(fusedSeries[i]), FusedSeriesFilter + static_cast<int>(i));
-    const int again = m_seriesFilter->findData(chosen.isValid() ? chosen : QVariant(-1));
+    m_seriesFilter->addItem(QStringLiteral("全部"), AllSeries);
+    // Parent series first, then the fused ones.
+    for (const bool fused : {false, true}) {
+        const std::size_t count = (fused ? data.ListFusedSeries() : data.ListSeries()).size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const petdata::SeriesId series {fused, static_cast<std::int32_t>(i)};
+            m_seriesFilter->addItem(toQString(data.seriesName(series)), series.key());
+        }
+    }
+    const int again = m_seriesFilter->findData(chosen.isValid() ? chosen : QVariant(AllSeries));
     m_seriesFilter->setCurrentIndex(again >= 0 ? again : 0);
 }
 
@@ -152,12 +154,11 @@ void PetPage::searchChanged()
         const PetListModel &pets = context().petList();
         std::vector<int> rows = context().matchingPets(m_searchBox->text());
         const QVariant series = m_seriesFilter->currentData();
-        if (series.isValid() && series.toInt() >= 0) {
-            const int wanted = series.toInt();
+        if (series.isValid() && series.toInt() != AllSeries) {
+            const petdata::SeriesId wanted = petdata::SeriesId::fromKey(series.toInt());
             std::erase_if(rows, [&](int position) {
                 const PetRow &pet = pets.pets()[static_cast<std::size_t>(position)];
-                return !pet.known
-                    || (pet.fused ? FusedSeriesFilter + pet.series : pet.series) != wanted;
+                return !pet.known || pet.seriesId() != wanted;
             });
         }
         const qsizetype shown = static_cast<qsizetype>(rows.size());

@@ -1,6 +1,8 @@
 #include "ui/assistant/reversepage.h"
 
+#include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
@@ -15,8 +17,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <unordered_set>
-
 namespace ui::assistant {
 
 namespace {
@@ -30,14 +30,16 @@ ReversePage::ReversePage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("reversePage"));
-    m_fused = nameEdit(QStringLiteral("reverseFused"), QStringLiteral("融宠"), this);
+    m_fused = new PetNameEdit(
+        fusion::PetKind::Fused, QStringLiteral("reverseFused"), QStringLiteral("融宠"), this);
     m_fixed = new QComboBox(this);
     m_fixed->setObjectName(QStringLiteral("reverseFixed"));
     m_fixed->addItems({"不固定（列出每一对）", "固定主体，找客体1", "固定客体1，找主体"});
-    m_parent = nameEdit(QStringLiteral("reverseParent"), QStringLiteral("固定的一方"), this);
+    m_parent = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("reverseParent"),
+        QStringLiteral("固定的一方"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("reverseFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("筛选：名称或拼音"));
+    m_filter->setPlaceholderText(QStringLiteral("筛选：名称、拼音、首字母或系"));
     m_filter->setClearButtonEnabled(true);
     QPushButton *search = button(QStringLiteral("反查"), QStringLiteral("reverseButton"), this);
     QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("reverseCopy"), this);
@@ -74,9 +76,11 @@ ReversePage::ReversePage(AssistantContext &context, QWidget *parent)
     connect(search, &QPushButton::clicked, this, &ReversePage::showReverse);
     connect(m_fused, &QLineEdit::returnPressed, this, &ReversePage::showReverse);
     connect(m_parent, &QLineEdit::returnPressed, this, &ReversePage::showReverse);
+    connect(m_fused, &PetNameEdit::picked, this, &ReversePage::showReverse);
+    connect(m_parent, &PetNameEdit::picked, this, &ReversePage::showReverse);
     connect(m_more, &QPushButton::clicked, this, &ReversePage::showMoreReverse);
     connect(m_table, &QTableView::doubleClicked, this, &ReversePage::reverseActivated);
-    connect(m_filter, &QLineEdit::textChanged, this, &ReversePage::filterReverse);
+    connect(m_filter, &QLineEdit::textChanged, this, &ReversePage::filterChanged);
     connect(m_fixed, &QComboBox::currentIndexChanged, this,
         [this](int index) { m_parent->setEnabled(index != 0); });
     m_parent->setEnabled(false);
@@ -91,35 +95,14 @@ QString ReversePage::title() const
 
 QString ReversePage::copyText() const
 {
-    QStringList lines {m_summary->text()};
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_table->isRowHidden(row))
-            continue;
-        const QStandardItem *first = m_model->item(row, 0);
-        const QString chance = m_model->item(row, m_model->columnCount() - 1)->text();
-        if (!m_missing) {
-            lines << QStringLiteral("%1 × %2 → %3 %4")
-                         .arg(first->data(PetRole).toString(),
-                             first->data(SecondPetRole).toString(), toQString(m_fusedName), chance);
-        } else {
-            lines << QStringLiteral("%1 %2").arg(first->data(PetRole).toString(), chance);
-        }
-    }
-    return m_model->rowCount() == 0 && m_summary->text().isEmpty() ? QString()
-                                                                   : lines.join(QLatin1Char('\n'));
+    return m_copy;
 }
 
 void ReversePage::versionLoaded(const petdata::PetData &)
 {
     const std::vector<PetRow> &pets = context().petList().pets();
-    setCompletions(m_parent, petNames(pets, false));
-    setCompletions(m_fused, petNames(pets, true));
-}
-
-void ReversePage::searchIndexReady()
-{
-    if (!m_filter->text().isEmpty())
-        filterReverse();
+    m_parent->setNames(petNames(pets, false));
+    m_fused->setNames(petNames(pets, true));
 }
 
 void ReversePage::readSettings(const PageSettings &settings)
@@ -145,100 +128,107 @@ void ReversePage::showReverse()
 void ReversePage::showMoreReverse()
 {
     m_pairLimit += PairPage;
-    context().guard([this](const petdata::PetData &data) { runReverse(data); });
+    context().guard([this](const petdata::PetData &data) { listReverse(data); });
+}
+
+void ReversePage::filterChanged()
+{
+    if (m_fusedName.empty())
+        return;
+    m_pairLimit = PairPage;
+    context().guard([this](const petdata::PetData &data) { listReverse(data); });
 }
 
 void ReversePage::runReverse(const petdata::PetData &data)
 {
     m_model->clear();
+    m_copy.clear();
     m_more->setEnabled(false);
-    const std::string fused = context().resolveName(m_fused->text());
-    const int fixed = m_fixed->currentIndex();
-    const std::string parent = fixed == 0 ? std::string() : context().resolveName(m_parent->text());
-    m_fusedName = fused;
-    m_parentName = parent;
+    m_fusedName.clear();
+    m_parentName.clear();
     m_missing.reset();
-    if (fused.empty()) {
-        m_summary->setText(QStringLiteral("请填写融宠。"));
+    m_notes.clear();
+    const int fixed = m_fixed->currentIndex();
+    const bool pairs = fixed == 0;
+    const fusion::MissingParent missing
+        = fixed == 1 ? fusion::MissingParent::Sub : fusion::MissingParent::Main;
+    const ResolvedPets names
+        = pairs ? resolvePets(context(), {m_fused}) : resolvePets(context(), {m_fused, m_parent});
+    if (!names.complete) {
+        QString summary = names.notes.join(QLatin1Char('\n'));
+        if (summary.isEmpty()) {
+            summary = names.names[0].empty()
+                ? QStringLiteral("请填写融宠。")
+                : QStringLiteral("请填写%1。").arg(toQString(fusion::PresentParentName(missing)));
+        }
+        m_summary->setText(summary);
         return;
     }
-    if (fixed == 0) {
-        const fusion::PairList pairs = fusion::FindPairs(data, fused, m_pairLimit);
-        m_model->setHorizontalHeaderLabels({"主体", "主体的系", "客体1", "客体1的系", "概率"});
-        const std::vector<std::string> series = data.ListSeries();
-        auto seriesName = [&](std::int32_t index) {
-            return index >= 0 && static_cast<std::size_t>(index) < series.size()
-                ? toQString(series[static_cast<std::size_t>(index)])
-                : QString();
-        };
+    m_fusedName = names.names[0];
+    if (!pairs) {
+        m_parentName = names.names[1];
+        m_missing = missing;
+    }
+    m_notes = names.notes.join(QStringLiteral("，"));
+    listReverse(data);
+}
+
+void ReversePage::listReverse(const petdata::PetData &data)
+{
+    if (m_fusedName.empty())
+        return;
+    m_model->clear();
+    const fusion::PetFilter filter = context().petFilter(m_filter->text());
+    QStringList copyLines;
+    QString summary;
+    if (!m_missing) {
+        const fusion::PairList pairs = fusion::FindPairs(data, m_fusedName, m_pairLimit, filter);
+        const QString mainTitle = toQString(fusion::MissingParentName(fusion::MissingParent::Main));
+        const QString subTitle = toQString(fusion::MissingParentName(fusion::MissingParent::Sub));
+        m_model->setHorizontalHeaderLabels({mainTitle, mainTitle + QStringLiteral("的系"), subTitle,
+            subTitle + QStringLiteral("的系"), "概率"});
         for (const fusion::PetPair &pair : pairs.pairs) {
             auto *main = item(toQString(pair.main));
             main->setData(toQString(pair.main), PetRole);
             main->setData(toQString(pair.sub), SecondPetRole);
-            m_model->appendRow({main, item(seriesName(pair.mainSeries), pair.mainSeries),
-                item(toQString(pair.sub)), item(seriesName(pair.subSeries), pair.subSeries),
-                chanceItem(pair.probability)});
+            m_model->appendRow(
+                {main, item(toQString(data.seriesName(pair.mainSeries)), pair.mainSeries),
+                    item(toQString(pair.sub)),
+                    item(toQString(data.seriesName(pair.subSeries)), pair.subSeries),
+                    chanceItem(pair.probability)});
+            copyLines << toQString(
+                fusion::FusionLine(pair.main, pair.sub, m_fusedName, pair.probability));
         }
-        m_more->setEnabled(pairs.total > pairs.pairs.size());
-        m_summary->setText(pairs.total == 0
-                ? QStringLiteral("没有能融合出「%1」的组合：%2")
-                      .arg(toQString(fused), noPairReason(data, fused))
-                : QStringLiteral("能融合出「%1」的组合共 %2 对，按概率列出前 %3 对。")
-                      .arg(toQString(fused))
-                      .arg(pairs.total)
-                      .arg(pairs.pairs.size()));
+        m_more->setEnabled(pairs.kept > pairs.pairs.size());
+        summary = toQString(fusion::PairsSummary(data, m_fusedName, pairs));
     } else {
-        const fusion::MissingParent missing
-            = fixed == 1 ? fusion::MissingParent::Sub : fusion::MissingParent::Main;
-        m_missing = missing;
-        if (parent.empty()) {
-            m_summary->setText(QStringLiteral("请填写%1。").arg(presentParentName(missing)));
-            return;
-        }
+        const fusion::MissingParent missing = *m_missing;
         const std::int32_t fusedSeries
-            = petdata::fusedSeriesIndexOf(data.ReadPetValue(fused, petdata::field::Series));
-        const auto candidates
-            = fusion::FindCandidates(data, missing, parent, fused, fusedSeries, data.ListSeries());
-        m_model->setHorizontalHeaderLabels(
-            {missingParentName(missing), QStringLiteral("系"), QStringLiteral("概率")});
+            = petdata::fusedSeriesIndexOf(data.ReadPetValue(m_fusedName, petdata::field::Series));
+        const auto all = fusion::FindCandidates(
+            data, missing, m_parentName, m_fusedName, fusedSeries, data.ListSeries());
+        const auto candidates = fusion::FilterCandidates(all, filter);
+        m_model->setHorizontalHeaderLabels({toQString(fusion::MissingParentName(missing)),
+            QStringLiteral("系"), QStringLiteral("概率")});
         for (const fusion::ParentCandidate &candidate : candidates) {
             auto *pet = item(toQString(candidate.pet));
             pet->setData(toQString(candidate.pet), PetRole);
             m_model->appendRow({pet, item(toQString(candidate.seriesName), candidate.series),
                 chanceItem(candidate.probability)});
+            copyLines << toQString(fusion::CandidateLine(candidate));
         }
-        m_summary->setText(candidates.empty()
-                ? QStringLiteral("没有可作%1的宠物：%2")
-                      .arg(missingParentName(missing),
-                          toQString(
-                              fusion::WhyNoCandidates(data, missing, parent, fused, fusedSeries)))
-                : QStringLiteral("与%1「%2」融合出「%3」，可作%4的宠物共 %5 个。")
-                      .arg(presentParentName(missing), toQString(parent), toQString(fused),
-                          missingParentName(missing))
-                      .arg(candidates.size()));
+        summary = all.empty()
+            ? toQString(fusion::NoCandidatesText(missing,
+                fusion::WhyNoCandidates(data, missing, m_parentName, m_fusedName, fusedSeries)))
+            : toQString(fusion::CandidatesSummary(missing, m_parentName, m_fusedName, all.size(),
+                filter.keepsAll() ? std::nullopt : std::optional(candidates.size())));
     }
-    filterReverse();
+    if (!m_notes.isEmpty())
+        summary = m_notes + QLatin1Char('\n') + summary;
+    m_summary->setText(summary);
+    copyLines.prepend(summary);
+    m_copy = copyLines.join(QLatin1Char('\n'));
     m_table->resizeColumnsToContents();
-}
-
-void ReversePage::filterReverse()
-{
-    context().guard([this](const petdata::PetData &) {
-        const QString text = m_filter->text().trimmed();
-        std::unordered_set<std::string> matching;
-        if (!text.isEmpty()) {
-            const std::vector<PetRow> &pets = context().petList().pets();
-            for (int position : context().matchingPets(text))
-                matching.insert(pets[static_cast<std::size_t>(position)].name.toStdString());
-        }
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            const QStandardItem *first = m_model->item(row, 0);
-            const bool shown = text.isEmpty()
-                || matching.contains(first->data(PetRole).toString().toStdString())
-                || matching.contains(first->data(SecondPetRole).toString().toStdString());
-            m_table->setRowHidden(row, !shown);
-        }
-    });
 }
 
 void ReversePage::reverseActivated(const QModelIndex &index)

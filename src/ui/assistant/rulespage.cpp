@@ -3,6 +3,7 @@
 #include "fusion/explain.h"
 #include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
@@ -22,8 +23,10 @@ RulesPage::RulesPage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("rulesPage"));
-    m_main = nameEdit(QStringLiteral("rulesMain"), QStringLiteral("主体（不填取头一只）"), this);
-    m_sub = nameEdit(QStringLiteral("rulesSub"), QStringLiteral("客体1（不填取第二只）"), this);
+    m_main = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rulesMain"),
+        QStringLiteral("主体（不填取头一只）"), this);
+    m_sub = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rulesSub"),
+        QStringLiteral("客体1（不填取第二只）"), this);
     QPushButton *compute = button(QStringLiteral("算例子"), QStringLiteral("rulesButton"), this);
     QPushButton *fromForm
         = button(QStringLiteral("取自主窗口"), QStringLiteral("rulesFromForm"), this);
@@ -50,6 +53,8 @@ RulesPage::RulesPage(AssistantContext &context, QWidget *parent)
     connect(compute, &QPushButton::clicked, this, &RulesPage::showRulesNow);
     connect(m_main, &QLineEdit::returnPressed, this, &RulesPage::showRulesNow);
     connect(m_sub, &QLineEdit::returnPressed, this, &RulesPage::showRulesNow);
+    connect(m_main, &PetNameEdit::picked, this, &RulesPage::showRulesNow);
+    connect(m_sub, &PetNameEdit::picked, this, &RulesPage::showRulesNow);
     connect(fromForm, &QPushButton::clicked, this, &RulesPage::takeParentsFromForm);
     addCopyButton(copy);
 }
@@ -62,8 +67,8 @@ QString RulesPage::title() const
 void RulesPage::versionLoaded(const petdata::PetData &data)
 {
     const QStringList parents = petNames(context().petList().pets(), false);
-    setCompletions(m_main, parents);
-    setCompletions(m_sub, parents);
+    m_main->setNames(parents);
+    m_sub->setNames(parents);
     // The examples follow the file as it is now. A bad record of a named pet says so
     // here rather than in a box over whatever page the new version came with.
     try {
@@ -99,19 +104,22 @@ void RulesPage::takeParentsFromForm()
 
 void RulesPage::showRules(const petdata::PetData &data)
 {
-    std::string main = context().resolveName(m_main->text());
-    std::string sub = context().resolveName(m_sub->text());
+    // Two empty boxes take the file's first two pets; anything typed must name two pets,
+    // and a box that does not says so beside examples that plainly use other pets.
+    std::string main;
+    std::string sub;
     m_note->clear();
-    for (const std::string &name : {main, sub}) {
-        if (!name.empty() && !data.recordOf(name)) {
-            m_note->setText(
-                toQString(fusion::UnknownPetText(name)) + QStringLiteral("，例子用头两只宠物。"));
-            main.clear();
-            sub.clear();
+    if (!m_main->text().trimmed().isEmpty() || !m_sub->text().trimmed().isEmpty()) {
+        const ResolvedPets parents = resolvePets(context(), {m_main, m_sub});
+        QStringList notes = parents.notes;
+        if (parents.complete) {
+            main = parents.names[0];
+            sub = parents.names[1];
+        } else {
+            notes << QStringLiteral("例子用的是数据文件里的头两只宠物。");
         }
+        m_note->setText(notes.join(QLatin1Char('\n')));
     }
-    if (main.empty() != sub.empty())
-        m_note->setText(QStringLiteral("主体和客体1要都填；例子用头两只宠物。"));
 
     const std::vector<fusion::RuleSection> sections = fusion::RuleSections(data, main, sub);
     QString html;

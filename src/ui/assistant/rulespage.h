@@ -3,10 +3,11 @@
 #include "ui/assistant/assistantpage.h"
 
 class QLabel;
-class QLineEdit;
 class QTextBrowser;
 
 namespace ui::assistant {
+
+class PetNameEdit;
 
 // 规则: the formulas of the element draw, the fusion, the egg and the hatching, each
 // with an example worked out from the data file as it is now, for two pets the player
@@ -29,8 +30,8 @@ private:
     void takeParentsFromForm();
     void showRules(const petdata::PetData &data);
 
-    QLineEdit *m_main = nullptr;
-    QLineEdit *m_sub = nullptr;
+    PetNameEdit *m_main = nullptr;
+    PetNameEdit *m_sub = nullptr;
     QLabel *m_note = nullptr;
     QTextBrowser *m_rules = nullptr;
     QString m_copy;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fusion/petnames.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class QCompleter;
+class QStringListModel;
+
+namespace ui::assistant {
+
+class AssistantContext;
+
+// A box for one pet's name. While the player types it completes the names of its kind;
+// when a typed text could mean several pets, offer() lists them in the same popup to
+// pick from. Picking a name from the popup emits picked(), so the page answers at once.
+class PetNameEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    PetNameEdit(fusion::PetKind kind, const QString &objectName, const QString &placeholder,
+        QWidget *parent);
+
+    fusion::PetKind kind() const { return m_kind; }
+    // The names the box completes: those of its kind in the current data version.
+    void setNames(const QStringList &names);
+    // Lists choices in the popup, whatever was typed.
+    void offer(const QStringList &choices);
+
+signals:
+    void picked();
+
+private:
+    void completeNames();
+
+    fusion::PetKind m_kind;
+    QCompleter *m_completer = nullptr;
+    QStringListModel *m_model = nullptr;
+    QStringList m_names;
+    bool m_offering = false;
+};
+
+// The pets a page's name boxes name, resolved by the core: a unique find is used and
+// said ("lwh → 岚尾狐"); a box that names no pet of its kind says why, and the first box
+// whose text could mean several pets offers them.
+struct ResolvedPets
+{
+    std::vector<std::string> names; // one per box; empty where none is used
+    QStringList notes; // what the player reads about the boxes, in their order
+    bool complete = false; // every box names a pet to use
+};
+ResolvedPets resolvePets(AssistantContext &context, std::initializer_list<PetNameEdit *> edits);
+
+} // namespace ui::assistant
