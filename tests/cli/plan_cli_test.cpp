@@ -104,7 +104,12 @@ TEST(PlanCommand, AnswersWithTheClosestPlanWhenNoneReachesTheTargets)
         = {"plan", "--egg", "60,60,60,60", "--reach", "60,38,0,0", "--max", "1000"};
     const CliRun scripted = runJson(args);
     EXPECT_EQ(scripted.status, 0) << scripted.err;
-    EXPECT_EQ(json::parse(scripted.out, nullptr, false),
+    json answer = json::parse(scripted.out, nullptr, false);
+    EXPECT_EQ(answer.value("summary", ""),
+        "达不到：最接近的方案差 体23 攻1；用药 0 瓶，孵化后 体37 攻37 防37 敏37");
+    answer.erase("summary");
+    answer.erase("copy_text");
+    EXPECT_EQ(answer,
         R"({"plan": [0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0], "hatched": [37,37,37,37],
             "medicines": 0, "reached": false, "shortfall": [23,1,0,0]})"_json);
 

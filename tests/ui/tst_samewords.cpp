@@ -151,7 +151,6 @@ void SameWordsTest::noPlanReasonIsTheCliReason()
     const json plan = cli({"plan", "--egg", "20,10,10,10", "--reach", "60,60,60,60", "--max",
         std::to_string(find<QSpinBox>("planCap")->value())});
     const std::string said = plan.value("error", plan.value("summary", ""));
-    QEXPECT_FAIL("", "the assistant's hatch page still words its own no-plan text", Continue);
     QCOMPARE(find<QLabel>("planSummary")->text(), QString::fromStdString(said));
 }
 
@@ -169,7 +168,6 @@ void SameWordsTest::hatchStepsAreTheCliSteps()
         if (!shown.contains(QString::fromStdString(row["caption"].get<std::string>())))
             missing << QString::fromStdString(row["caption"].get<std::string>());
     }
-    QEXPECT_FAIL("", "the assistant's hatch page explains in its own words", Continue);
     QCOMPARE(missing, QStringList());
 }
 
