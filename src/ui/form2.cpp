@@ -754,6 +754,11 @@ fusion::Stats TForm2::eggStats() const
     return readStats(m_egg.stats);
 }
 
+fusion::MedicineTexts TForm2::medicineGridTexts() const
+{
+    return readMedicineTexts();
+}
+
 void TForm2::fillMedicineGrid(const fusion::MedicinePlan &plan)
 {
     for (int row = 1; row < MedicineGrid::Rows; ++row) {

@@ -60,6 +60,8 @@ public:
     void pickPet(Pet pet, const QString &name);
     QString pickedPet(Pet pet) const;
     fusion::Stats eggStats() const;
+    // The medicine grid's twenty count cells, as "孵化宠物蛋" reads them.
+    fusion::MedicineTexts medicineGridTexts() const;
     // Types plan's counts into the medicine grid cell by cell, each followed by the
     // grid's edit handler, so the total cap acts as on the player's typing.
     void fillMedicineGrid(const fusion::MedicinePlan &plan);

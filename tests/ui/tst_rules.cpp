@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -36,6 +37,7 @@ private slots:
     void petListTellsWhatAParentDraws();
     void classicPanelsTellWhatThePickedParentDraws();
     void classicNameListTellsWhatTheHoveredNameDraws();
+    void hatchPageExplainsTheClassicWindowsHatching();
 
 private:
     template <typename T>
@@ -187,6 +189,32 @@ void RulesTest::classicNameListTellsWhatTheHoveredNameDraws()
         QCOMPARE(QToolTip::text(), tipOf(*data(), names->itemText(row).toStdString()));
     }
     names->hidePopup();
+}
+
+void RulesTest::hatchPageExplainsTheClassicWindowsHatching()
+{
+    m_form->pickPet(ui::TForm2::MainPet, QStringLiteral("岚背蜥"));
+    m_form->pickPet(ui::TForm2::SubPet1, QStringLiteral("赤甲龟"));
+    QTest::mouseClick(testsupport::findControl<QPushButton>(*m_form, "Button2"), Qt::LeftButton);
+    fusion::MedicinePlan plan {};
+    plan[1][4] = 20; // twenty grade-5 medicines on 腕力
+    plan[0][0] = 3;
+    m_form->fillMedicineGrid(plan);
+    QTest::mouseClick(testsupport::findControl<QPushButton>(*m_form, "Button3"), Qt::LeftButton);
+    fusion::Stats hatched {};
+    for (int s = 0; s < 4; ++s)
+        hatched[s]
+            = testsupport::findControl<QSpinBox>(*m_form, QString("UpDown%1").arg(17 + s))->value();
+
+    find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    QTest::mouseClick(find<QPushButton>("eggFromForm"), Qt::LeftButton);
+    const fusion::HatchExplanation words = fusion::ExplainHatchInWords(m_form->eggStats(), plan);
+    QCOMPARE(words.steps.hatched, hatched);
+    const QString shown = find<QTextBrowser>("planExplanation")->toPlainText();
+    for (const std::string &line : fusion::HatchExplanationLines(words))
+        QVERIFY2(shown.contains(QString::fromStdString(line)), line.c_str());
+    // The grid holds this plan already.
+    QVERIFY(!find<QPushButton>("planFillGrid")->isEnabled());
 }
 
 QTEST_MAIN(RulesTest)
