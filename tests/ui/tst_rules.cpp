@@ -11,7 +11,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,7 +22,7 @@
 
 // The rule beside the number on the demo data: the assistant's 规则 page and what a
 // parent pet draws, on hover in the pet list and in the classic window's panels.
-class RulesTest : public QObject
+class RulesTest : public QObject, private AssistantHarness
 {
     Q_OBJECT
 
@@ -43,7 +42,7 @@ private:
     template <typename T>
     T *find(const QString &name) const
     {
-        return testsupport::findControl<T>(*m_assistant, name);
+        return assistantControl<T>(name);
     }
     std::shared_ptr<const petdata::PetData> data() const { return m_form->dataFile().current(); }
     QString rulesText() const { return find<QTextBrowser>("rulesText")->toPlainText(); }
@@ -63,44 +62,22 @@ private:
         }
         return true;
     }
-
-    QTemporaryDir m_settingsDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    fusion::Random m_random {7};
-    RecordingMessageSink m_sink;
-    std::unique_ptr<ui::TForm2> m_form;
-    ui::AssistantWindow *m_assistant = nullptr;
 };
 
 void RulesTest::initTestCase()
 {
-    QVERIFY(m_settingsDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    useScratchSettings();
 }
 
 void RulesTest::init()
 {
-    QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant")).clear();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::copy(KARVELIN_DEMO_DATA_FILE, m_dir->filePath("karvelin.dat")));
-    QFile::setPermissions(
-        m_dir->filePath("karvelin.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_sink.boxes.clear();
-    m_form = std::make_unique<ui::TForm2>(
-        m_dir->filePath("karvelin.dat").toStdString(), KARVELIN_DEMO_PICTURES, m_random, m_sink);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_assistant = m_form->openAssistant();
-    QVERIFY(m_assistant);
-    QTRY_VERIFY(m_assistant->searchReady());
+    openOnDemoData();
 }
 
 void RulesTest::cleanup()
 {
     QVERIFY(m_sink.boxes.empty());
-    m_form.reset();
-    m_assistant = nullptr;
-    m_dir.reset();
+    closeWindows();
 }
 
 void RulesTest::rulesPageWorksItsExamplesOutFromTheFileAsItIsNow()
@@ -117,12 +94,12 @@ void RulesTest::rulesPageWorksItsExamplesOutFromTheFileAsItIsNow()
         QString::fromStdString(fusion::RuleSectionsText(sections)));
 
     // The file changes under the page: the next action works the examples out again.
-    QFile file(m_dir->filePath("karvelin.dat"));
+    QFile file(dataPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
     file.close();
     bytes.replace("岚背蜥=0,1,0,13,17,6,13,19,30,5,36", "岚背蜥=0,1,0,99,17,6,13,0,30,5,36");
-    writeFile(m_dir->filePath("karvelin.dat"), bytes);
+    writeFile(dataPath(), bytes);
     find<QLineEdit>("rulesSub")->setText(QStringLiteral("赤甲龟"));
     QTest::mouseClick(find<QPushButton>("rulesButton"), Qt::LeftButton);
     QVERIFY(rulesText().contains(QStringLiteral("岚背蜥 抽到：水 100%")));
