@@ -23,10 +23,10 @@ RulesPage::RulesPage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("rulesPage"));
-    m_main = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rulesMain"),
-        QStringLiteral("主体（不填取头一只）"), this);
-    m_sub = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rulesSub"),
-        QStringLiteral("客体1（不填取第二只）"), this);
+    // The boxes first: Tab goes from them to the buttons.
+    m_parents = std::make_unique<ParentBoxes>(this, QStringLiteral("rules"),
+        QStringList {QStringLiteral("不填取头一只"), QStringLiteral("不填取第二只")},
+        [this] { showRulesNow(); });
     QPushButton *compute = button(QStringLiteral("算例子"), QStringLiteral("rulesButton"), this);
     QPushButton *fromForm
         = button(QStringLiteral("取自主窗口"), QStringLiteral("rulesFromForm"), this);
@@ -37,27 +37,18 @@ RulesPage::RulesPage(AssistantContext &context, QWidget *parent)
     m_rules = new QTextBrowser(this);
     m_rules->setObjectName(QStringLiteral("rulesText"));
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("例子用 主体："), this));
-    top->addWidget(m_main, 1);
-    top->addWidget(new QLabel(QStringLiteral("客体1："), this));
-    top->addWidget(m_sub, 1);
-    top->addWidget(compute);
-    top->addWidget(fromForm);
-    top->addWidget(copy);
+    m_parents->addButtons({compute, fromForm, copy});
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(m_parents->row());
     layout->addWidget(m_note);
     layout->addWidget(m_rules, 1);
 
     connect(compute, &QPushButton::clicked, this, &RulesPage::showRulesNow);
-    connect(m_main, &QLineEdit::returnPressed, this, &RulesPage::showRulesNow);
-    connect(m_sub, &QLineEdit::returnPressed, this, &RulesPage::showRulesNow);
-    connect(m_main, &PetNameEdit::picked, this, &RulesPage::showRulesNow);
-    connect(m_sub, &PetNameEdit::picked, this, &RulesPage::showRulesNow);
     connect(fromForm, &QPushButton::clicked, this, &RulesPage::takeParentsFromForm);
     addCopyButton(copy);
 }
+
+RulesPage::~RulesPage() = default;
 
 QString RulesPage::title() const
 {
@@ -67,8 +58,7 @@ QString RulesPage::title() const
 void RulesPage::versionLoaded(const petdata::PetData &data)
 {
     const QStringList parents = petNames(context().petList().pets(), false);
-    m_main->setNames(parents);
-    m_sub->setNames(parents);
+    m_parents->setNames(parents);
     // The examples follow the file as it is now. A bad record of a named pet says so
     // here rather than in a box over whatever page the new version came with.
     try {
@@ -80,14 +70,12 @@ void RulesPage::versionLoaded(const petdata::PetData &data)
 
 void RulesPage::readSettings(const PageSettings &settings)
 {
-    m_main->setText(settings.value(QStringLiteral("rules/main")).toString());
-    m_sub->setText(settings.value(QStringLiteral("rules/sub")).toString());
+    m_parents->readSettings(settings);
 }
 
 void RulesPage::writeSettings(PageSettings &settings) const
 {
-    settings.setValue(QStringLiteral("rules/main"), m_main->text());
-    settings.setValue(QStringLiteral("rules/sub"), m_sub->text());
+    m_parents->writeSettings(settings);
 }
 
 void RulesPage::showRulesNow()
@@ -97,8 +85,7 @@ void RulesPage::showRulesNow()
 
 void RulesPage::takeParentsFromForm()
 {
-    m_main->setText(context().form().pickedPet(TForm2::MainPet));
-    m_sub->setText(context().form().pickedPet(TForm2::SubPet1));
+    m_parents->takeFromForm(context().form());
     showRulesNow();
 }
 
@@ -109,8 +96,10 @@ void RulesPage::showRules(const petdata::PetData &data)
     std::string main;
     std::string sub;
     m_note->clear();
-    if (!m_main->text().trimmed().isEmpty() || !m_sub->text().trimmed().isEmpty()) {
-        const ResolvedPets parents = resolvePets(context(), {m_main, m_sub});
+    PetNameEdit *mainBox = m_parents->main();
+    PetNameEdit *subBox = m_parents->sub();
+    if (!mainBox->text().trimmed().isEmpty() || !subBox->text().trimmed().isEmpty()) {
+        const ResolvedPets parents = resolvePets(context(), {mainBox, subBox});
         QStringList notes = parents.notes;
         if (parents.complete) {
             main = parents.names[0];

@@ -2,12 +2,14 @@
 
 #include "ui/assistant/assistantpage.h"
 
+#include <memory>
+
 class QLabel;
 class QTextBrowser;
 
 namespace ui::assistant {
 
-class PetNameEdit;
+class ParentBoxes;
 
 // 规则: the formulas of the element draw, the fusion, the egg and the hatching, each
 // with an example worked out from the data file as it is now, for two pets the player
@@ -18,6 +20,7 @@ class RulesPage : public AssistantPage
 
 public:
     explicit RulesPage(AssistantContext &context, QWidget *parent = nullptr);
+    ~RulesPage() override;
 
     QString title() const override;
     QString copyText() const override { return m_copy; }
@@ -30,8 +33,7 @@ private:
     void takeParentsFromForm();
     void showRules(const petdata::PetData &data);
 
-    PetNameEdit *m_main = nullptr;
-    PetNameEdit *m_sub = nullptr;
+    std::unique_ptr<ParentBoxes> m_parents;
     QLabel *m_note = nullptr;
     QTextBrowser *m_rules = nullptr;
     QString m_copy;
