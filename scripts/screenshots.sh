@@ -11,5 +11,8 @@ if [ ! -x "$build_dir/bin/karvelin-screenshots" ]; then
 fi
 output="$build_dir/screenshots"
 mkdir -p "$output"
-xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" \
+# Anything else that writes settings goes to a scratch folder too.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+XDG_CONFIG_HOME="$scratch" xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" \
     "$build_dir/bin/karvelin-screenshots" "$build_dir/bin/karvelin.dat" "$build_dir/bin/data" "$output"

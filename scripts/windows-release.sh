@@ -140,13 +140,17 @@ package() {
     echo "== Packing"
     local stage="$build_dir/package/karvelin"
     rm -rf "$build_dir/package"
-    mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data"
+    mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data" \
+        "$stage/translations"
     cp "$build_dir/bin/karvelin.exe" "$stage/"
     cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets,Concurrent}.dll "$stage/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix/plugins/imageformats/qgif.dll" "$stage/imageformats/"
     cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
     cp $(runtime_dlls) "$stage/"
+    # Qt's buttons and menus in Chinese: Debian's translations of this Qt version serve the
+    # Windows build of it as well (the window loads translations/ beside itself).
+    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
     x86_64-w64-mingw32-strip "$stage"/*.dll "$stage"/*/*.dll "$stage/karvelin.exe"
     cp data/karvelin.dat "$stage/"
     cp data/data/*.gif "$stage/data/"

@@ -255,15 +255,15 @@ std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
         = ExplainNoCandidates(data, missing, presentName, fusedName, fusedSeriesIndex);
     const std::string parent = present + quoted(presentName);
     const std::string fused = quoted(fusedName);
-    // A series the file does not name (or names with an empty key) by its number.
-    auto seriesName = [&](std::int32_t series) {
-        const std::string name = data.seriesName(series);
-        return name.empty() ? "第" + std::to_string(series) + "系" : name;
-    };
     auto seriesList = [&] {
         std::string list;
-        for (const std::int32_t series : reason.series)
-            list += (list.empty() ? "" : "、") + seriesName(series);
+        // Series of the rule's table that the file does not name, by their number.
+        for (const std::int32_t series : reason.series) {
+            std::string name = data.seriesName(series);
+            if (name.empty())
+                name = "第" + std::to_string(series) + "系";
+            list += (list.empty() ? "" : "、") + name;
+        }
         return list;
     };
     switch (reason.cause) {
@@ -276,11 +276,14 @@ std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
     case NoCandidateCause::PresentWithoutElements:
         return parent + "没有任何元素，融合不出宠物。";
     case NoCandidateCause::NoSeriesClass: {
+        // Fused pets sit outside the rule's series table: no class ever takes them in.
+        if (petdata::seriesIdOf(reason.presentSeries).fused)
+            return parent + "是融合宠物，不能作父母。";
         std::string fusedSeries = data.fusedSeriesName(fusedSeriesIndex);
         if (fusedSeries.empty())
             fusedSeries = "第" + std::to_string(fusedSeriesIndex) + "个融合系";
-        return parent + "属" + seriesName(reason.presentSeries) + "，和哪个系的宠物融合都得不到"
-            + fusedSeries + "的宠物。";
+        return parent + "属" + SeriesText(data, reason.presentSeries)
+            + "，和哪个系的宠物融合都得不到" + fusedSeries + "的宠物。";
     }
     case NoCandidateCause::SeriesWithoutPets:
         return "能与" + parent + "融合出" + fused + "这一系的是" + seriesList()
@@ -316,6 +319,14 @@ std::string StatsText(const Stats &stats)
     std::string text;
     for (std::size_t s = 0; s < stats.size(); ++s)
         text += (s == 0 ? "" : " ") + std::string(StatNames[s]) + std::to_string(stats[s]);
+    return text;
+}
+
+std::string MedicineCountText(std::int64_t used, std::optional<std::int32_t> capped)
+{
+    std::string text = "已用 " + std::to_string(used) + "/" + std::to_string(MedicineCountCap);
+    if (capped)
+        text += "（已达上限，刚才的数量被减为 " + std::to_string(*capped) + "）";
     return text;
 }
 

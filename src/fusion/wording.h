@@ -106,6 +106,10 @@ std::string PairsSummary(
 // "体20 攻10 防10 敏10".
 std::string StatsText(const Stats &stats);
 
+// The grid's running count as the player reads it: "已用 12/40", and when a count just
+// typed was lowered to fit, "已用 40/40（已达上限，刚才的数量被减为 3）".
+std::string MedicineCountText(std::int64_t used, std::optional<std::int32_t> capped);
+
 // The hatching step by step as a table: HatchStepColumns heads it, each row has a
 // caption, the four stats' values ("12", or "60*" where a cap changed it) with their
 // flags, and a total ("G=75", "50*", "E=50", "T=87", "H=120" or empty).

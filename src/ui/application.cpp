@@ -167,13 +167,19 @@ bool displayAvailable()
 
 bool installQtTranslations()
 {
+    // The Windows package carries them in a folder beside the program, where Qt's own
+    // idea of its installation (derived from where its DLLs lie) does not look.
+    const QStringList folders {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+    };
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(
-            QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    for (const QString &folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_zh_CN"), folder))
+            return QCoreApplication::installTranslator(translator);
     }
-    return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }
 
 void setUpApplication()

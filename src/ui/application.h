@@ -47,7 +47,8 @@ public:
 };
 
 // Loads Qt's own Simplified Chinese texts (standard buttons, dialogs, the edit
-// boxes' context menus) from the system's Qt translations; call once, after the
+// boxes' context menus) from the folder "translations" beside the program, else from
+// the system's Qt translations; call once, after the
 // application object exists and before any window is built. False when they are
 // not installed: Qt then speaks English.
 bool installQtTranslations();

@@ -699,19 +699,36 @@ void TForm2::showOutcomeNote(const petdata::PetData &data, const std::string &ma
     const std::vector<fusion::Outcome> outcomes = fusion::PredictionOdds(data, main, sub);
     if (outcomes.size() < 2)
         return;
-    const QGroupBox *box = m_pets[FusedPet].box;
-    QToolTip::showText(box->mapToGlobal(QPoint(8, 40)),
-        toQString(fusion::OutcomeNote(outcomes, drawnCode)), m_pets[FusedPet].picture, {},
-        OutcomeNoteMs);
+    const QString note = toQString(fusion::OutcomeNote(outcomes, drawnCode));
+    QToolTip::showText(
+        outcomeNotePosition(note), note, m_pets[FusedPet].picture, {}, OutcomeNoteMs);
+}
+
+QPoint TForm2::outcomeNotePosition(const QString &note) const
+{
+    // The note stays for seconds, also after 孵化宠物蛋, while the fused panel's name and
+    // stat boxes hold what the player came to read: it goes beside the window, on the
+    // side with room, else below it, level with the fused panel.
+    const QFontMetrics metrics(QToolTip::font());
+    const QSize size = metrics.boundingRect(QRect(), Qt::AlignLeft, note).size() + QSize(16, 16);
+    const QRect frame = frameGeometry();
+    const QScreen *screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int top = m_pets[FusedPet].box->mapToGlobal(QPoint(0, 0)).y();
+    QPoint place(frame.right() + 8, top);
+    if (room.isValid() && place.x() + size.width() > room.right()) {
+        place.setX(frame.left() - 8 - size.width());
+        if (place.x() < room.left())
+            place = QPoint(m_pets[FusedPet].box->mapToGlobal(QPoint(0, 0)).x(), frame.bottom() + 8);
+    }
+    // QToolTip shows its text a little below and right of the point it is given.
+    return place - QPoint(2, 16);
 }
 
 void TForm2::showMedicineTotal(std::optional<std::int32_t> capped)
 {
     const std::int64_t used = fusion::MedicinesInGrid(readMedicineTexts());
-    QString tip = QStringLiteral("已用 %1/%2").arg(used).arg(fusion::MedicineCountCap);
-    if (capped)
-        tip += QStringLiteral("（已达上限，刚才的数量被减为 %1）").arg(*capped);
-    m_grid->setToolTip(tip);
+    m_grid->setToolTip(toQString(fusion::MedicineCountText(used, capped)));
 }
 
 void TForm2::setPanelShown(Pet pet, bool shown)

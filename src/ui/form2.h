@@ -139,6 +139,7 @@ private:
         const std::vector<fusion::Candidate> &listed);
     void showOutcomeNote(const petdata::PetData &data, const std::string &main,
         const std::string &sub, std::int32_t drawnCode);
+    QPoint outcomeNotePosition(const QString &note) const;
     void showMedicineTotal(std::optional<std::int32_t> capped);
     // What the picked parent draws when it fuses, on its name list and picture.
     void showDrawChances(const PetPanel &panel, const QString &tip);

@@ -1,5 +1,7 @@
 #include "fusion/wording.h"
 
+#include "fusion/candidates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +139,12 @@ TEST(Wording, PlansAndTheirShortfallReadAsOneLine)
         "（达不到：最接近的方案差 攻1 敏4）");
 }
 
+TEST(Wording, GridCountSaysWhenATypedCountWasLowered)
+{
+    EXPECT_EQ(fusion::MedicineCountText(12, std::nullopt), "已用 12/40");
+    EXPECT_EQ(fusion::MedicineCountText(40, 3), "已用 40/40（已达上限，刚才的数量被减为 3）");
+}
+
 // Two parent series, one fused series, a line without "=" that lists nothing.
 const char *const SeriesFile = "[系]\r\n青岚系=1\r\n注释行\r\n赤焰系=2\r\n[融合系]\r\n晨曦系=1\r\n";
 
@@ -206,6 +214,13 @@ TEST(Wording, EmptyAnswersSayWhy)
         "与客体1「岚尾狐」融合出「岳鸣凤」，可作主体的宠物筛选后 3 个（共 28 个）。");
     EXPECT_EQ(fusion::NoCandidatesText(fusion::MissingParent::Sub, "理由。"),
         "没有可作客体1的宠物：理由。");
+
+    // A fused pet as the present parent is told as such, not by its series field.
+    const petdata::PetData pets {std::string(SeriesFile)
+        + "[data]\r\n岳鸣凤=100,0,0,20,10,10,10,10,0,0,0,1,30\r\n"
+          "岚尾狐=1,0,0,20,10,10,10,0,0,10,0,2,0\r\n"};
+    EXPECT_EQ(fusion::WhyNoCandidates(pets, fusion::MissingParent::Main, "岳鸣凤", "岳鸣凤", 0),
+        "客体1「岳鸣凤」是融合宠物，不能作父母。");
 }
 
 } // namespace

@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -30,6 +32,10 @@ int main(int argc, char *argv[])
             stderr, "usage: karvelin-screenshots <data file> <picture folder> <output folder>\n");
         return 2;
     }
+    // The assistant remembers its inputs; pictures taken on a player's machine must not
+    // overwrite what the player left there.
+    const QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     ui::setUpApplication();
     const QDir output(QString::fromLocal8Bit(argv[3]));
     fusion::Random random(7);

@@ -135,6 +135,22 @@ void ClassicTouchesTest::drawnQueryShowsEveryOutcomeNearFusedPet()
     QVERIFY2(note.contains(QStringLiteral("晨曦鹿 ")), qPrintable(note));
     QCOMPARE(note.count(QStringLiteral("← 本次")), 1);
     QVERIFY(note.split('\n').filter(QStringLiteral("← 本次")).first().startsWith("晨曦鹿"));
+
+    // The note covers none of the boxes the player reads the result in.
+    const QWidget *tip = nullptr;
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            tip = widget;
+    }
+    QVERIFY(tip);
+    const QWidget *fusedPanel = list(8)->parentWidget();
+    QList<const QWidget *> read {list(7), list(8)};
+    for (const QSpinBox *box : fusedPanel->findChildren<QSpinBox *>())
+        read << box;
+    for (const QWidget *box : read) {
+        const QRect shown(box->mapToGlobal(QPoint(0, 0)), box->size());
+        QVERIFY2(!tip->geometry().intersects(shown), qPrintable(box->objectName()));
+    }
 }
 
 void ClassicTouchesTest::elementBarsTellExactValues()

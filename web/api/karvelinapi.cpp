@@ -5,8 +5,10 @@
 
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
+#include "fusion/fusionfailure.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
@@ -131,6 +133,15 @@ bool given(const val &value)
     return !value.isUndefined() && !value.isNull();
 }
 
+// What 复制 puts on the clipboard: an answer's summary, then one line per entry.
+template <typename Entry, typename Line>
+std::string withLines(std::string text, const std::vector<Entry> &entries, Line &&line)
+{
+    for (const Entry &entry : entries)
+        text += "\n" + line(entry);
+    return text;
+}
+
 class Calculator
 {
 public:
@@ -222,8 +233,7 @@ public:
             result.set("elements", array(elements));
             result.set("elementSquares", squaresOf(elements));
             result.set("picture", m_data->ReadPetValue(name, petdata::field::Picture));
-            result.set("fusedSeries",
-                petdata::fusedSeriesIndexOf(m_data->ReadPetValue(name, petdata::field::Series)));
+            result.set("fusedSeries", listEntryOf(name, true));
             std::array<std::int32_t, petdata::PetRecord::FieldCount> fields {};
             for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
                 fields[index] = m_data->ReadPetValue(name, index);
@@ -232,9 +242,12 @@ public:
         });
     }
 
-    // "查询融合": {fused, code} for a prediction, else {messages: [...]} for the boxes
-    // the window shows one after the other. seed: a generator state for this query
-    // alone; absent, the page's generator draws and moves on.
+    // "查询融合": {fused, code, note} for a prediction, else {messages: [...]} for the
+    // boxes the window shows one after the other (with the note too when a main and a
+    // sub pet failed to fuse). The note names the pets used and what the draw gave with
+    // its chance, then every outcome with the drawn one marked when the draw could have
+    // gone otherwise, or why the pair can only fail. seed: a generator state for this
+    // query alone; absent, the page's generator draws and moves on.
     val query(const std::string &main, const std::string &sub, const std::string &fused,
         std::int32_t fusedSeriesIndex, const val &seed)
     {
@@ -247,6 +260,7 @@ public:
             case fusion::QueryDirection::Forward: {
                 const auto prediction = fusion::PredictFusedPet(*m_data, random, main, sub);
                 result.set("code", prediction.code);
+                result.set("note", drawnNote(main, sub, prediction.code));
                 if (prediction.succeeded())
                     result.set("fused", *prediction.name);
                 else
@@ -305,16 +319,40 @@ public:
             val result = val::object();
             result.set("outcomes", outcomes);
             result.set("summary", fusion::OutcomesSummary(main, sub, found));
+            result.set("copyText", fusion::OutcomesCopyText(main, sub, found));
             return result;
         });
     }
 
 private:
-    // The fused series a fused pet's record names, as the fused series list shows it.
-    // Throws ConversionError for a bad record.
-    std::int32_t fusedSeriesOf(const std::string &fused) const
+    // "岚背蜥 × 赤螯蟹 → 岳鸣凤 50%", then OutcomeNote when the draw had a choice, or
+    // WhyFusionFails when the pair can only fail.
+    std::string drawnNote(
+        const std::string &main, const std::string &sub, std::int32_t drawnCode) const
     {
-        return petdata::fusedSeriesIndexOf(m_data->ReadPetValue(fused, petdata::field::Series));
+        const auto outcomes = fusion::PredictionOdds(*m_data, main, sub);
+        const auto drawn = std::find_if(outcomes.begin(), outcomes.end(),
+            [&](const fusion::Outcome &outcome) { return outcome.code == drawnCode; });
+        std::string note;
+        auto addLine = [&note](const std::string &line) {
+            if (!line.empty())
+                note += (note.empty() ? "" : "\n") + line;
+        };
+        if (drawn != outcomes.end())
+            addLine(fusion::FusionLine(main, sub, fusion::OutcomeName(*drawn), drawn->probability));
+        if (outcomes.size() > 1)
+            addLine(fusion::OutcomeNote(outcomes, drawnCode));
+        else
+            addLine(fusion::WhyFusionFails(*m_data, main, sub));
+        return note;
+    }
+
+    // Where a pet's series stands in a panel's series list: the parent series index, or
+    // for a fused pet its fused series index. Throws ConversionError for a bad record.
+    std::int32_t listEntryOf(const std::string &name, bool fused) const
+    {
+        const std::int32_t series = m_data->ReadPetValue(name, petdata::field::Series);
+        return fused ? petdata::fusedSeriesIndexOf(series) : series;
     }
 
 public:
@@ -326,7 +364,7 @@ public:
         return guarded([&] {
             fusion::Random once(given(seed) ? seed.as<std::uint32_t>() : 0);
             fusion::Random &random = given(seed) ? once : m_random;
-            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const std::int32_t fusedSeries = listEntryOf(fused, true);
             const auto seriesNames = m_data->ListSeries();
             const auto found = mainMissing
                 ? fusion::FindMainPet(*m_data, random, present, fused, fusedSeries, seriesNames)
@@ -352,7 +390,7 @@ public:
         return guarded([&] {
             const fusion::MissingParent missing
                 = mainMissing ? fusion::MissingParent::Main : fusion::MissingParent::Sub;
-            const std::int32_t fusedSeries = fusedSeriesOf(fused);
+            const std::int32_t fusedSeries = listEntryOf(fused, true);
             const auto found = fusion::FindCandidates(
                 *m_data, missing, present, fused, fusedSeries, m_data->ListSeries());
             val list = val::array();
@@ -368,15 +406,19 @@ public:
             val result = val::object();
             result.set("candidates", list);
             result.set("missingParent", std::string(fusion::MissingParentName(missing)));
+            std::string summary;
             if (found.empty()) {
                 const std::string reason
                     = fusion::WhyNoCandidates(*m_data, missing, present, fused, fusedSeries);
                 result.set("reason", reason);
-                result.set("summary", fusion::NoCandidatesText(missing, reason));
+                summary = fusion::NoCandidatesText(missing, reason);
             } else {
-                result.set(
-                    "summary", fusion::CandidatesSummary(missing, present, fused, found.size()));
+                summary = fusion::CandidatesSummary(missing, present, fused, found.size());
             }
+            result.set("summary", summary);
+            result.set("copyText", withLines(summary, found, [](const fusion::ParentCandidate &c) {
+                return fusion::CandidateLine(c);
+            }));
             return result;
         });
     }
@@ -390,7 +432,9 @@ public:
                 const fusion::PetPair &pair = found.pairs[i];
                 val entry = val::object();
                 entry.set("main", pair.main);
+                entry.set("mainSeries", pair.mainSeries);
                 entry.set("sub", pair.sub);
+                entry.set("subSeries", pair.subSeries);
                 entry.set("probability", pair.probability);
                 entry.set("chanceText", fusion::ChanceText(pair.probability));
                 list.set(i, entry);
@@ -398,7 +442,11 @@ public:
             val result = val::object();
             result.set("pairs", list);
             result.set("total", static_cast<double>(found.total));
-            result.set("summary", fusion::PairsSummary(*m_data, fused, found));
+            const std::string summary = fusion::PairsSummary(*m_data, fused, found);
+            result.set("summary", summary);
+            result.set("copyText", withLines(summary, found.pairs, [&](const fusion::PetPair &p) {
+                return fusion::FusionLine(p.main, p.sub, fused, p.probability);
+            }));
             return result;
         });
     }
@@ -477,6 +525,14 @@ public:
         });
     }
 
+    // The running count under the grid, saying so when the count just typed was
+    // lowered to capped (a number) or not (null).
+    static std::string medicineCountText(const val &cells, const val &capped)
+    {
+        return fusion::MedicineCountText(fusion::MedicinesInGrid(medicineTextsOf(cells)),
+            given(capped) ? std::optional(capped.as<std::int32_t>()) : std::nullopt);
+    }
+
     // goal: {stat: 0..3}, {total: true} or {reach: [体, 攻, 防, 敏]}; inventory: twenty
     // counts laid out like the grid, null or absent for as many as wanted, or absent.
     static val bestPlan(const val &egg, const val &goal, const val &inventory, std::int32_t cap)
@@ -505,6 +561,7 @@ public:
             result.set("reached", best.reached());
             result.set("shortfall", array(best.shortfall));
             result.set("summary", fusion::PlanSummary(planGoal, best));
+            result.set("copyText", fusion::PlanCopyText(statsOf(egg), best));
             return result;
         });
     }
@@ -513,11 +570,9 @@ public:
     val search(const std::string &text)
     {
         return guarded([&] {
-            if (!m_search)
-                m_search = std::make_unique<fusion::PetSearch>(*m_data);
             val list = val::array();
             std::size_t i = 0;
-            for (const fusion::PetSearchHit &hit : m_search->find(text)) {
+            for (const fusion::PetSearchHit &hit : petSearch().find(text)) {
                 val entry = val::object();
                 entry.set("name", hit.name);
                 entry.set("series", hit.series);
@@ -535,7 +590,44 @@ public:
         });
     }
 
+    // A name typed into a panel, the fused one or a parent's: {resolved, name, series,
+    // text, choices}. resolved: a pet to pick, name at entry series of the panel's series
+    // list; text: what the player reads ("lwh → 岚尾狐", that several fit, that none
+    // does), empty for an exact name; choices: {name, series} when several fit.
+    val resolvePet(const std::string &text, bool fused)
+    {
+        return guarded([&] {
+            const fusion::PetKind kind = fused ? fusion::PetKind::Fused : fusion::PetKind::Parent;
+            const fusion::NameResolution found = fusion::ResolvePetName(petSearch(), text, kind);
+            val result = val::object();
+            result.set("resolved", found.resolved());
+            result.set("text", fusion::NameResolutionText(found, kind));
+            if (found.resolved()) {
+                result.set("name", found.name);
+                result.set("series", listEntryOf(found.name, fused));
+            }
+            val choices = val::array();
+            if (found.result == fusion::NameResolution::Result::Several) {
+                for (std::size_t i = 0; i < found.choices.size(); ++i) {
+                    val choice = val::object();
+                    choice.set("name", found.choices[i]);
+                    choice.set("series", listEntryOf(found.choices[i], fused));
+                    choices.set(i, choice);
+                }
+            }
+            result.set("choices", choices);
+            return result;
+        });
+    }
+
 private:
+    const fusion::PetSearch &petSearch()
+    {
+        if (!m_search)
+            m_search = std::make_unique<fusion::PetSearch>(*m_data);
+        return *m_search;
+    }
+
     std::shared_ptr<const petdata::PetData> m_data;
     std::unique_ptr<fusion::PetSearch> m_search; // built from m_data on first use
     fusion::Random m_random;
@@ -562,6 +654,8 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("egg", &Calculator::egg)
         .class_function("hatch", &Calculator::hatch)
         .class_function("cappedMedicineCount", &Calculator::cappedMedicineCount)
+        .class_function("medicineCountText", &Calculator::medicineCountText)
         .class_function("bestPlan", &Calculator::bestPlan)
-        .function("search", &Calculator::search);
+        .function("search", &Calculator::search)
+        .function("resolvePet", &Calculator::resolvePet);
 }

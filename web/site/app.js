@@ -96,10 +96,11 @@ function elementRow(e) {
 
 function buildPetPanel(section, withLevelBox) {
   const caption = section.dataset.caption;
-  section.innerHTML = `<h2>${caption}</h2>
+  section.innerHTML = `<div class="head"><h2>${caption}</h2><input type="search" class="typed-name" placeholder="输入名字或拼音，回车" autocomplete="off" aria-label="输入${caption}的名字或拼音"></div>
+    <div class="resolution" hidden></div>
     <div class="lists">
       <label><span>系：</span><select class="series" aria-label="${caption}系"></select></label>
-      <label><span>名：</span><select class="names" aria-label="${caption}名"></select></label>
+      <div class="name-row"><label><span>名：</span><select class="names" aria-label="${caption}名"></select></label><button type="button" class="clear" title="清除${caption}" aria-label="清除${caption}">×</button></div>
     </div>`;
   if (withLevelBox) {
     const box = document.createElement('label');
@@ -122,6 +123,13 @@ function buildPetPanel(section, withLevelBox) {
   for (let e = 0; e < 4; ++e)
     elements.append(elementRow(e));
   section.append(body, elements);
+  if (section.id === 'panel-fused') {
+    const outcomeNote = document.createElement('p');
+    outcomeNote.className = 'outcome-note';
+    outcomeNote.setAttribute('role', 'status');
+    outcomeNote.hidden = true;
+    section.append(outcomeNote);
+  }
 }
 
 function panelOf(id) {
@@ -136,6 +144,9 @@ function panelOf(id) {
     bars: [...section.querySelectorAll('.element')],
     picture: $('.picture', section),
     belowLevel80: $('.below80 input', section),
+    clear: $('.clear', section),
+    typed: $('.typed-name', section),
+    resolution: $('.resolution', section),
   };
 }
 
@@ -197,7 +208,17 @@ function seriesChanged(panel) {
     throw new CoreError(result.error);
 }
 
+// The note under the fused pet speaks of the pets last queried; another pick makes it stale.
+function showOutcomeNote(text) {
+  const place = $('.outcome-note', pets.fused.section);
+  place.textContent = text;
+  place.hidden = text === '';
+}
+
 function nameChanged(panel) {
+  if (panel.id !== 'sub2')
+    showOutcomeNote('');
+  showResolution(panel, '', []);
   const name = pickedName(panel);
   const pet = calculator.pet(name);
   if (pet.error !== undefined)
@@ -209,28 +230,78 @@ function nameChanged(panel) {
 
 class CoreError extends Error {}
 
+// Empties the name as if none had been picked, keeping the series and its list.
+function clearPanel(panel) {
+  panel.names.selectedIndex = -1;
+  writeStats(panel.stats, [0, 0, 0, 0]);
+  showElements(panel.bars, [0, 0, 0, 0], [0, 0, 0, 0]);
+  panel.bars.forEach((row) => { $('.value', row).textContent = ''; });
+  panel.picture.hidden = true;
+  panel.picture.removeAttribute('src');
+  showResolution(panel, '', []);
+  if (panel.id !== 'sub2')
+    showOutcomeNote('');
+}
+
 function selectFusedPet(name) {
-  const fused = pets.fused;
   const pet = calculator.pet(name);
   if (pet.error !== undefined)
     throw new CoreError(pet.error);
-  fused.series.selectedIndex = pet.fusedSeries < fused.series.options.length ? pet.fusedSeries : -1;
-  seriesChanged(fused);
-  // A name listed twice ends up at its later entry.
-  let selected = -1;
-  [...fused.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
-  fused.names.selectedIndex = selected;
-  nameChanged(fused);
+  selectPet(pets.fused, name, pet.fusedSeries);
 }
 
-// Picks a pet the search found in the panel it belongs to.
+// Picks a pet in a panel: its series is the entry series of the panel's series list.
 function selectPet(panel, name, series) {
-  panel.series.selectedIndex = series < panel.series.options.length ? series : -1;
+  panel.series.selectedIndex = series >= 0 && series < panel.series.options.length ? series : -1;
   seriesChanged(panel);
+  // A name listed twice ends up at its later entry.
   let selected = -1;
   [...panel.names.options].forEach((option, i) => { if (option.value === name) selected = i; });
   panel.names.selectedIndex = selected;
   nameChanged(panel);
+}
+
+// A name typed into a panel: the pet it names (letter case aside) or the one pet of the
+// panel's kind the search finds is picked, and the core says which when it was a guess;
+// several are listed to pick from; a typo picks nothing and says so.
+function resolveTyped(panel) {
+  const typed = panel.typed.value.trim();
+  if (typed === '') {
+    showResolution(panel, '', []);
+    return;
+  }
+  const result = calculator.resolvePet(typed, panel.fused);
+  if (!accepted(result))
+    return;
+  if (result.resolved) {
+    selectPet(panel, result.name, result.series);
+    panel.typed.value = '';
+  }
+  showResolution(panel, result.text, result.choices);
+}
+
+function showResolution(panel, text, choices) {
+  const place = panel.resolution;
+  const parts = [];
+  if (text !== '')
+    parts.push(note(text));
+  if (choices.length > 0) {
+    const list = document.createElement('div');
+    list.className = 'choices';
+    for (const choice of choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = choice.name;
+      button.addEventListener('click', action('pickChoice', () => {
+        selectPet(panel, choice.name, choice.series);
+        panel.typed.value = '';
+      }));
+      list.append(button);
+    }
+    parts.push(list);
+  }
+  place.replaceChildren(...parts);
+  place.hidden = parts.length === 0;
 }
 
 // "查询融合"; false when an error box ended it.
@@ -241,6 +312,11 @@ function queryFusion() {
     return false;
   if (result.fused !== undefined)
     selectFusedPet(result.fused);
+  if (result.note !== undefined) {
+    showOutcomeNote(result.note);
+    // On a phone the fused pet sits above the buttons, out of sight.
+    pets.fused.section.scrollIntoView({ block: 'nearest' });
+  }
   result.messages.forEach(information);
   return true;
 }
@@ -314,24 +390,86 @@ function setUpMedicineGrid() {
   table.addEventListener('input', action('editCell', (event) => {
     const input = event.target;
     const result = core.Calculator.cappedMedicineCount(gridCells(), input.value);
-    if (accepted(result) && result.capped !== null)
+    if (!accepted(result))
+      return;
+    if (result.capped !== null)
       input.value = String(result.capped);
+    showMedicineCount(result.capped);
   }));
+  showMedicineCount(null);
+}
+
+// The count under the grid; capped: the number a count just typed was lowered to.
+function showMedicineCount(capped) {
+  const place = $('#medicine-count');
+  place.textContent = core.Calculator.medicineCountText(gridCells(), capped);
+  place.classList.toggle('capped', capped !== null);
 }
 
 // ---- The assistant ----
 
-function table(headers, rows) {
+// pick(i), when given, makes each row a control that puts row i's pets into the panels.
+function table(headers, rows, pick) {
   const element = document.createElement('table');
-  element.className = 'list';
+  element.className = pick ? 'list pickable' : 'list';
   const head = element.createTHead().insertRow();
   headers.forEach((h) => { const th = document.createElement('th'); th.textContent = h; head.append(th); });
   const body = element.createTBody();
-  rows.forEach((cells) => {
+  rows.forEach((cells, i) => {
     const row = body.insertRow();
     cells.forEach((cell) => { row.insertCell().textContent = String(cell); });
+    if (pick) {
+      row.tabIndex = 0;
+      row.addEventListener('click', action('pickRow', () => pick(i)));
+      row.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          action('pickRow', () => pick(i))();
+        }
+      });
+    }
   });
   return element;
+}
+
+// "复制" above an answer: puts the core's text of it on the clipboard.
+function copyBar(text) {
+  const bar = document.createElement('div');
+  bar.className = 'copy-bar';
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'copy';
+  button.textContent = '复制';
+  const done = document.createElement('span');
+  done.className = 'copied';
+  done.textContent = '已复制';
+  done.hidden = true;
+  button.addEventListener('click', async () => {
+    await copyToClipboard(text);
+    done.hidden = false;
+    setTimeout(() => { done.hidden = true; }, 1500);
+  });
+  bar.dataset.copyText = text;
+  bar.append(button, done);
+  return bar;
+}
+
+async function copyToClipboard(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return;
+  } catch {
+    // Without the clipboard's permission (or outside a secure page) the old way still works.
+  }
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  document.body.append(area);
+  area.select();
+  document.execCommand('copy');
+  area.remove();
 }
 
 function note(text) {
@@ -352,30 +490,40 @@ function showOdds() {
   const result = calculator.odds(main, sub);
   if (!accepted(result))
     return;
-  place.replaceChildren(note(result.summary), table(['融宠', '概率', '元素'],
-    result.outcomes.map((o) => [o.nameText, o.chanceText, o.drawsText])));
+  const pickOutcome = (i) => {
+    const { name } = result.outcomes[i];
+    if (name !== null)
+      selectFusedPet(name);
+  };
+  place.replaceChildren(copyBar(result.copyText), note(result.summary), table(['融宠', '概率', '元素'],
+    result.outcomes.map((o) => [o.nameText, o.chanceText, o.drawsText]), pickOutcome));
 }
 
-function showCandidates() {
+// "找主体" (beside 客体1) or "找客体1" (beside 主体): the player says which parent is
+// missing, so a pet already in that panel is simply replaced by the one picked.
+function showCandidates(mainMissing) {
   const place = $('#candidates-result');
   const fused = pickedName(pets.fused);
-  const main = pickedName(pets.main);
-  const sub = pickedName(pets.sub1);
-  if (fused === '' || (main === '') === (sub === '')) {
-    place.replaceChildren(note('请选好融宠，再选主体或客体1其中之一。'));
+  const presentPanel = mainMissing ? pets.sub1 : pets.main;
+  const present = pickedName(presentPanel);
+  if (fused === '' || present === '') {
+    place.replaceChildren(note(mainMissing ? '请先选好融宠和客体1。' : '请先选好融宠和主体。'));
     return;
   }
-  const mainMissing = main === '';
-  const present = mainMissing ? sub : main;
   const result = calculator.candidates(mainMissing, present, fused);
   if (!accepted(result))
     return;
   if (result.candidates.length === 0) {
-    place.replaceChildren(note(result.summary));
+    place.replaceChildren(copyBar(result.copyText), note(result.summary));
     return;
   }
-  place.replaceChildren(note(result.summary), table(['系', result.missingParent, '概率'],
-    result.candidates.map((c) => [c.seriesName, c.pet, c.chanceText])));
+  const missingPanel = mainMissing ? pets.main : pets.sub1;
+  const pickCandidate = (i) => {
+    const { pet, series } = result.candidates[i];
+    selectPet(missingPanel, pet, series);
+  };
+  place.replaceChildren(copyBar(result.copyText), note(result.summary), table(['系', result.missingParent, '概率'],
+    result.candidates.map((c) => [c.seriesName, c.pet, c.chanceText]), pickCandidate));
 }
 
 function showPairs() {
@@ -390,11 +538,16 @@ function showPairs() {
   if (!accepted(result))
     return;
   if (result.total === 0) {
-    place.replaceChildren(note(result.summary));
+    place.replaceChildren(copyBar(result.copyText), note(result.summary));
     return;
   }
-  place.replaceChildren(note(result.summary),
-    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, p.chanceText])));
+  const pickPair = (i) => {
+    const pair = result.pairs[i];
+    selectPet(pets.main, pair.main, pair.mainSeries);
+    selectPet(pets.sub1, pair.sub, pair.subSeries);
+  };
+  place.replaceChildren(copyBar(result.copyText), note(result.summary),
+    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, p.chanceText]), pickPair));
 }
 
 let lastPlan = null;
@@ -415,23 +568,26 @@ function planInventory() {
   return inputs.map((input) => (input.value === '' ? null : Number.parseInt(input.value, 10)));
 }
 
+// A plan shown is the one 填入喂药表 puts into the grid; an answer that failed leaves none.
 function showPlan() {
   const place = $('#plan-result');
+  lastPlan = null;
+  $('#button-plan-apply').disabled = true;
+  place.replaceChildren();
   const cap = Number.parseInt($('#plan-cap').value, 10);
   const result = core.Calculator.bestPlan(readStats(egg.stats), planGoal(), planInventory(),
     Number.isNaN(cap) ? constants.medicineCountCap : cap);
   if (!accepted(result))
     return;
   lastPlan = result.plan;
-  $('#button-plan-apply').disabled = result.plan === null;
-  if (result.plan === null) {
-    place.replaceChildren(note(result.summary));
-    return;
-  }
-  place.replaceChildren(
+  $('#button-plan-apply').disabled = false;
+  // Targets out of reach: the summary says the plan only comes closest, in red.
+  const summary = note(result.summary);
+  summary.classList.toggle('shortfall', !result.reached);
+  place.replaceChildren(copyBar(result.copyText),
     table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.medicineNames[s], ...row])),
     table(constants.statNames, [result.hatched]),
-    note(result.summary));
+    summary);
 }
 
 function applyPlan() {
@@ -439,6 +595,7 @@ function applyPlan() {
     return;
   const grades = constants.gradeNames.length;
   gridInputs().forEach((input, i) => { input.value = String(lastPlan[Math.floor(i / grades)][i % grades]); });
+  showMedicineCount(null);
 }
 
 function showExplanation() {
@@ -598,6 +755,8 @@ function setUp() {
   for (const panel of Object.values(pets)) {
     panel.series.addEventListener('change', action('seriesChange', () => seriesChanged(panel)));
     panel.names.addEventListener('change', action('nameChange', () => nameChanged(panel)));
+    panel.clear.addEventListener('click', action('clearName', () => clearPanel(panel)));
+    panel.typed.addEventListener('change', action('typedName', () => resolveTyped(panel)));
   }
   setUpMessageBox();
   setUpMedicineGrid();
@@ -608,12 +767,18 @@ function setUp() {
   $('#button-egg').addEventListener('click', action('egg', computeEgg));
   $('#button-hatch').addEventListener('click', action('hatch', hatchEgg));
   $('#button-odds').addEventListener('click', action('odds', showOdds));
-  $('#button-candidates').addEventListener('click', action('candidates', showCandidates));
+  $('#button-find-main').addEventListener('click', action('candidates', () => showCandidates(true)));
+  $('#button-find-sub').addEventListener('click', action('candidates', () => showCandidates(false)));
   $('#button-pairs').addEventListener('click', action('pairs', showPairs));
   $('#button-plan').addEventListener('click', action('plan', showPlan));
   $('#button-plan-apply').addEventListener('click', action('applyPlan', applyPlan));
   $('#button-explain').addEventListener('click', action('explain', showExplanation));
   $('#plan-goal').addEventListener('change', () => { $('#plan-targets').hidden = $('#plan-goal').value !== 'reach'; });
+  // Enter in a target, the cap or a stock count looks for the plan, as the button does.
+  $('#tool-plan').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target.matches('input'))
+      action('plan', showPlan)();
+  });
   $('#search-text').addEventListener('input', () => {
     clearTimeout(searchTimer);
     searchTimer = setTimeout(action('search', showSearch), 80);

@@ -18,6 +18,7 @@ const shots = process.env.KARVELIN_SCREENSHOT_DIR ?? path.join(source, 'build-we
 const demoData = path.join(source, 'data', 'karvelin.dat');
 const gb18030Data = path.join(source, 'tests', 'data', 'demo-gb18030.dat');
 const brokenData = path.join(source, 'tests', 'data', 'check-broken.dat');
+const petsData = path.join(source, 'tests', 'data', 'pets.dat');
 
 // Exit status 1 and 2 still print the JSON document the page is compared with.
 function cli(...args) {
@@ -181,16 +182,70 @@ describe('the calculator', () => {
     await context.close();
   });
 
-  test('refuses letters in the medicine grid and holds it to 40 medicines', async () => {
+  test('notes the pets used and every outcome under the drawn fused pet, in sight on a phone', async () => {
+    // data: a file the player opens first; a pair that can only fail says why.
+    const cases = [
+      { name: 'a draw with a choice', main: [0, '岚背蜥'], sub: [1, '赤螯蟹'], seed: '1000000007' },
+      { name: 'a certain result', main: [0, '岚尾狐'], sub: [1, '赤甲龟'], seed: '7' },
+      { name: 'a pet without elements', data: petsData, main: [0, '小鹿'], sub: [0, '无素'], seed: '7' },
+    ];
+    for (const { name, data = demoData, main, sub, seed } of cases) {
+      const { page, context, problems } = await openPage(`?seed=${seed}`, { width: 360, height: 740 });
+      if (data !== demoData) {
+        await (await page.$('#data-file')).uploadFile(data);
+        await page.waitForFunction((file) => document.querySelector('#status').textContent.includes(file), {}, path.basename(data));
+      }
+      const series = cli('--data', data, 'series').series;
+      await pick(page, 'main', series[main[0]], main[1]);
+      await pick(page, 'sub1', series[sub[0]], sub[1]);
+      await page.click('#button-query');
+      const drawn = cli('--data', data, '--seed', seed, 'fuse', main[1], sub[1]);
+      const odds = cli('--data', data, 'odds', main[1], sub[1]);
+      const chanceOf = (o) => `${o.name ?? '融合出错！'} ${percent(o.probability)}`;
+      const expected = [`${main[1]} × ${sub[1]} → ${chanceOf(odds.outcomes.find((o) => o.name === (drawn.name ?? null)))}`];
+      if (odds.outcomes.length > 1) {
+        expected.push('这次抽取可能的结果：',
+          ...odds.outcomes.map((o) => chanceOf(o) + (o.name === drawn.name ? '  ← 本次' : '')));
+      }
+      if (drawn.error) {
+        assert.deepEqual(await nextBox(page), { kind: 'information', text: drawn.error }, name);
+        expected.push(odds.reason);
+      } else {
+        assert.equal(await picked(page, 'fused'), drawn.name, name);
+      }
+      const shown = await page.$eval('#panel-fused .outcome-note', (p) => p.textContent);
+      assert.deepEqual(shown.split('\n'), expected, name);
+      // The fused pet's name and stats are on screen, below the parents' panels.
+      const box = await page.$eval('#panel-fused', (panel) => {
+        const { top, bottom } = panel.querySelector('.names').getBoundingClientRect();
+        const stats = panel.querySelector('.stats').getBoundingClientRect();
+        return { top, bottom: Math.max(bottom, stats.bottom), height: window.innerHeight };
+      });
+      assert.ok(box.top >= 0 && box.bottom <= box.height, `${name}: the fused pet is at ${box.top}..${box.bottom}`);
+      // A new pick makes the note stale: it goes.
+      await page.click('#panel-sub1 .clear');
+      assert.equal(await page.$eval('#panel-fused .outcome-note', (p) => p.hidden), true, name);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
+
+  test('refuses letters in the medicine grid, holds it to 40 medicines and says when it did', async () => {
     const { page, context } = await openPage();
+    const count = () => page.$eval('#medicine-count', (p) => p.textContent);
+    assert.equal(await count(), '已用 0/40');
     const cell = gridCell(1, 0);
     await typeInto(page, cell, '4x5');
     assert.equal(await page.$eval(cell, (i) => i.value), '40', '45 is more than the grid holds');
+    assert.equal(await count(), '已用 40/40（已达上限，刚才的数量被减为 40）');
     await typeInto(page, gridCell(3, 3), '3');
     assert.equal(await page.$eval(gridCell(3, 3), (i) => i.value), '0', 'nothing is left of the 40');
+    assert.equal(await count(), '已用 40/40（已达上限，刚才的数量被减为 0）');
     await typeInto(page, cell, '38');
+    assert.equal(await count(), '已用 38/40', 'a count that fits clears the warning');
     await typeInto(page, gridCell(3, 3), '9');
     assert.equal(await page.$eval(gridCell(3, 3), (i) => i.value), '2');
+    assert.equal(await count(), '已用 40/40（已达上限，刚才的数量被减为 2）');
     // An emptied cell becomes 0 again as soon as another one is entered.
     await typeInto(page, cell, '');
     await page.click(gridCell(0, 0));
@@ -217,11 +272,10 @@ describe('the assistant', () => {
       o.pairs.map(([m, s]) => `主体出${names[m]} × 客体出${names[s]}`).join('；'),
     ]));
 
-    // With the fused pet and the sub pet picked, the candidates are main pets.
+    // 找主体 lists main pets for the sub pet, though a main pet is picked too.
     const fused = cli('--data', demoData, '--seed', '1', 'fuse', '岚背蜥', '赤螯蟹').name;
-    await page.select('#panel-main .series', series[2]);
     await pick(page, 'fused', fusedSeries[cli('--data', demoData, 'record', fused).fields[12] - 30], fused);
-    await time(page, 'candidates', () => page.click('#button-candidates'));
+    await time(page, 'candidates', () => page.click('#button-find-main'));
     const candidates = cli('--data', demoData, 'candidates', '--main', '赤螯蟹', fused).candidates;
     const candidateRows = await page.$$eval('#candidates-result tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
     assert.deepEqual(candidateRows, candidates.map((c) => [c.series_name, c.pet, percent(c.probability)]));
@@ -236,7 +290,7 @@ describe('the assistant', () => {
     // A sub pet no series pairs with into the fused pet's series: no candidate, and why.
     await pick(page, 'sub1', series[0], '岚尾狐');
     await pick(page, 'fused', fusedSeries[0], '岳曦鹿');
-    await page.click('#button-candidates');
+    await page.click('#button-find-main');
     const none = cli('--data', demoData, 'candidates', '--main', '岚尾狐', '岳曦鹿');
     assert.deepEqual(none.candidates, []);
     assert.equal(await page.$eval('#candidates-result .note', (n) => n.textContent),
@@ -293,6 +347,117 @@ describe('the assistant', () => {
     await page.click('#search-hits button');
     assert.equal(await picked(page, 'main'), '岚尾狐');
     assert.deepEqual(await stats(page, 'main'), [24, 7, 33, 38]);
+    await context.close();
+  });
+});
+
+describe('names typed into a panel', () => {
+  test('pick the pet named, the one pet found, or nothing, and say which', async () => {
+    const { page, context, problems } = await openPage();
+    const series = cli('series').series;
+    const note = (panel) => page.$eval(`#panel-${panel} .resolution`, (r) => (r.hidden ? '' : r.querySelector('.note')?.textContent ?? ''));
+    const choices = (panel) => page.$$eval(`#panel-${panel} .resolution .choices button`, (bs) => bs.map((b) => b.textContent));
+    const parentsFound = (text) => cli('--data', demoData, 'search', text).pets.filter((p) => !p.fused).map((p) => p.name);
+    const cases = [
+      { name: 'an exact name', panel: 'main', typed: '赤甲龟', picked: '赤甲龟', note: '' },
+      { name: 'initials of one pet', panel: 'main', typed: 'cjg', picked: '赤甲龟', note: 'cjg → 赤甲龟' },
+      { name: 'initials of a fused pet', panel: 'fused', typed: 'ymf', picked: '岳鸣凤', note: 'ymf → 岳鸣凤' },
+      { name: 'a typo', panel: 'sub1', typed: 'qqq', picked: '岚尾狐', note: '没有名为“qqq”的宠物' },
+      { name: 'a fused pet as a parent', panel: 'sub1', typed: '岳鸣凤', picked: '岚尾狐' },
+      { name: 'initials of several pets', panel: 'sub1', typed: 'lwh', picked: '岚尾狐', choices: parentsFound('lwh') },
+    ];
+    await pick(page, 'sub1', series[0], '岚尾狐');
+    for (const c of cases) {
+      await typeInto(page, `#panel-${c.panel} .typed-name`, `${c.typed}\n`);
+      assert.equal(await picked(page, c.panel), c.picked, c.name);
+      if (c.note !== undefined)
+        assert.equal(await note(c.panel), c.note, c.name);
+      else
+        assert.notEqual(await note(c.panel), '', `${c.name} says why nothing was picked`);
+      assert.deepEqual(await choices(c.panel), c.choices ?? [], c.name);
+    }
+    assert.ok(cases.at(-1).choices.length > 1, 'lwh names several pets');
+    // A choice picks its pet, with its series.
+    await page.click('#panel-sub1 .resolution .choices button:last-child');
+    const chosen = cases.at(-1).choices.at(-1);
+    assert.equal(await picked(page, 'sub1'), chosen);
+    assert.equal(await page.$eval('#panel-sub1 .series', (s) => s.value),
+      series[cli('--data', demoData, 'record', chosen).fields[12]]);
+    assert.equal(await note('sub1'), '');
+    // The results name the pets used.
+    await page.click('#button-query');
+    const drawn = await picked(page, 'fused');
+    assert.match(await page.$eval('#panel-fused .outcome-note', (p) => p.textContent), new RegExp(`^赤甲龟 × ${chosen} → ${drawn} `));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('the reverse search', () => {
+  const rows = (page, place) => page.$$eval(`${place} tbody tr`, (trs) => trs.map((r) => [...r.cells].map((c) => c.textContent)));
+  async function copied(page, place) {
+    await page.click(`${place} .copy`);
+    await page.waitForSelector(`${place} .copied:not([hidden])`);
+    return page.evaluate(() => navigator.clipboard.readText());
+  }
+
+  test('looks for the parent the player names, fills the panels from a row and copies the answer', async () => {
+    const { page, context, problems } = await openPage();
+    await context.overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const series = cli('series').series;
+    const fusedSeries = cli('fused-series').fused_series;
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    await pick(page, 'fused', fusedSeries[cli('--data', demoData, 'record', '岳鸣凤').fields[12] - 30], '岳鸣凤');
+
+    // Both parents picked: each button looks for its own.
+    for (const [button, flag, present, panel] of [
+      ['#button-find-main', '--main', '赤螯蟹', 'main'], ['#button-find-sub', '--sub', '岚背蜥', 'sub1']]) {
+      await page.click(button);
+      const { candidates } = cli('--data', demoData, 'candidates', flag, present, '岳鸣凤');
+      assert.deepEqual(await rows(page, '#candidates-result'),
+        candidates.map((c) => [c.series_name, c.pet, percent(c.probability)]), button);
+      const text = await copied(page, '#candidates-result');
+      assert.deepEqual(text.split('\n').slice(1),
+        candidates.map((c) => `${c.series_name} ${c.pet} ${percent(c.probability)}`), button);
+      // The last row goes into the panel of the missing parent; the others stay.
+      const last = candidates.at(-1);
+      await page.click('#candidates-result tbody tr:last-child');
+      assert.equal(await picked(page, panel), last.pet, button);
+      assert.equal(await page.$eval(`#panel-${panel} .series`, (s) => s.value), last.series_name, button);
+      assert.equal(await picked(page, 'fused'), '岳鸣凤', button);
+      await pick(page, 'main', series[0], '岚背蜥');
+      await pick(page, 'sub1', series[1], '赤螯蟹');
+    }
+
+    await typeInto(page, '#pairs-limit', '5');
+    await page.click('#button-pairs');
+    const pairs = cli('--data', demoData, 'pairs', '岳鸣凤', '--limit', '5').pairs;
+    const text = await copied(page, '#pairs-result');
+    assert.deepEqual(text.split('\n').slice(1),
+      pairs.map((p) => `${p.main} × ${p.sub} → 岳鸣凤 ${percent(p.probability)}`));
+    await page.click('#pairs-result tbody tr:nth-child(2)');
+    assert.deepEqual([await picked(page, 'main'), await picked(page, 'sub1')], [pairs[1].main, pairs[1].sub]);
+
+    // A name cleared keeps its series; the search then asks for the parent it needs.
+    const sub1Series = await page.$eval('#panel-sub1 .series', (s) => s.value);
+    await page.click('#panel-sub1 .clear');
+    assert.equal(await picked(page, 'sub1'), '');
+    assert.equal(await page.$eval('#panel-sub1 .series', (s) => s.value), sub1Series);
+    assert.deepEqual(await stats(page, 'sub1'), [0, 0, 0, 0]);
+    await page.click('#button-find-main');
+    assert.equal(await page.$eval('#candidates-result', (r) => r.textContent), '请先选好融宠和客体1。');
+
+    // The odds: a row puts its fused pet into the fused panel.
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    await page.click('#button-odds');
+    const { outcomes } = cli('--data', demoData, 'odds', pairs[1].main, '赤螯蟹');
+    const oddsText = await copied(page, '#odds-result');
+    assert.deepEqual(oddsText.split('\n'),
+      outcomes.map((o) => `${pairs[1].main} × 赤螯蟹 → ${o.name} ${percent(o.probability)}`));
+    await page.click('#odds-result tbody tr:last-child');
+    assert.equal(await picked(page, 'fused'), outcomes.at(-1).name);
+    assert.deepEqual(problems, []);
     await context.close();
   });
 });
@@ -364,14 +529,22 @@ describe('offline use and layout', () => {
       await pick(page, 'main', series[0], '岚背蜥');
       await pick(page, 'sub1', series[1], '赤螯蟹');
       await page.click('#button-query');
-      await page.click('#button-odds');
       await page.waitForFunction(() => [...document.querySelectorAll('.picture')].every((p) => p.hidden || p.complete));
+      mkdirSync(shots, { recursive: true });
+      const name = `calculator-${viewport.width}x${viewport.height}`;
+      // As the player sees the page right after 查询融合, then all of it with an answer in
+      // every tool (the plan only comes close), a name typed that could mean several pets
+      // and a capped grid.
+      await page.screenshot({ path: path.join(shots, `${name}.png`) });
+      await page.click('#button-odds');
+      await page.click('#button-find-sub');
+      await page.select('#plan-goal', 'reach');
+      await typeInto(page, '#plan-targets label:nth-child(2) input', '60');
+      await page.click('#button-plan');
+      await page.type('#panel-sub2 .typed-name', 'hu\n');
+      await typeInto(page, gridCell(1, 4), '45');
       const width = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(width <= viewport.width, `the page is ${width}px wide`);
-      mkdirSync(shots, { recursive: true });
-      await page.evaluate(() => window.scrollTo(0, 0));
-      const name = `calculator-${viewport.width}x${viewport.height}`;
-      await page.screenshot({ path: path.join(shots, `${name}.png`) });
       await page.screenshot({ path: path.join(shots, `${name}-full.png`), fullPage: true });
       await context.close();
     });
