@@ -31,6 +31,7 @@ const CommandFactory Commands[] = {
     commands::egg,
     commands::hatch,
     commands::plan,
+    commands::explain,
     commands::check,
     commands::search,
     commands::roster,

@@ -1,5 +1,6 @@
 #include "fusion/recipe.h"
 
+#include "fusion/odds.h"
 #include "fusion/rule.h"
 #include "fusion/wording.h"
 #include "petdata/petdata.h"

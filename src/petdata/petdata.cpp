@@ -24,16 +24,24 @@ struct PetData::PetIndex
     std::size_t firstBad = NoRecord; // position in listed
 };
 
-std::uint8_t ElementMaskOf(const PetRecord *record)
+std::uint8_t ElementMaskOf(const std::array<std::int32_t, ElementCount> &elements)
 {
     std::uint8_t mask = 0;
-    if (record) {
-        for (int e = 0; e < ElementCount; ++e) {
-            if (record->field(elementField(e)) > 0)
-                mask |= static_cast<std::uint8_t>(1u << e);
-        }
+    for (int e = 0; e < ElementCount; ++e) {
+        if (elements[e] > 0)
+            mask |= static_cast<std::uint8_t>(1u << e);
     }
     return mask;
+}
+
+std::uint8_t ElementMaskOf(const PetRecord *record)
+{
+    if (!record)
+        return 0;
+    std::array<std::int32_t, ElementCount> elements {};
+    for (int e = 0; e < ElementCount; ++e)
+        elements[e] = record->field(elementField(e));
+    return ElementMaskOf(elements);
 }
 
 std::shared_ptr<const PetData> PetData::fromBytes(std::string bytes)

@@ -31,6 +31,8 @@ inline constexpr std::string_view MissingDataFileMessage = "配置文件丢失�
 // The elements (bit e for element e: earth, water, fire, wind) whose value is above 0
 // in a record; 0 for no record. Throws ConversionError for a bad record.
 std::uint8_t ElementMaskOf(const PetRecord *record);
+// The same for a pet's four element values (earth, water, fire, wind).
+std::uint8_t ElementMaskOf(const std::array<std::int32_t, ElementCount> &elements);
 
 // A pet as a walk over the pets of one series meets it.
 struct PetRef

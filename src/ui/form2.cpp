@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include "fusion/egg.h"
+#include "fusion/explain.h"
 #include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
@@ -9,6 +10,7 @@
 #include "petdata/error.h"
 #include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/drawchancetips.h"
 #include "ui/guard.h"
 #include "ui/medicinegrid.h"
 #include "ui/messagesink.h"
@@ -537,6 +539,8 @@ void TForm2::seriesChanged(const petdata::PetData &data, Pet pet)
         panel.names->clear();
         panel.names->addItems(entries);
         panel.names->setCurrentIndex(-1);
+        if (pet != FusedPet)
+            showDrawChances(panel, {});
     };
     // A parent whose name was just cleared no longer counts for the egg; its old
     // figures stay readable but grey until a name is picked.
@@ -563,6 +567,19 @@ void TForm2::nameChanged(const petdata::PetData &data, Pet pet)
     writeStats(panel.stats, data.ReadPetStats(name));
     ShowElementBars(data, name, pet);
     showPetPicture(data, name, panel.picture);
+    if (pet != FusedPet)
+        showDrawChances(
+            panel, toQString(fusion::DrawChancesTip(name, fusion::DrawChancesOf(data, name))));
+}
+
+void TForm2::showDrawChances(const PetPanel &panel, const QString &tip)
+{
+    panel.names->setToolTip(tip);
+    panel.picture->setToolTip(tip);
+    // The list's own names tell theirs on hover; its popup is made only once a series
+    // has filled it, so the start-up makes none.
+    if (panel.names->count() > 0 && !panel.names->findChild<DrawChanceTips *>())
+        new DrawChanceTips(panel.names->view(), [this] { return m_file.current(); });
 }
 
 void TForm2::ShowElementBars(const petdata::PetData &data, const std::string &name, int group)
@@ -753,6 +770,11 @@ QString TForm2::pickedPet(Pet pet) const
 fusion::Stats TForm2::eggStats() const
 {
     return readStats(m_egg.stats);
+}
+
+fusion::MedicineTexts TForm2::medicineGridTexts() const
+{
+    return readMedicineTexts();
 }
 
 void TForm2::fillMedicineGrid(const fusion::MedicinePlan &plan)

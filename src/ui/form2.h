@@ -60,6 +60,8 @@ public:
     void pickPet(Pet pet, const QString &name);
     QString pickedPet(Pet pet) const;
     fusion::Stats eggStats() const;
+    // The medicine grid's twenty count cells, as "孵化宠物蛋" reads them.
+    fusion::MedicineTexts medicineGridTexts() const;
     // Types plan's counts into the medicine grid cell by cell, each followed by the
     // grid's edit handler, so the total cap acts as on the player's typing.
     void fillMedicineGrid(const fusion::MedicinePlan &plan);
@@ -139,6 +141,8 @@ private:
         const std::string &sub, std::int32_t drawnCode);
     QPoint outcomeNotePosition(const QString &note) const;
     void showMedicineTotal(std::optional<std::int32_t> capped);
+    // What the picked parent draws when it fuses, on its name list and picture.
+    void showDrawChances(const PetPanel &panel, const QString &tip);
     void setPanelShown(Pet pet, bool shown);
 
     // Reading and writing controls

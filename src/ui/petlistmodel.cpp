@@ -1,5 +1,6 @@
 #include "ui/petlistmodel.h"
 
+#include "fusion/explain.h"
 #include "fusion/wording.h"
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
@@ -58,6 +59,15 @@ std::vector<PetRow> readPetRows(const petdata::PetData &data)
     return rows;
 }
 
+QString drawChanceTip(const PetRow &pet)
+{
+    // A fused pet is never a parent, so it draws nothing.
+    if (!pet.known || pet.fused)
+        return {};
+    return toQString(fusion::DrawChancesTip(
+        pet.name.toStdString(), fusion::DrawChancesOf(petdata::ElementMaskOf(pet.elements))));
+}
+
 PetListModel::PetListModel(std::filesystem::path pictureDir, QObject *parent)
     : QAbstractTableModel(parent)
     , m_pictureDir(std::move(pictureDir))
@@ -112,6 +122,8 @@ QVariant PetListModel::data(const QModelIndex &index, int role) const
         return pet.known ? QVariant(pictureOf(pet.picture)) : QVariant();
     if (role == Qt::TextAlignmentRole && column >= FirstStatColumn && column < KindColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole)
+        return drawChanceTip(pet);
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {

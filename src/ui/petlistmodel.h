@@ -38,6 +38,10 @@ struct PetRow
 // reading data from another thread while this one reads it too is safe.
 std::vector<PetRow> readPetRows(const petdata::PetData &data);
 
+// What a parent pet draws when it fuses and why, as its tooltip says it; empty for a
+// fused pet or one without a readable record.
+QString drawChanceTip(const PetRow &pet);
+
 // The pet list: all pets of one data version, of which a filtered selection is shown,
 // in the order given or sorted by a column. Pictures are read when a row is first
 // painted, so a list of a hundred thousand pets costs nothing for pets never seen.

@@ -247,9 +247,8 @@ TEST(KarvelinCli, SpeaksPlainWords)
         {"a series name the file does not know", {"pets", "无此系"}, 1, "没有名为“无此系”的系\n"},
         {"an unknown command names the commands", {"bogus"}, 2,
             "没有“bogus”这个命令；可用的命令有 series、fused-series、pets、record、fuse、odds、"
-            "find-main、find-"
-            "sub、candidates、pairs、egg、hatch、plan、check、search、roster、recipe、"
-            "reachable。"},
+            "find-main、find-sub、candidates、pairs、egg、hatch、plan、explain、check、search、"
+            "roster、recipe、reachable。"},
         {"no command names them too", {}, 2, "缺少命令；可用的命令有 series、"},
         {"a missing parent by its role", {"fuse", "小鹿"}, 2, "缺少客体名\n"},
         {"a number out of range", {"--seed", "-1", "series"}, 2,

@@ -118,6 +118,10 @@ TEST_P(HostileDataCli, EveryCommandEndsWithADefinedOutcome)
         {"egg", "--main", plain, "--sub1", far},
         {"hatch", "--egg", "-2147483648,2147483647,0,0", "--plan",
             "0,0,0,0,2147483647,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
+        {"explain", "draw", plain},
+        {"explain", "egg", "--main", plain, "--sub1", far},
+        {"explain", "rules"},
+        {"explain", "rules", plain, far},
     };
     for (const auto &command : commands) {
         runChecked(command);

@@ -3,6 +3,7 @@ karvelin_add_gtest(calculations_test
         candidates_test.cpp
         datacheck_test.cpp
         egg_test.cpp
+        explain_test.cpp
         hatch_test.cpp
         medicineplan_test.cpp
         query_test.cpp

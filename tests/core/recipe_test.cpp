@@ -5,6 +5,7 @@
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
+#include "fusion/odds.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 

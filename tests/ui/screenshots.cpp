@@ -116,6 +116,12 @@ int main(int argc, char *argv[])
     click("planButton");
     save(assistant, "assistant-hatch-closest.png");
 
+    pages->setCurrentIndex(ui::AssistantWindow::RulesPage);
+    assistant.findChild<QLineEdit *>("rulesMain")->setText("岚背蜥");
+    assistant.findChild<QLineEdit *>("rulesSub")->setText("赤甲龟");
+    click("rulesButton");
+    save(assistant, "assistant-rules.png");
+
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);
     emit sub->activated(1);

@@ -32,6 +32,9 @@ std::unique_ptr<Command> plan();
 // check.cpp
 std::unique_ptr<Command> check();
 
+// explain.cpp
+std::unique_ptr<Command> explain();
+
 // roster.cpp
 std::unique_ptr<Command> roster();
 std::unique_ptr<Command> recipe();

@@ -5,6 +5,7 @@
 #include "ui/assistant/outcomepage.h"
 #include "ui/assistant/petpage.h"
 #include "ui/assistant/reversepage.h"
+#include "ui/assistant/rulespage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 
@@ -65,6 +66,7 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::OutcomePage(*this));
     addPage(new assistant::ReversePage(*this));
     addPage(new assistant::HatchPage(*this));
+    addPage(new assistant::RulesPage(*this));
     setCentralWidget(m_tabs);
     resize(920, 620);
 

@@ -1,5 +1,6 @@
 #include "ui/assistant/hatchpage.h"
 
+#include "fusion/explain.h"
 #include "fusion/wording.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/form2.h"
@@ -315,9 +316,21 @@ void HatchPage::showBestPlan()
 
 void HatchPage::takeEggFromForm()
 {
-    const fusion::Stats egg = context().form().eggStats();
-    for (int s = 0; s < 4; ++s)
-        m_eggStats[s]->setValue(egg[s]);
+    context().guard([this] {
+        // The classic window's whole hatching, its egg and the plan in its grid, so that
+        // the steps below explain what "孵化宠物蛋" gives there. A grid cell that is not a
+        // number ends this as it ends that button.
+        const fusion::MedicinePlan plan
+            = fusion::MedicinePlanFromTexts(context().form().medicineGridTexts());
+        const fusion::Stats egg = context().form().eggStats();
+        for (int s = 0; s < 4; ++s)
+            m_eggStats[s]->setValue(egg[s]);
+        showPlan(plan);
+        // The grid holds this plan already: nothing to fill in, no found plan to copy.
+        setPlanShown(false);
+        m_planSummary->setText(QStringLiteral("主窗口的宠物蛋和喂药表"));
+        m_planCopy.clear();
+    });
 }
 
 void HatchPage::fillMedicineGrid()
@@ -329,13 +342,13 @@ void HatchPage::fillMedicineGrid()
 
 void HatchPage::explainPlan()
 {
-    const fusion::HatchSteps steps = fusion::ExplainHatch(readEgg(), readPlan());
+    const fusion::HatchExplanation words = fusion::ExplainHatchInWords(readEgg(), readPlan());
     QString html = QStringLiteral("<table cellspacing=0 cellpadding=3 border=1><tr>");
     for (const std::string_view column : fusion::HatchStepColumns())
         html += QStringLiteral("<th>%1</th>").arg(toQString(column));
     html += QStringLiteral("</tr>");
     // A value a cap changed is in bold, beside its "*".
-    for (const fusion::HatchStepRow &row : fusion::HatchStepRows(steps)) {
+    for (const fusion::HatchStepRow &row : fusion::HatchStepRows(words.steps)) {
         html += QStringLiteral("<tr><td>%1</td>").arg(toQString(row.caption).toHtmlEscaped());
         for (int s = 0; s < 4; ++s) {
             const QString value = toQString(row.values[s]).toHtmlEscaped();
@@ -345,6 +358,9 @@ void HatchPage::explainPlan()
         html += QStringLiteral("<td>%1</td></tr>").arg(toQString(row.total).toHtmlEscaped());
     }
     html += QStringLiteral("</table>");
+    // The same hatching in words, stat by stat, with the arithmetic behind each number.
+    for (const std::string &line : fusion::HatchExplanationLines(words))
+        html += QStringLiteral("<p>%1</p>").arg(toQString(line).toHtmlEscaped());
     m_explanation->setHtml(html);
 }
 

@@ -23,10 +23,9 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     : AssistantPage(context, parent)
 {
     setObjectName(QStringLiteral("outcomePage"));
-    m_main = new PetNameEdit(
-        fusion::PetKind::Parent, QStringLiteral("outcomeMain"), QStringLiteral("主体"), this);
-    m_sub = new PetNameEdit(
-        fusion::PetKind::Parent, QStringLiteral("outcomeSub"), QStringLiteral("客体1"), this);
+    // The boxes first: Tab goes from them to the buttons.
+    m_parents = std::make_unique<ParentBoxes>(this, QStringLiteral("outcome"),
+        QStringList {QStringLiteral("主体"), QStringLiteral("客体1")}, [this] { showOutcomes(); });
     QPushButton *compute = button(QStringLiteral("查询"), QStringLiteral("outcomeButton"), this);
     QPushButton *fromForm
         = button(QStringLiteral("取自主窗口"), QStringLiteral("outcomeFromForm"), this);
@@ -43,27 +42,18 @@ OutcomePage::OutcomePage(AssistantContext &context, QWidget *parent)
     m_table->setIconSize(QSize(PetListModel::PictureSize, PetListModel::PictureSize));
     m_table->setWordWrap(false);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("主体："), this));
-    top->addWidget(m_main, 1);
-    top->addWidget(new QLabel(QStringLiteral("客体1："), this));
-    top->addWidget(m_sub, 1);
-    top->addWidget(compute);
-    top->addWidget(fromForm);
-    top->addWidget(copy);
+    m_parents->addButtons({compute, fromForm, copy});
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(m_parents->row());
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 1);
 
     connect(compute, &QPushButton::clicked, this, &OutcomePage::showOutcomes);
-    connect(m_main, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
-    connect(m_sub, &QLineEdit::returnPressed, this, &OutcomePage::showOutcomes);
-    connect(m_main, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
-    connect(m_sub, &PetNameEdit::picked, this, &OutcomePage::showOutcomes);
     connect(fromForm, &QPushButton::clicked, this, &OutcomePage::takeParentsFromForm);
     addCopyButton(copy);
 }
+
+OutcomePage::~OutcomePage() = default;
 
 QString OutcomePage::title() const
 {
@@ -72,21 +62,17 @@ QString OutcomePage::title() const
 
 void OutcomePage::versionLoaded(const petdata::PetData &)
 {
-    const QStringList parents = petNames(context().petList().pets(), false);
-    m_main->setNames(parents);
-    m_sub->setNames(parents);
+    m_parents->setNames(petNames(context().petList().pets(), false));
 }
 
 void OutcomePage::readSettings(const PageSettings &settings)
 {
-    m_main->setText(settings.value(QStringLiteral("outcome/main")).toString());
-    m_sub->setText(settings.value(QStringLiteral("outcome/sub")).toString());
+    m_parents->readSettings(settings);
 }
 
 void OutcomePage::writeSettings(PageSettings &settings) const
 {
-    settings.setValue(QStringLiteral("outcome/main"), m_main->text());
-    settings.setValue(QStringLiteral("outcome/sub"), m_sub->text());
+    m_parents->writeSettings(settings);
 }
 
 void OutcomePage::showOutcomes()
@@ -94,7 +80,7 @@ void OutcomePage::showOutcomes()
     context().guard([this](const petdata::PetData &data) {
         m_model->removeRows(0, m_model->rowCount());
         m_copy.clear();
-        const ResolvedPets parents = resolvePets(context(), {m_main, m_sub});
+        const ResolvedPets parents = resolvePets(context(), {m_parents->main(), m_parents->sub()});
         if (!parents.complete) {
             // A typo or an unclear name never reaches the rule: it would read as a result.
             m_summary->setText(parents.notes.isEmpty() ? QStringLiteral("请填写主体和客体1。")
@@ -136,8 +122,7 @@ void OutcomePage::showOutcomes()
 
 void OutcomePage::takeParentsFromForm()
 {
-    m_main->setText(context().form().pickedPet(TForm2::MainPet));
-    m_sub->setText(context().form().pickedPet(TForm2::SubPet1));
+    m_parents->takeFromForm(context().form());
     showOutcomes();
 }
 

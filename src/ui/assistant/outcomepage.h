@@ -2,13 +2,15 @@
 
 #include "ui/assistant/assistantpage.h"
 
+#include <memory>
+
 class QLabel;
 class QStandardItemModel;
 class QTableView;
 
 namespace ui::assistant {
 
-class PetNameEdit;
+class ParentBoxes;
 
 // 融合结果: every pet a main and a first sub pet can give, with its chance and the
 // element draws behind it.
@@ -18,6 +20,7 @@ class OutcomePage : public AssistantPage
 
 public:
     explicit OutcomePage(AssistantContext &context, QWidget *parent = nullptr);
+    ~OutcomePage() override;
 
     QString title() const override;
     QString copyText() const override { return m_copy; }
@@ -29,8 +32,7 @@ private:
     void showOutcomes();
     void takeParentsFromForm();
 
-    PetNameEdit *m_main = nullptr;
-    PetNameEdit *m_sub = nullptr;
+    std::unique_ptr<ParentBoxes> m_parents;
     QLabel *m_summary = nullptr;
     QTableView *m_table = nullptr;
     QStandardItemModel *m_model = nullptr;

@@ -2,10 +2,14 @@
 
 #include "fusion/wording.h"
 #include "ui/assistant/assistantpage.h"
+#include "ui/form2.h"
 #include "ui/resulttexts.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStringListModel>
 
 namespace ui::assistant {
@@ -83,6 +87,55 @@ ResolvedPets resolvePets(AssistantContext &context, std::initializer_list<PetNam
         }
     }
     return resolved;
+}
+
+ParentBoxes::ParentBoxes(QWidget *page, const QString &name, const QStringList &placeholders,
+    const std::function<void()> &answer)
+    : m_name(name)
+    , m_main(new PetNameEdit(
+          fusion::PetKind::Parent, name + QStringLiteral("Main"), placeholders.value(0), page))
+    , m_sub(new PetNameEdit(
+          fusion::PetKind::Parent, name + QStringLiteral("Sub"), placeholders.value(1), page))
+    , m_row(new QHBoxLayout)
+{
+    m_row->addWidget(new QLabel(QStringLiteral("主体："), page));
+    m_row->addWidget(m_main, 1);
+    m_row->addWidget(new QLabel(QStringLiteral("客体1："), page));
+    m_row->addWidget(m_sub, 1);
+    for (PetNameEdit *edit : {m_main, m_sub}) {
+        QObject::connect(edit, &QLineEdit::returnPressed, page, answer);
+        QObject::connect(edit, &PetNameEdit::picked, page, answer);
+    }
+}
+
+void ParentBoxes::addButtons(std::initializer_list<QPushButton *> buttons)
+{
+    for (QPushButton *button : buttons)
+        m_row->addWidget(button);
+}
+
+void ParentBoxes::setNames(const QStringList &parents)
+{
+    m_main->setNames(parents);
+    m_sub->setNames(parents);
+}
+
+void ParentBoxes::takeFromForm(const TForm2 &form)
+{
+    m_main->setText(form.pickedPet(TForm2::MainPet));
+    m_sub->setText(form.pickedPet(TForm2::SubPet1));
+}
+
+void ParentBoxes::readSettings(const PageSettings &settings)
+{
+    m_main->setText(settings.value(m_name + QStringLiteral("/main")).toString());
+    m_sub->setText(settings.value(m_name + QStringLiteral("/sub")).toString());
+}
+
+void ParentBoxes::writeSettings(PageSettings &settings) const
+{
+    settings.setValue(m_name + QStringLiteral("/main"), m_main->text());
+    settings.setValue(m_name + QStringLiteral("/sub"), m_sub->text());
 }
 
 } // namespace ui::assistant

@@ -5,16 +5,24 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 class QCompleter;
+class QHBoxLayout;
+class QPushButton;
 class QStringListModel;
+
+namespace ui {
+class TForm2;
+} // namespace ui
 
 namespace ui::assistant {
 
 class AssistantContext;
+class PageSettings;
 
 // A box for one pet's name. While the player types it completes the names of its kind;
 // when a typed text could mean several pets, offer() lists them in the same popup to
@@ -56,5 +64,33 @@ struct ResolvedPets
     bool complete = false; // every box names a pet to use
 };
 ResolvedPets resolvePets(AssistantContext &context, std::initializer_list<PetNameEdit *> edits);
+
+// The main and first sub pet a page works on, in one row: "主体：[…]  客体1：[…]" and the
+// page's buttons. The boxes are named name + "Main" / "Sub" and their texts kept under
+// name + "/main" / "/sub"; Enter in a box, or a name picked from its popup, runs answer.
+class ParentBoxes
+{
+public:
+    ParentBoxes(QWidget *page, const QString &name, const QStringList &placeholders,
+        const std::function<void()> &answer);
+    // The page's buttons after the boxes, in this order.
+    void addButtons(std::initializer_list<QPushButton *> buttons);
+
+    PetNameEdit *main() const { return m_main; }
+    PetNameEdit *sub() const { return m_sub; }
+    QHBoxLayout *row() const { return m_row; }
+
+    void setNames(const QStringList &parents);
+    // The classic window's main and first sub pet, as they are picked there.
+    void takeFromForm(const TForm2 &form);
+    void readSettings(const PageSettings &settings);
+    void writeSettings(PageSettings &settings) const;
+
+private:
+    QString m_name;
+    PetNameEdit *m_main = nullptr;
+    PetNameEdit *m_sub = nullptr;
+    QHBoxLayout *m_row = nullptr;
+};
 
 } // namespace ui::assistant
