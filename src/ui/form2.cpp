@@ -51,38 +51,14 @@ const QColor Water(0, 255, 255);
 const QColor Fire(255, 0, 0);
 const QColor Wind(228, 237, 97);
 
-const QStringList GridCaptions = {
-    "等级",
-    "体力",
-    "腕力",
-    "耐力",
-    "速度", // column 0
-    "1级",
-    "0",
-    "0",
-    "0",
-    "0",
-    "2级",
-    "0",
-    "0",
-    "0",
-    "0",
-    "3级",
-    "0",
-    "0",
-    "0",
-    "0",
-    "4级",
-    "0",
-    "0",
-    "0",
-    "0",
-    "5级",
-    "0",
-    "0",
-    "0",
-    "0",
-};
+// The grid's starting texts, column by column: the medicine and grade names the core
+// words for every face, and a count of 0 in each cell.
+QString gridCaption(int column, int row)
+{
+    if (column == 0)
+        return row == 0 ? QStringLiteral("等级") : toQString(fusion::MedicineName(row - 1));
+    return row == 0 ? toQString(fusion::GradeName(column)) : QStringLiteral("0");
+}
 
 // Whatever the build sets, the payment picture can only open a web page.
 static_assert(std::string_view(KARVELIN_PAYMENT_PAGE_ADDRESS).starts_with("https://"),
@@ -402,7 +378,7 @@ void TForm2::FormCreate()
 
         for (int column = 0; column < MedicineGrid::Columns; ++column) {
             for (int row = 0; row < MedicineGrid::Rows; ++row)
-                m_grid->setCellText(column, row, GridCaptions[column * MedicineGrid::Rows + row]);
+                m_grid->setCellText(column, row, gridCaption(column, row));
         }
 
         const auto eggPicture = m_pictureDir / (std::to_string(fusion::EggPicture) + ".gif");

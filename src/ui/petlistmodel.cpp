@@ -18,8 +18,23 @@ namespace ui {
 
 namespace {
 
-const char *const Headers[]
-    = {"图", "名称", "系", "体", "攻", "防", "敏", "地", "水", "火", "风", "种类"};
+QString headerText(int section)
+{
+    using Model = PetListModel;
+    switch (section) {
+    case Model::PictureColumn:
+        return QStringLiteral("图");
+    case Model::NameColumn:
+        return QStringLiteral("名称");
+    case Model::SeriesColumn:
+        return QStringLiteral("系");
+    case Model::KindColumn:
+        return QStringLiteral("种类");
+    }
+    if (section >= Model::FirstElementColumn)
+        return toQString(fusion::ElementName(section - Model::FirstElementColumn));
+    return toQString(fusion::StatName(section - Model::FirstStatColumn));
+}
 
 } // namespace
 
@@ -147,7 +162,7 @@ QVariant PetListModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < ColumnCount)
-        return QString::fromUtf8(Headers[section]);
+        return headerText(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
