@@ -5,6 +5,7 @@
 
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
+#include "fusion/explain.h"
 #include "fusion/fusionfailure.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
@@ -239,6 +240,9 @@ public:
             for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)
                 fields[index] = m_data->ReadPetValue(name, index);
             result.set("fields", array(fields));
+            const fusion::DrawChances draws = fusion::DrawChancesOf(*m_data, name);
+            result.set("drawText", fusion::DrawChancesText(name, draws));
+            result.set("drawReason", draws.reason);
             return result;
         });
     }
@@ -461,8 +465,12 @@ public:
                 return fusion::EggParent {
                     p["picked"].as<bool>(), statsOf(p["stats"]), p["belowLevel80"].as<bool>()};
             };
+            const fusion::EggShares shares
+                = fusion::ExplainEggShares(parent(0), parent(1), parent(2));
             val result = val::object();
-            result.set("egg", array(fusion::ComputeEgg(parent(0), parent(1), parent(2))));
+            result.set("egg", array(shares.steps.egg));
+            result.set("shares",
+                array(std::vector<std::string>(shares.lines.begin(), shares.lines.end())));
             return result;
         });
     }
@@ -508,6 +516,9 @@ public:
             }
             val result = val::object();
             result.set("hatched", array(steps.hatched));
+            result.set("words",
+                array(fusion::HatchExplanationLines(
+                    fusion::ExplainHatchInWords(statsOf(egg), plan))));
             result.set("steps", explained);
             result.set("rows", rows);
             return result;
@@ -621,6 +632,26 @@ public:
         });
     }
 
+    // The rules, each worked out for main and sub; empty names take the file's first
+    // two parent pets, as the examples do when the player names none.
+    val rules(const std::string &main, const std::string &sub) const
+    {
+        return guarded([&] {
+            val list = val::array();
+            std::size_t i = 0;
+            for (const fusion::RuleSection &section : fusion::RuleSections(*m_data, main, sub)) {
+                val entry = val::object();
+                entry.set("title", section.title);
+                entry.set("formula", section.formula);
+                entry.set("example", array(section.example));
+                list.set(i++, entry);
+            }
+            val result = val::object();
+            result.set("sections", list);
+            return result;
+        });
+    }
+
 private:
     const fusion::PetSearch &petSearch()
     {
@@ -658,5 +689,6 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("medicineCountText", &Calculator::medicineCountText)
         .class_function("bestPlan", &Calculator::bestPlan)
         .function("search", &Calculator::search)
-        .function("resolvePet", &Calculator::resolvePet);
+        .function("resolvePet", &Calculator::resolvePet)
+        .function("rules", &Calculator::rules);
 }

@@ -128,8 +128,31 @@ function buildPetPanel(section, withLevelBox) {
     outcomeNote.className = 'outcome-note';
     outcomeNote.setAttribute('role', 'status');
     outcomeNote.hidden = true;
-    section.append(outcomeNote);
+    section.append(outcomeNote, $('#hatch-words-template').content.cloneNode(true));
+  } else {
+    // A visible line rather than a hover: a phone has no hover.
+    const draw = document.createElement('p');
+    draw.className = 'draw-chance';
+    draw.hidden = true;
+    section.append(draw);
   }
+}
+
+// What a picked parent draws when it fuses, and why; the name list says it on hover too.
+function showDrawChance(panel, pet) {
+  const place = $('.draw-chance', panel.section);
+  if (!place)
+    return;
+  const text = pet ? `${pet.drawText}\n${pet.drawReason}` : '';
+  place.textContent = text;
+  place.hidden = text === '';
+  panel.names.title = text;
+}
+
+// Lines the core worded, one paragraph each, into a details block shown only with them.
+function showLines(details, lines) {
+  $('.lines', details).replaceChildren(...lines.map(note));
+  details.hidden = lines.length === 0;
 }
 
 function panelOf(id) {
@@ -226,6 +249,9 @@ function nameChanged(panel) {
   writeStats(panel.stats, pet.stats);
   showElements(panel.bars, pet.elements, pet.elementSquares);
   showPicture(panel.picture, pet.picture);
+  showDrawChance(panel, pet);
+  if (panel.fused)
+    showHatchWords([]);
 }
 
 class CoreError extends Error {}
@@ -239,8 +265,11 @@ function clearPanel(panel) {
   panel.picture.hidden = true;
   panel.picture.removeAttribute('src');
   showResolution(panel, '', []);
+  showDrawChance(panel, null);
   if (panel.id !== 'sub2')
     showOutcomeNote('');
+  if (panel.fused)
+    showHatchWords([]);
 }
 
 function selectFusedPet(name) {
@@ -331,8 +360,14 @@ function eggParent(panel) {
 
 function computeEgg() {
   const result = core.Calculator.egg([eggParent(pets.main), eggParent(pets.sub1), eggParent(pets.sub2)]);
-  if (accepted(result))
-    writeStats(egg.stats, result.egg);
+  if (!accepted(result))
+    return;
+  writeStats(egg.stats, result.egg);
+  showLines($('#egg-shares'), result.shares);
+}
+
+function showHatchWords(lines) {
+  showLines($('.hatch-words', pets.fused.section), lines);
 }
 
 function hatchEgg() {
@@ -340,8 +375,10 @@ function hatchEgg() {
   if (!accepted(result))
     return;
   // The query shows which pet hatches; its base stats then give way to the hatched ones.
-  if (queryFusion())
-    writeStats(pets.fused.stats, result.hatched);
+  if (!queryFusion())
+    return;
+  writeStats(pets.fused.stats, result.hatched);
+  showHatchWords(result.words);
 }
 
 // ---- The medicine grid ----
@@ -605,7 +642,31 @@ function showExplanation() {
     return;
   place.replaceChildren(note(constants.hatchStepsHeading),
     table(constants.hatchStepColumns, result.rows.map((row) => [row.caption, ...row.values, row.total])),
-    table(constants.statNames, [result.hatched]));
+    table(constants.statNames, [result.hatched]),
+    ...result.words.map(note));
+}
+
+// The rules, each worked out for the main and first sub pet picked, or for the data
+// file's first two pets when either is missing.
+function showRules() {
+  const main = pickedName(pets.main);
+  const sub = pickedName(pets.sub1);
+  const both = main !== '' && sub !== '';
+  const result = calculator.rules(both ? main : '', both ? sub : '');
+  if (!accepted(result))
+    return;
+  $('#rules-result').replaceChildren(...result.sections.map((section) => {
+    const block = document.createElement('section');
+    block.className = 'rule';
+    const title = document.createElement('h3');
+    title.textContent = section.title;
+    const formula = note(section.formula);
+    formula.classList.add('formula');
+    const example = document.createElement('ul');
+    example.replaceChildren(...section.example.map((line) => Object.assign(document.createElement('li'), { textContent: line })));
+    block.append(title, formula, example);
+    return block;
+  }));
 }
 
 let searchTimer = 0;
@@ -652,6 +713,11 @@ function useDataFile(bytes) {
     return false;
   fillSeriesLists(loaded);
   $('#search-hits').replaceChildren();
+  // The lists start empty again, so nothing picked is explained.
+  Object.values(pets).forEach((panel) => showDrawChance(panel, null));
+  showHatchWords([]);
+  showLines($('#egg-shares'), []);
+  showRules();
   return true;
 }
 
@@ -773,6 +839,9 @@ function setUp() {
   $('#button-plan').addEventListener('click', action('plan', showPlan));
   $('#button-plan-apply').addEventListener('click', action('applyPlan', applyPlan));
   $('#button-explain').addEventListener('click', action('explain', showExplanation));
+  $('#button-rules').addEventListener('click', action('rules', showRules));
+  // Stats typed into the egg are no longer the ones its shares explain.
+  $('#panel-egg .stats').addEventListener('change', () => showLines($('#egg-shares'), []));
   $('#plan-goal').addEventListener('change', () => { $('#plan-targets').hidden = $('#plan-goal').value !== 'reach'; });
   // Enter in a target, the cap or a stock count looks for the plan, as the button does.
   $('#tool-plan').addEventListener('keydown', (event) => {

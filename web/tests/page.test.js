@@ -351,6 +351,48 @@ describe('the assistant', () => {
   });
 });
 
+describe('the rule beside the number', () => {
+  test('draw chances, egg shares, the hatching in words and the rules read as karvelin-cli explains them', async () => {
+    const { page, context, problems } = await openPage();
+    const series = cli('series').series;
+    const lines = (selector) => page.$$eval(selector, (ps) => ps.map((p) => p.textContent));
+    const rules = () => page.$$eval('#rules-result .rule', (blocks) => blocks.map((b) => ({
+      title: b.querySelector('h3').textContent,
+      formula: b.querySelector('.formula').textContent,
+      example: [...b.querySelectorAll('li')].map((li) => li.textContent),
+    })));
+    // Before any pick the examples use the file's first pets, as the tool does without names.
+    assert.deepEqual(await rules(), cli('--data', demoData, 'explain', 'rules').sections);
+
+    await pick(page, 'main', series[0], '岚背蜥');
+    await pick(page, 'sub1', series[1], '赤螯蟹');
+    for (const [panel, pet] of [['main', '岚背蜥'], ['sub1', '赤螯蟹']]) {
+      const draw = cli('--data', demoData, 'explain', 'draw', pet);
+      assert.equal(await page.$eval(`#panel-${panel} .draw-chance`, (p) => p.textContent), `${draw.text}\n${draw.reason}`);
+    }
+    await page.click('#button-rules');
+    assert.deepEqual(await rules(), cli('--data', demoData, 'explain', 'rules', '岚背蜥', '赤螯蟹').sections);
+
+    await page.click('#panel-main .below80 input');
+    await page.click('#button-egg');
+    const shares = cli('--data', demoData, 'explain', 'egg', '--main', '岚背蜥', '--main-low', '--sub1', '赤螯蟹');
+    assert.deepEqual(await lines('#egg-shares .note'), shares.lines);
+
+    await typeInto(page, gridCell(1, 4), '9');
+    await page.click('#button-hatch');
+    const plan = Array(20).fill(0);
+    plan[9] = 9;
+    const hatching = cli('explain', 'hatch', '--egg', shares.egg.join(','), '--plan', plan.join(','));
+    assert.deepEqual(await lines('#panel-fused .hatch-words .note'), hatching.lines);
+    assert.deepEqual(await stats(page, 'fused'), hatching.hatched);
+    // Another fused pet is no longer the one hatched.
+    await page.click('#panel-fused .clear');
+    assert.equal(await page.$eval('#panel-fused .hatch-words', (d) => d.hidden), true);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe('names typed into a panel', () => {
   test('pick the pet named, the one pet found, or nothing, and say which', async () => {
     const { page, context, problems } = await openPage();
@@ -543,6 +585,10 @@ describe('offline use and layout', () => {
       await page.click('#button-plan');
       await page.type('#panel-sub2 .typed-name', 'hu\n');
       await typeInto(page, gridCell(1, 4), '45');
+      // Every rule beside a number open: the egg's shares and the hatching in words.
+      await page.click('#button-egg');
+      await page.click('#button-hatch');
+      await page.$$eval('details.explained', (all) => all.forEach((d) => { d.open = true; }));
       const width = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(width <= viewport.width, `the page is ${width}px wide`);
       await page.screenshot({ path: path.join(shots, `${name}-full.png`), fullPage: true });
