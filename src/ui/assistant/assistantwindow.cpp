@@ -5,6 +5,7 @@
 #include "ui/assistant/outcomepage.h"
 #include "ui/assistant/petpage.h"
 #include "ui/assistant/reversepage.h"
+#include "ui/assistant/rosterpage.h"
 #include "ui/assistant/rulespage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
@@ -67,6 +68,7 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::ReversePage(*this));
     addPage(new assistant::HatchPage(*this));
     addPage(new assistant::RulesPage(*this));
+    addPage(new assistant::RosterPage(*this, m_form.rosterPath()));
     setCentralWidget(m_tabs);
     resize(920, 620);
 

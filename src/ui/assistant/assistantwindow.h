@@ -31,7 +31,7 @@ class AssistantWindow : public QMainWindow, private assistant::AssistantContext
 
 public:
     // The pages in the order the window registers them.
-    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage };
+    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage, RosterPage };
 
     AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent = nullptr);
     ~AssistantWindow() override;
