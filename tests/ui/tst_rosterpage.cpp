@@ -2,6 +2,7 @@
 
 #include "fusion/roster.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/rosterpage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 
@@ -33,6 +34,8 @@ private slots:
 
     void rosterBuiltThroughThePageSurvivesARestart();
     void editsTheFileCannotKeepAreRefusedAndUndone();
+    void petPageAddsThePickedPetWithItsRecordsStats();
+    void exportedRosterImportsAsTheSamePets();
     void brokenRosterFileIsReportedAndKept_data();
     void brokenRosterFileIsReportedAndKept();
 
@@ -175,6 +178,51 @@ void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
     QCOMPARE(table()->rowCount(), 2);
     QVERIFY(table()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
     QVERIFY(!table()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+void RosterPageTest::petPageAddsThePickedPetWithItsRecordsStats()
+{
+    auto *pages = find<QTabWidget>("assistantPages");
+    pages->setCurrentIndex(ui::AssistantWindow::PetPage);
+    find<QLineEdit>("petSearch")->setText(QStringLiteral("赤甲龟"));
+    find<QTableView>("petTable")->selectRow(0);
+    QTest::mouseClick(find<QPushButton>("addToRosterButton"), Qt::LeftButton);
+
+    QCOMPARE(pages->currentIndex(), int(ui::AssistantWindow::RosterPage));
+    const petdata::PetRecord record = *m_form->dataFile().current()->recordOf("赤甲龟");
+    const std::vector<fusion::RosterEntry> saved = onDisk();
+    QCOMPARE(saved.size(), std::size_t(1));
+    QCOMPARE(saved[0].name, std::string("赤甲龟"));
+    for (int s = 0; s < 4; ++s)
+        QCOMPARE(saved[0].stats[s], record.field(petdata::statField(s)));
+    QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
+}
+
+void RosterPageTest::exportedRosterImportsAsTheSamePets()
+{
+    const std::vector<std::string> names = parentNames(2);
+    addThroughPage({0, names[0], {1, 2, 3, 4}, true, "逗号, 和\"引号\""});
+    addThroughPage({0, names[1], {5, 6, 7, 8}, false, ""});
+    auto *page = m_assistant->findChild<ui::assistant::RosterPage *>("rosterPage");
+    QVERIFY(page);
+    page->exportTo(m_dir->filePath("export.json"), false);
+    page->exportTo(m_dir->filePath("export.csv"), true);
+    page->importFrom(m_dir->filePath("export.json"));
+    page->importFrom(m_dir->filePath("export.csv"));
+    QVERIFY(m_sink.boxes.empty());
+    const std::vector<fusion::RosterEntry> saved = onDisk();
+    QCOMPARE(saved.size(), std::size_t(6));
+    for (std::size_t i = 2; i < saved.size(); ++i) {
+        fusion::RosterEntry again = saved[i];
+        again.id = saved[i % 2].id;
+        QCOMPARE(again, saved[i % 2]);
+    }
+    // A file that is not a roster adds nothing and says why.
+    writeFile(m_dir->filePath("bad.csv"), "名,体\n岚尾狐,x\n");
+    page->importFrom(m_dir->filePath("bad.csv"));
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(m_sink.boxes[0].critical);
+    QCOMPARE(onDisk().size(), std::size_t(6));
 }
 
 void RosterPageTest::brokenRosterFileIsReportedAndKept_data()

@@ -290,7 +290,7 @@ void RosterPage::addTyped()
         });
         m_name->clear();
         m_note->clear();
-        m_table->scrollToBottom();
+        m_table->selectRow(m_model->rowCount() - 1);
     });
 }
 
@@ -301,6 +301,7 @@ void RosterPage::addPet(const QString &name, const fusion::Stats &stats, bool be
         if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
             throw fusion::RosterError(problem);
         change([&](fusion::Roster &roster) { roster.add(entry); });
+        m_table->selectRow(m_model->rowCount() - 1);
         m_status->setText(QStringLiteral("已加入我的宠物：%1").arg(name));
     });
 }
