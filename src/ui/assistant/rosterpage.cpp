@@ -80,10 +80,11 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setColumnWidth(IdColumn, 48);
-    m_table->setColumnWidth(NameColumn, 110);
+    m_table->setColumnWidth(IdColumn, 40);
+    m_table->setColumnWidth(NameColumn, 100);
     for (int column = FirstStatColumn; column < FlagColumn; ++column)
-        m_table->setColumnWidth(column, 48);
+        m_table->setColumnWidth(column, 40);
+    m_table->setColumnWidth(FlagColumn, 64);
 
     auto *buttons = new QHBoxLayout;
     QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("rosterRemove"), this);
@@ -113,7 +114,7 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
             cell->setObjectName(QStringLiteral("rosterStock%1%2").arg(s).arg(g));
             cell->setValidator(new QIntValidator(0, fusion::RosterStockLimit, cell));
             cell->setPlaceholderText(QStringLiteral("不限"));
-            cell->setMaximumWidth(64);
+            cell->setMaximumWidth(48);
             connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
             m_stock[s][g] = cell;
             stockGrid->addWidget(cell, s + 1, g + 1);
@@ -123,6 +124,7 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     auto *middle = new QHBoxLayout;
     middle->addWidget(m_table, 1);
     auto *side = new QVBoxLayout;
+    stockBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     side->addWidget(stockBox);
     side->addStretch(1);
     middle->addLayout(side);
