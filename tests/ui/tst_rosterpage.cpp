@@ -155,11 +155,11 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
 
 void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
 {
-    const std::string name = parentNames(1).front();
-    addThroughPage({0, name, {10, 10, 10, 10}, false, ""});
     // A name typed by its initials is the pet it finds; one the file lacks is not added.
+    addThroughPage({0, "cjg", {10, 10, 10, 10}, false, ""});
     addThroughPage({0, "qqqq", {1, 1, 1, 1}, false, ""});
     QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
     QVERIFY(find<QLabel>("rosterStatus")->text().contains("qqqq"));
 
     table()->setData(table()->index(0, 2), 300);
