@@ -162,6 +162,11 @@ void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
     QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
     QVERIFY(find<QLabel>("rosterStatus")->text().contains("qqqq"));
 
+    // A name typed into the table is found as in the add row.
+    table()->setData(table()->index(0, 1), QStringLiteral("lanweihu"));
+    QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
+    QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
+
     table()->setData(table()->index(0, 2), 300);
     QCOMPARE(m_sink.boxes.size(), std::size_t(1));
     QVERIFY(m_sink.boxes[0].critical);

@@ -159,8 +159,10 @@ QString RosterPage::title() const
 void RosterPage::versionLoaded(const petdata::PetData &data)
 {
     m_name->setNames(petNames(context().petList().pets(), false));
-    // Which entries the data file lacks changes with the file.
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    // Which entries the data file lacks changes with the file. A new version may arrive
+    // while the table is being refilled, with fewer rows than the roster it is given.
+    const int rows = std::min(m_model->rowCount(), static_cast<int>(m_roster.entries.size()));
+    for (int row = 0; row < rows; ++row)
         fillRow(row, m_roster.entries[static_cast<std::size_t>(row)], data);
 }
 
@@ -358,8 +360,17 @@ void RosterPage::cellEdited(QStandardItem *cell)
         return;
     const int row = cell->row();
     context().guard([&] {
-        const fusion::RosterEntry edited = readRow(row);
+        fusion::RosterEntry edited = readRow(row);
         try {
+            // A name typed into the table is resolved as one typed into the add row; a
+            // name the search cannot place is kept as typed, and marked.
+            if (cell->column() == NameColumn) {
+                const fusion::NameResolution resolution
+                    = context().resolvePet(edited.name, fusion::PetKind::Parent);
+                using Result = fusion::NameResolution::Result;
+                if (resolution.result == Result::Unique || resolution.result == Result::WrongKind)
+                    edited.name = resolution.name;
+            }
             if (const std::string problem = fusion::RosterEntryProblem(edited); !problem.empty())
                 throw fusion::RosterError(problem);
             change([&](fusion::Roster &roster) {
