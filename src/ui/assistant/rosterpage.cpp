@@ -173,26 +173,34 @@ void RosterPage::opened()
 
 void RosterPage::reload()
 {
-    context().guard([this] {
-        if (m_file.path().empty())
-            throw fusion::RosterError("找不到存放我的宠物的文件夹");
-        const fusion::RosterLoad loaded = m_file.load();
-        m_roster = loaded.roster;
-        showRoster();
-        if (!loaded.notice.empty())
-            context().sink().information(applicationTitle(), toQString(loaded.notice));
-    });
+    context().guard([this] { adopt(load()); });
+}
+
+void RosterPage::requireFolder() const
+{
+    // Neither a home folder nor a settings folder to keep the player's pets in.
+    if (m_file.path().empty())
+        throw fusion::RosterError("找不到存放我的宠物的文件夹");
+}
+
+fusion::RosterLoad RosterPage::load() const
+{
+    requireFolder();
+    return m_file.load();
 }
 
 void RosterPage::change(const std::function<void(fusion::Roster &)> &edit)
 {
-    if (m_file.path().empty())
-        throw fusion::RosterError("找不到存放我的宠物的文件夹");
-    const fusion::RosterLoad saved = m_file.update(edit);
-    m_roster = saved.roster;
+    requireFolder();
+    adopt(m_file.update(edit));
+}
+
+void RosterPage::adopt(const fusion::RosterLoad &loaded)
+{
+    m_roster = loaded.roster;
     showRoster();
-    if (!saved.notice.empty())
-        context().sink().information(applicationTitle(), toQString(saved.notice));
+    if (!loaded.notice.empty())
+        context().sink().information(applicationTitle(), toQString(loaded.notice));
 }
 
 void RosterPage::showRoster()
@@ -429,6 +437,8 @@ void RosterPage::importFrom(const QString &path)
 void RosterPage::exportTo(const QString &path, bool csv)
 {
     context().guard([&] {
+        // What is on disk now: karvelin-cli may have changed it since the table was filled.
+        adopt(load());
         const std::string text
             = csv ? fusion::RosterToCsv(m_roster) : fusion::RosterToJson(m_roster);
         QSaveFile out(path);

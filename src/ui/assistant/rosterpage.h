@@ -61,6 +61,10 @@ private:
     // Applies change to the roster file and shows what was saved.
     void change(const std::function<void(fusion::Roster &)> &edit);
     void reload();
+    // Shows what the file holds, and the notice of a file kept aside.
+    void adopt(const fusion::RosterLoad &loaded);
+    void requireFolder() const;
+    fusion::RosterLoad load() const;
     void showRoster();
     void fillRow(int row, const fusion::RosterEntry &entry, const petdata::PetData &data);
     fusion::RosterEntry readRow(int row) const;
