@@ -4,6 +4,7 @@
 #include "fusion/explain.h"
 #include "fusion/odds.h"
 #include "fusion/query.h"
+#include "fusion/roster.h"
 #include "fusion/rule.h"
 #include "fusion/wording.h"
 #include "petdata/conversion.h"
@@ -164,6 +165,7 @@ TForm2::TForm2(std::filesystem::path dataFile, std::filesystem::path pictureDir,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_file(std::move(dataFile))
     , m_pictureDir(std::move(pictureDir))
+    , m_rosterPath(fusion::DefaultRosterPath())
     , m_random(random)
     , m_sink(sink)
 {

@@ -72,6 +72,10 @@ public:
     AssistantWindow *assistant() const { return m_assistant.get(); }
     petdata::PetDataFile &dataFile() { return m_file; }
     const std::filesystem::path &pictureDir() const { return m_pictureDir; }
+    // The player's roster file (我的宠物) the assistant keeps; fusion::DefaultRosterPath()
+    // unless set before the assistant is first opened.
+    const std::filesystem::path &rosterPath() const { return m_rosterPath; }
+    void setRosterPath(std::filesystem::path path) { m_rosterPath = std::move(path); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -153,6 +157,7 @@ private:
 
     petdata::PetDataFile m_file;
     std::filesystem::path m_pictureDir;
+    std::filesystem::path m_rosterPath;
     fusion::Random &m_random;
     MessageSink &m_sink;
     bool m_terminationRequested = false;

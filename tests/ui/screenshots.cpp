@@ -4,11 +4,14 @@
 #include "fusion/random.h"
 #include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
+#include "fusion/roster.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
+#include "ui/petlistmodel.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -22,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 int main(int argc, char *argv[])
 {
@@ -41,6 +46,13 @@ int main(int argc, char *argv[])
     fusion::Random random(7);
     ui::QMessageBoxSink sink;
     ui::TForm2 form(argv[1], argv[2], random, sink);
+    // The roster too: a pet the data file lacks shows how such an entry is marked.
+    const std::filesystem::path rosterPath
+        = std::filesystem::path(settingsFolder.path().toStdString()) / "roster.json";
+    fusion::RosterFile(rosterPath).update([](fusion::Roster &roster) {
+        roster.add({0, "旧版宠物", {30, 30, 30, 30}, false, "数据文件已删"});
+    });
+    form.setRosterPath(rosterPath);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never shown\n");
@@ -121,6 +133,29 @@ int main(int argc, char *argv[])
     assistant.findChild<QLineEdit *>("rulesSub")->setText("赤甲龟");
     click("rulesButton");
     save(assistant, "assistant-rules.png");
+
+    pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    int added = 0;
+    for (const ui::PetRow &pet : ui::readPetRows(*form.dataFile().current())) {
+        if (!pet.known || pet.fused || added == 12)
+            continue;
+        assistant.findChild<QLineEdit *>("rosterName")->setText(pet.name);
+        for (int s = 0; s < 4; ++s)
+            assistant.findChild<QSpinBox *>(QString("rosterStat%1").arg(s))
+                ->setValue(std::min(255, pet.stats[s] + 3 * added));
+        assistant.findChild<QCheckBox *>("rosterBelowLevel80")->setChecked(added % 3 == 0);
+        assistant.findChild<QLineEdit *>("rosterNote")
+            ->setText(added % 4 == 0 ? QStringLiteral("练过攻") : QString());
+        click("rosterAdd");
+        ++added;
+    }
+    const char *stock[] = {"rosterStock00", "rosterStock14", "rosterStock22"};
+    for (const char *cell : stock) {
+        auto *edit = assistant.findChild<QLineEdit *>(cell);
+        edit->setText("5");
+        emit edit->editingFinished();
+    }
+    save(assistant, "assistant-roster.png");
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);

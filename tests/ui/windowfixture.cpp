@@ -198,6 +198,7 @@ void AssistantHarness::openWindows()
     const auto pictures = testsupport::demoDataPath().parent_path() / "data";
     m_form = std::make_unique<ui::TForm2>(
         dataPath().toStdString(), petdata::utf8FromPath(pictures), m_random, m_sink);
+    m_form->setRosterPath(rosterPath().toStdString());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QTest::keyClick(m_form.get(), Qt::Key_F2);

@@ -137,6 +137,8 @@ protected:
         return testsupport::findControl<T>(*m_assistant, name);
     }
     QString dataPath() const { return m_dir->filePath("karvelin.dat"); }
+    // The roster the assistant keeps, beside the data copy.
+    QString rosterPath() const { return m_dir->filePath("roster.json"); }
 
     QTemporaryDir m_settingsDir;
     std::unique_ptr<QTemporaryDir> m_dir;

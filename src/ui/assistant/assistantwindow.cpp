@@ -5,6 +5,7 @@
 #include "ui/assistant/outcomepage.h"
 #include "ui/assistant/petpage.h"
 #include "ui/assistant/reversepage.h"
+#include "ui/assistant/rosterpage.h"
 #include "ui/assistant/rulespage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
@@ -67,6 +68,8 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::ReversePage(*this));
     addPage(new assistant::HatchPage(*this));
     addPage(new assistant::RulesPage(*this));
+    m_rosterPage = new assistant::RosterPage(*this, m_form.rosterPath());
+    addPage(m_rosterPage);
     setCentralWidget(m_tabs);
     resize(920, 620);
 
@@ -95,6 +98,12 @@ void AssistantWindow::addPage(assistant::AssistantPage *page)
 void AssistantWindow::showPage(assistant::AssistantPage &page)
 {
     m_tabs->setCurrentWidget(&page);
+}
+
+void AssistantWindow::addToRoster(const QString &name, const fusion::Stats &stats)
+{
+    showPage(*m_rosterPage);
+    m_rosterPage->addPet(name, stats, false);
 }
 
 void AssistantWindow::closeEvent(QCloseEvent *event)

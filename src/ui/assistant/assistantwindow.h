@@ -13,6 +13,10 @@
 
 class QTabWidget;
 
+namespace ui::assistant {
+class RosterPage;
+} // namespace ui::assistant
+
 namespace ui {
 
 class MessageSink;
@@ -31,7 +35,7 @@ class AssistantWindow : public QMainWindow, private assistant::AssistantContext
 
 public:
     // The pages in the order the window registers them.
-    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage };
+    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage, RosterPage };
 
     AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent = nullptr);
     ~AssistantWindow() override;
@@ -59,6 +63,7 @@ private:
     const fusion::PetSearch &searchIndex();
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
+    void addToRoster(const QString &name, const fusion::Stats &stats) override;
 
     void loadVersion(std::shared_ptr<const petdata::PetData> data);
     void searchIndexBuilt();
@@ -77,6 +82,7 @@ private:
     PetListModel *m_petList = nullptr;
     QTabWidget *m_tabs = nullptr;
     std::vector<assistant::AssistantPage *> m_pages; // in tab order, owned by m_tabs
+    assistant::RosterPage *m_rosterPage = nullptr;
 };
 
 } // namespace ui

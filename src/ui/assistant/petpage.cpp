@@ -85,6 +85,13 @@ PetPage::PetPage(AssistantContext &context, QWidget *parent)
         connect(action, &QAction::triggered, this, [this, pet] { pickIntoForm(pet); });
         m_petTable->addAction(action);
     }
+    QPushButton *addButton
+        = button(QStringLiteral("加入我的宠物"), QStringLiteral("addToRosterButton"), this);
+    connect(addButton, &QPushButton::clicked, this, &PetPage::addToRoster);
+    buttons->addWidget(addButton);
+    auto *addAction = new QAction(addButton->text(), m_petTable);
+    connect(addAction, &QAction::triggered, this, &PetPage::addToRoster);
+    m_petTable->addAction(addAction);
     buttons->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -178,6 +185,16 @@ void PetPage::pickIntoForm(TForm2::Pet pet)
     if (!current.isValid())
         return;
     context().form().pickPet(pet, context().petList().rowAt(current.row()).name);
+}
+
+void PetPage::addToRoster()
+{
+    const QModelIndex current = m_petTable->currentIndex();
+    if (!current.isValid())
+        return;
+    // The record's stats are where a new pet starts; the player sets its trained ones.
+    const PetRow &pet = context().petList().rowAt(current.row());
+    context().addToRoster(pet.name, pet.stats);
 }
 
 } // namespace ui::assistant

@@ -31,6 +31,7 @@ private:
     void focusSearch();
     void searchChanged();
     void pickIntoForm(TForm2::Pet pet);
+    void addToRoster();
 
     QLineEdit *m_searchBox = nullptr;
     QComboBox *m_seriesFilter = nullptr;

@@ -1,0 +1,472 @@
+#include "ui/assistant/rosterpage.h"
+
+#include "fusion/wording.h"
+#include "petdata/paths.h"
+#include "ui/application.h"
+#include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
+#include "ui/messagesink.h"
+#include "ui/resulttexts.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui::assistant {
+
+namespace {
+
+constexpr int IdRole = Qt::UserRole + 10;
+
+std::string toUtf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPath, QWidget *parent)
+    : AssistantPage(context, parent)
+    , m_file(std::move(rosterPath))
+{
+    setObjectName(QStringLiteral("rosterPage"));
+
+    auto *addBox = new QGroupBox(QStringLiteral("添加宠物"), this);
+    auto *addRow = new QHBoxLayout(addBox);
+    m_name = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rosterName"),
+        QStringLiteral("名称、拼音或拼音首字母"), addBox);
+    addRow->addWidget(m_name, 1);
+    for (int s = 0; s < 4; ++s) {
+        m_stats[s] = new QSpinBox(addBox);
+        m_stats[s]->setObjectName(QStringLiteral("rosterStat%1").arg(s));
+        m_stats[s]->setRange(0, 255);
+        addRow->addWidget(new QLabel(StatNames[s], addBox));
+        addRow->addWidget(m_stats[s]);
+    }
+    m_belowLevel80 = new QCheckBox(QStringLiteral("80级以下"), addBox);
+    m_belowLevel80->setObjectName(QStringLiteral("rosterBelowLevel80"));
+    addRow->addWidget(m_belowLevel80);
+    m_note = new QLineEdit(addBox);
+    m_note->setObjectName(QStringLiteral("rosterNote"));
+    m_note->setPlaceholderText(QStringLiteral("备注"));
+    addRow->addWidget(m_note, 1);
+    QPushButton *add = button(QStringLiteral("添加"), QStringLiteral("rosterAdd"), addBox);
+    addRow->addWidget(add);
+
+    m_model = new QStandardItemModel(0, ColumnCount, this);
+    QStringList headers {QStringLiteral("编号"), QStringLiteral("名")};
+    headers << StatNames << QStringLiteral("80级以下") << QStringLiteral("备注");
+    m_model->setHorizontalHeaderLabels(headers);
+    m_table = resultTable(this, QStringLiteral("rosterTable"));
+    m_table->setModel(m_model);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setColumnWidth(IdColumn, 40);
+    m_table->setColumnWidth(NameColumn, 100);
+    for (int column = FirstStatColumn; column < FlagColumn; ++column)
+        m_table->setColumnWidth(column, 40);
+    m_table->setColumnWidth(FlagColumn, 64);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("rosterRemove"), this);
+    QPushButton *undo = button(QStringLiteral("撤销删除"), QStringLiteral("rosterUndo"), this);
+    QPushButton *importButton
+        = button(QStringLiteral("导入…"), QStringLiteral("rosterImport"), this);
+    QPushButton *exportJson
+        = button(QStringLiteral("导出 JSON…"), QStringLiteral("rosterExportJson"), this);
+    QPushButton *exportCsv
+        = button(QStringLiteral("导出 CSV…"), QStringLiteral("rosterExportCsv"), this);
+    for (QPushButton *each : {remove, undo, importButton, exportJson, exportCsv})
+        buttons->addWidget(each);
+    buttons->addStretch(1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("rosterStatus"));
+    m_status->setWordWrap(true);
+
+    auto *stockBox = new QGroupBox(QStringLiteral("药品库存（空 = 不限）"), this);
+    auto *stockGrid = new QGridLayout(stockBox);
+    for (int g = 0; g < fusion::MedicineGrades; ++g)
+        stockGrid->addWidget(
+            new QLabel(toQString(fusion::GradeName(g + 1)), stockBox), 0, g + 1, Qt::AlignCenter);
+    for (int s = 0; s < 4; ++s) {
+        stockGrid->addWidget(new QLabel(toQString(fusion::MedicineName(s)), stockBox), s + 1, 0);
+        for (int g = 0; g < fusion::MedicineGrades; ++g) {
+            auto *cell = new QLineEdit(stockBox);
+            cell->setObjectName(QStringLiteral("rosterStock%1%2").arg(s).arg(g));
+            cell->setValidator(new QIntValidator(0, fusion::RosterStockLimit, cell));
+            cell->setPlaceholderText(QStringLiteral("不限"));
+            cell->setMaximumWidth(48);
+            connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
+            m_stock[s][g] = cell;
+            stockGrid->addWidget(cell, s + 1, g + 1);
+        }
+    }
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_table, 1);
+    auto *side = new QVBoxLayout;
+    stockBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    side->addWidget(stockBox);
+    side->addStretch(1);
+    middle->addLayout(side);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(addBox);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_status);
+
+    connect(add, &QPushButton::clicked, this, &RosterPage::addTyped);
+    connect(m_name, &QLineEdit::returnPressed, this, &RosterPage::addTyped);
+    connect(remove, &QPushButton::clicked, this, &RosterPage::removeSelected);
+    connect(undo, &QPushButton::clicked, this, &RosterPage::undoRemove);
+    connect(importButton, &QPushButton::clicked, this, &RosterPage::chooseImport);
+    connect(exportJson, &QPushButton::clicked, this, [this] { chooseExport(false); });
+    connect(exportCsv, &QPushButton::clicked, this, [this] { chooseExport(true); });
+    connect(m_model, &QStandardItemModel::itemChanged, this, &RosterPage::cellEdited);
+    auto *removeKey = new QShortcut(QKeySequence::Delete, m_table);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, &RosterPage::removeSelected);
+    auto *undoKey = new QShortcut(QKeySequence::Undo, this);
+    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QShortcut::activated, this, &RosterPage::undoRemove);
+}
+
+QString RosterPage::title() const
+{
+    return QStringLiteral("我的宠物");
+}
+
+void RosterPage::versionLoaded(const petdata::PetData &data)
+{
+    m_name->setNames(petNames(context().petList().pets(), false));
+    // Which entries the data file lacks changes with the file. A new version may arrive
+    // while the table is being refilled, with fewer rows than the roster it is given.
+    const int rows = std::min(m_model->rowCount(), static_cast<int>(m_roster.entries.size()));
+    for (int row = 0; row < rows; ++row)
+        fillRow(row, m_roster.entries[static_cast<std::size_t>(row)], data);
+}
+
+void RosterPage::opened()
+{
+    reload();
+}
+
+void RosterPage::reload()
+{
+    context().guard([this] { adopt(load()); });
+}
+
+void RosterPage::requireFolder() const
+{
+    // Neither a home folder nor a settings folder to keep the player's pets in.
+    if (m_file.path().empty())
+        throw fusion::RosterError("找不到存放我的宠物的文件夹");
+}
+
+fusion::RosterLoad RosterPage::load() const
+{
+    requireFolder();
+    return m_file.load();
+}
+
+void RosterPage::change(const std::function<void(fusion::Roster &)> &edit)
+{
+    requireFolder();
+    adopt(m_file.update(edit));
+}
+
+void RosterPage::adopt(const fusion::RosterLoad &loaded)
+{
+    m_roster = loaded.roster;
+    showRoster();
+    if (!loaded.notice.empty())
+        context().sink().information(applicationTitle(), toQString(loaded.notice));
+}
+
+void RosterPage::showRoster()
+{
+    const std::shared_ptr<const petdata::PetData> data = context().snapshot();
+    m_filling = true;
+    m_model->setRowCount(static_cast<int>(m_roster.entries.size()));
+    for (std::size_t i = 0; i < m_roster.entries.size(); ++i)
+        fillRow(static_cast<int>(i), m_roster.entries[i], *data);
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < fusion::MedicineGrades; ++g) {
+            const std::optional<std::int32_t> &count = m_roster.stock[s][g];
+            m_stock[s][g]->setText(count ? QString::number(*count) : QString());
+        }
+    }
+    m_filling = false;
+    m_status->setText(QStringLiteral("%1 只 · %2")
+                          .arg(m_roster.entries.size())
+                          .arg(QString::fromStdString(petdata::utf8FromPath(m_file.path()))));
+}
+
+void RosterPage::fillRow(int row, const fusion::RosterEntry &entry, const petdata::PetData &data)
+{
+    const bool wasFilling = std::exchange(m_filling, true);
+    auto cell = [&](int column) {
+        QStandardItem *existing = m_model->item(row, column);
+        if (!existing) {
+            existing = new QStandardItem;
+            m_model->setItem(row, column, existing);
+        }
+        return existing;
+    };
+    QStandardItem *id = cell(IdColumn);
+    id->setData(QVariant::fromValue(static_cast<qlonglong>(entry.id)), Qt::DisplayRole);
+    id->setData(QVariant::fromValue(static_cast<qlonglong>(entry.id)), IdRole);
+    id->setEditable(false);
+    QStandardItem *name = cell(NameColumn);
+    name->setText(toQString(entry.name));
+    const bool known = fusion::IsKnownPet(data, entry);
+    name->setToolTip(known ? QString() : QStringLiteral("数据文件中没有，不参与配方"));
+    name->setForeground(known ? QBrush() : QBrush(Qt::red));
+    QFont font = name->font();
+    font.setItalic(!known);
+    name->setFont(font);
+    for (int s = 0; s < 4; ++s)
+        cell(FirstStatColumn + s)->setData(entry.stats[s], Qt::EditRole);
+    QStandardItem *flag = cell(FlagColumn);
+    flag->setCheckable(true);
+    flag->setEditable(false);
+    flag->setCheckState(entry.belowLevel80 ? Qt::Checked : Qt::Unchecked);
+    cell(NoteColumn)->setText(toQString(entry.note));
+    m_filling = wasFilling;
+}
+
+fusion::RosterEntry RosterPage::readRow(int row) const
+{
+    fusion::RosterEntry entry;
+    entry.id = m_model->item(row, IdColumn)->data(IdRole).toLongLong();
+    entry.name = toUtf8(m_model->item(row, NameColumn)->text().trimmed());
+    for (int s = 0; s < 4; ++s)
+        entry.stats[s] = m_model->item(row, FirstStatColumn + s)->data(Qt::EditRole).toInt();
+    entry.belowLevel80 = m_model->item(row, FlagColumn)->checkState() == Qt::Checked;
+    entry.note = toUtf8(m_model->item(row, NoteColumn)->text());
+    return entry;
+}
+
+void RosterPage::addTyped()
+{
+    context().guard([this] {
+        const fusion::NameResolution resolution
+            = context().resolvePet(toUtf8(m_name->text()), m_name->kind());
+        using Result = fusion::NameResolution::Result;
+        if (resolution.result == Result::Several) {
+            QStringList choices;
+            for (const std::string &choice : resolution.choices)
+                choices << toQString(choice);
+            m_name->offer(choices);
+            m_status->setText(toQString(fusion::NameResolutionText(resolution, m_name->kind())));
+            return;
+        }
+        // A fused pet is a pet the player may own too, though it fuses no further.
+        if (resolution.result != Result::Exact && resolution.result != Result::Unique
+            && resolution.result != Result::WrongKind) {
+            m_status->setText(toQString(fusion::NameResolutionText(resolution, m_name->kind())));
+            return;
+        }
+        fusion::Stats stats {};
+        for (int s = 0; s < 4; ++s)
+            stats[s] = m_stats[s]->value();
+        fusion::RosterEntry entry {
+            0, resolution.name, stats, m_belowLevel80->isChecked(), toUtf8(m_note->text())};
+        if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
+            throw fusion::RosterError(problem);
+        change([&](fusion::Roster &roster) {
+            if (roster.entries.size() >= fusion::RosterEntryLimit)
+                throw fusion::RosterError(
+                    "我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
+            roster.add(entry);
+        });
+        m_name->clear();
+        m_note->clear();
+        m_table->selectRow(m_model->rowCount() - 1);
+    });
+}
+
+void RosterPage::addPet(const QString &name, const fusion::Stats &stats, bool belowLevel80)
+{
+    context().guard([&] {
+        const fusion::RosterEntry entry {0, toUtf8(name), stats, belowLevel80, {}};
+        if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
+            throw fusion::RosterError(problem);
+        change([&](fusion::Roster &roster) { roster.add(entry); });
+        m_table->selectRow(m_model->rowCount() - 1);
+        m_status->setText(QStringLiteral("已加入我的宠物：%1").arg(name));
+    });
+}
+
+void RosterPage::removeSelected()
+{
+    context().guard([this] {
+        std::vector<std::int64_t> ids;
+        for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
+            ids.push_back(m_model->item(index.row(), IdColumn)->data(IdRole).toLongLong());
+        if (ids.empty())
+            return;
+        std::vector<std::pair<std::size_t, fusion::RosterEntry>> removed;
+        change([&](fusion::Roster &roster) {
+            removed.clear();
+            for (std::size_t i = 0; i < roster.entries.size(); ++i) {
+                if (std::ranges::find(ids, roster.entries[i].id) != ids.end())
+                    removed.emplace_back(i, roster.entries[i]);
+            }
+            for (const std::int64_t id : ids)
+                roster.remove(id);
+        });
+        m_removed.push_back(removed);
+        m_status->setText(QStringLiteral("已删除 %1 只（Ctrl+Z 撤销）").arg(removed.size()));
+    });
+}
+
+void RosterPage::undoRemove()
+{
+    context().guard([this] {
+        if (m_removed.empty())
+            return;
+        const std::vector<std::pair<std::size_t, fusion::RosterEntry>> batch = m_removed.back();
+        m_removed.pop_back();
+        change([&](fusion::Roster &roster) {
+            for (const auto &[position, entry] : batch) {
+                // The id stays the entry's own: it was never given to another.
+                if (roster.find(entry.id))
+                    continue;
+                const std::size_t at = std::min(position, roster.entries.size());
+                roster.entries.insert(
+                    roster.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+            }
+        });
+        m_status->setText(QStringLiteral("已恢复 %1 只").arg(batch.size()));
+    });
+}
+
+void RosterPage::cellEdited(QStandardItem *cell)
+{
+    if (m_filling)
+        return;
+    const int row = cell->row();
+    context().guard([&] {
+        fusion::RosterEntry edited = readRow(row);
+        try {
+            // A name typed into the table is resolved as one typed into the add row; a
+            // name the search cannot place is kept as typed, and marked.
+            if (cell->column() == NameColumn) {
+                const fusion::NameResolution resolution
+                    = context().resolvePet(edited.name, fusion::PetKind::Parent);
+                using Result = fusion::NameResolution::Result;
+                if (resolution.result == Result::Unique || resolution.result == Result::WrongKind)
+                    edited.name = resolution.name;
+            }
+            if (const std::string problem = fusion::RosterEntryProblem(edited); !problem.empty())
+                throw fusion::RosterError(problem);
+            change([&](fusion::Roster &roster) {
+                for (fusion::RosterEntry &entry : roster.entries) {
+                    if (entry.id == edited.id)
+                        entry = edited;
+                }
+            });
+        } catch (...) {
+            // The row goes back to what the file holds, then the box says why.
+            showRoster();
+            throw;
+        }
+    });
+}
+
+void RosterPage::stockEdited()
+{
+    if (m_filling)
+        return;
+    context().guard([this] {
+        fusion::MedicineInventory stock;
+        for (int s = 0; s < 4; ++s) {
+            for (int g = 0; g < fusion::MedicineGrades; ++g) {
+                const QString text = m_stock[s][g]->text().trimmed();
+                if (!text.isEmpty())
+                    stock[s][g] = text.toInt();
+            }
+        }
+        if (stock == m_roster.stock)
+            return;
+        change([&](fusion::Roster &roster) { roster.stock = stock; });
+    });
+}
+
+void RosterPage::importFrom(const QString &path)
+{
+    context().guard([&] {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw fusion::RosterError(toUtf8(QStringLiteral("无法读取文件：%1").arg(path)));
+        const QByteArray bytes = in.readAll();
+        const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        change([&](fusion::Roster &roster) {
+            if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
+                throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
+                    + "只，没有导入任何宠物");
+            for (const fusion::RosterEntry &entry : entries)
+                roster.add(entry);
+        });
+        m_status->setText(QStringLiteral("已导入 %1 只宠物").arg(entries.size()));
+    });
+}
+
+void RosterPage::exportTo(const QString &path, bool csv)
+{
+    context().guard([&] {
+        // What is on disk now: karvelin-cli may have changed it since the table was filled.
+        adopt(load());
+        const std::string text
+            = csv ? fusion::RosterToCsv(m_roster) : fusion::RosterToJson(m_roster);
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)
+            || out.write(text.data(), static_cast<qint64>(text.size()))
+                != static_cast<qint64>(text.size())
+            || !out.commit())
+            throw fusion::RosterError(toUtf8(QStringLiteral("无法写入文件：%1").arg(path)));
+        m_status->setText(
+            QStringLiteral("已导出 %1 只宠物到 %2").arg(m_roster.entries.size()).arg(path));
+    });
+}
+
+void RosterPage::chooseImport()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入我的宠物"), {},
+        QStringLiteral("我的宠物 (*.json *.csv);;所有文件 (*)"));
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+void RosterPage::chooseExport(bool csv)
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出我的宠物"),
+        csv ? QStringLiteral("我的宠物.csv") : QStringLiteral("我的宠物.json"),
+        csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("JSON (*.json)"));
+    if (!path.isEmpty())
+        exportTo(path, csv);
+}
+
+} // namespace ui::assistant

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "fusion/roster.h"
+#include "ui/assistant/assistantpage.h"
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+
+namespace ui::assistant {
+
+class PetNameEdit;
+
+// 我的宠物: the pets the player owns and the medicines they have, kept in the roster
+// file. Every change is applied by the core to the latest file (atomic, with a backup);
+// a file the core cannot read is reported and left as it is.
+class RosterPage : public AssistantPage
+{
+    Q_OBJECT
+
+public:
+    RosterPage(
+        AssistantContext &context, std::filesystem::path rosterPath, QWidget *parent = nullptr);
+
+    QString title() const override;
+    void versionLoaded(const petdata::PetData &data) override;
+    void opened() override;
+
+    // Adds a pet of the data file with the given stats, as "添加" does.
+    void addPet(const QString &name, const fusion::Stats &stats, bool belowLevel80);
+    // What the import and export buttons do once the player has picked a file.
+    void importFrom(const QString &path);
+    void exportTo(const QString &path, bool csv);
+
+private:
+    enum Column {
+        IdColumn,
+        NameColumn,
+        FirstStatColumn,
+        FlagColumn = FirstStatColumn + 4,
+        NoteColumn,
+        ColumnCount
+    };
+
+    void addTyped();
+    void removeSelected();
+    void undoRemove();
+    void cellEdited(QStandardItem *cell);
+    void stockEdited();
+    void chooseImport();
+    void chooseExport(bool csv);
+
+    // Applies change to the roster file and shows what was saved.
+    void change(const std::function<void(fusion::Roster &)> &edit);
+    void reload();
+    // Shows what the file holds, and the notice of a file kept aside.
+    void adopt(const fusion::RosterLoad &loaded);
+    void requireFolder() const;
+    fusion::RosterLoad load() const;
+    void showRoster();
+    void fillRow(int row, const fusion::RosterEntry &entry, const petdata::PetData &data);
+    fusion::RosterEntry readRow(int row) const;
+
+    fusion::RosterFile m_file;
+    fusion::Roster m_roster;
+    // Each removal's entries with where they stood, the last removal last, for "撤销删除".
+    std::vector<std::vector<std::pair<std::size_t, fusion::RosterEntry>>> m_removed;
+    bool m_filling = false;
+
+    PetNameEdit *m_name = nullptr;
+    std::array<QSpinBox *, 4> m_stats {};
+    QCheckBox *m_belowLevel80 = nullptr;
+    QLineEdit *m_note = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QTableView *m_table = nullptr;
+    std::array<std::array<QLineEdit *, fusion::MedicineGrades>, 4> m_stock {};
+    QLabel *m_status = nullptr;
+};
+
+} // namespace ui::assistant

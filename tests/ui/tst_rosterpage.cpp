@@ -1,0 +1,277 @@
+#include "windowfixture.h"
+
+#include "fusion/roster.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/rosterpage.h"
+#include "ui/form2.h"
+#include "ui/petlistmodel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+// 我的宠物 on the demo data: a roster built through the page is the player's file, kept
+// across restarts; a file the page cannot read is reported and never overwritten.
+class RosterPageTest : public QObject, private AssistantHarness
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useScratchSettings(); }
+    void init();
+    void cleanup() { closeWindows(); }
+
+    void rosterBuiltThroughThePageSurvivesARestart();
+    void editsTheFileCannotKeepAreRefusedAndUndone();
+    void petPageAddsThePickedPetWithItsRecordsStats();
+    void exportedRosterImportsAsTheSamePets();
+    void brokenRosterFileIsReportedAndKept_data();
+    void brokenRosterFileIsReportedAndKept();
+
+private:
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return assistantControl<T>(name);
+    }
+    QAbstractItemModel *table() const { return find<QTableView>("rosterTable")->model(); }
+    QString cell(int row, int column) const
+    {
+        return table()->index(row, column).data().toString();
+    }
+    void showRosterPage()
+    {
+        find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    }
+    // Types a pet into the add row and presses "添加".
+    void addThroughPage(const fusion::RosterEntry &entry)
+    {
+        QLineEdit *name = find<QLineEdit>("rosterName");
+        // QTest types Latin-1 only; a Chinese name goes in as an input method commits it.
+        name->setText(QString::fromStdString(entry.name));
+        for (int s = 0; s < 4; ++s)
+            find<QSpinBox>(QString("rosterStat%1").arg(s))->setValue(entry.stats[s]);
+        find<QCheckBox>("rosterBelowLevel80")->setChecked(entry.belowLevel80);
+        find<QLineEdit>("rosterNote")->setText(QString::fromStdString(entry.note));
+        QTest::mouseClick(find<QPushButton>("rosterAdd"), Qt::LeftButton);
+    }
+    std::vector<fusion::RosterEntry> onDisk() const
+    {
+        return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries;
+    }
+    // The first count parent pets of the demo data.
+    std::vector<std::string> parentNames(std::size_t count) const
+    {
+        std::vector<std::string> names;
+        for (const ui::PetRow &pet : ui::readPetRows(*m_form->dataFile().current())) {
+            if (pet.known && !pet.fused && names.size() < count)
+                names.push_back(pet.name.toStdString());
+        }
+        return names;
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+void RosterPageTest::init()
+{
+    openOnDemoData();
+    showRosterPage();
+}
+
+void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
+{
+    const std::vector<std::string> names = parentNames(12);
+    QCOMPARE(names.size(), std::size_t(12));
+    std::vector<fusion::RosterEntry> wanted;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(i);
+        wanted.push_back({static_cast<std::int64_t>(i + 1), names[i], {20 + n, 30 + n, 40, 255},
+            i % 3 == 0, i % 4 == 0 ? "主力 " + std::to_string(i) : ""});
+        addThroughPage(wanted.back());
+    }
+    QVERIFY(m_sink.boxes.empty());
+    QCOMPARE(table()->rowCount(), 12);
+
+    // Removing two and taking it back leaves them where they were, ids and all.
+    auto *view = find<QTableView>("rosterTable");
+    view->selectionModel()->select(
+        table()->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(
+        table()->index(7, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(find<QPushButton>("rosterRemove"), Qt::LeftButton);
+    QCOMPARE(table()->rowCount(), 10);
+    QCOMPARE(onDisk().size(), std::size_t(10));
+    QTest::mouseClick(find<QPushButton>("rosterUndo"), Qt::LeftButton);
+    QCOMPARE(onDisk(), wanted);
+
+    // Edits in the table, and the stock, go to the file as made.
+    table()->setData(table()->index(5, 2 + 1), 99);
+    wanted[5].stats[1] = 99;
+    table()->setData(table()->index(2, 7), QStringLiteral("留着融合"));
+    wanted[2].note = "留着融合";
+    table()->setData(table()->index(1, 6), Qt::Checked, Qt::CheckStateRole);
+    wanted[1].belowLevel80 = true;
+    QLineEdit *stock = find<QLineEdit>("rosterStock12");
+    stock->setText("7");
+    emit stock->editingFinished();
+    QVERIFY(m_sink.boxes.empty());
+
+    m_form.reset();
+    openWindows();
+    showRosterPage();
+    const fusion::Roster saved = fusion::RosterFile(rosterPath().toStdString()).load().roster;
+    QCOMPARE(saved.entries, wanted);
+    QCOMPARE(saved.stock[1][2], std::optional<std::int32_t>(7));
+    QVERIFY(!saved.stock[0][0]);
+    QCOMPARE(table()->rowCount(), 12);
+    for (int row = 0; row < 12; ++row) {
+        const fusion::RosterEntry &entry = wanted[static_cast<std::size_t>(row)];
+        QCOMPARE(cell(row, 1), QString::fromStdString(entry.name));
+        QCOMPARE(cell(row, 3), QString::number(entry.stats[1]));
+        QCOMPARE(table()->index(row, 6).data(Qt::CheckStateRole).toInt(),
+            entry.belowLevel80 ? int(Qt::Checked) : int(Qt::Unchecked));
+        QCOMPARE(cell(row, 7), QString::fromStdString(entry.note));
+    }
+    QCOMPARE(find<QLineEdit>("rosterStock12")->text(), QStringLiteral("7"));
+    QVERIFY(find<QLineEdit>("rosterStock00")->text().isEmpty());
+    QVERIFY(QFile::exists(rosterPath() + ".bak"));
+    QVERIFY(m_sink.boxes.empty());
+}
+
+void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
+{
+    // A name typed by its initials is the pet it finds; one the file lacks is not added.
+    addThroughPage({0, "cjg", {10, 10, 10, 10}, false, ""});
+    addThroughPage({0, "qqqq", {1, 1, 1, 1}, false, ""});
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
+    QVERIFY(find<QLabel>("rosterStatus")->text().contains("qqqq"));
+
+    // A name typed into the table is found as in the add row.
+    table()->setData(table()->index(0, 1), QStringLiteral("lanweihu"));
+    QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
+    QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
+
+    table()->setData(table()->index(0, 2), 300);
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(m_sink.boxes[0].critical);
+    QCOMPARE(cell(0, 2), QStringLiteral("10"));
+    QCOMPARE(onDisk().front().stats[0], 10);
+
+    // An entry whose pet the data file lacks stays, marked.
+    fusion::RosterFile(rosterPath().toStdString()).update([](fusion::Roster &roster) {
+        roster.add({0, "不存在的宠物", {1, 2, 3, 4}, false, ""});
+    });
+    m_form.reset();
+    openWindows();
+    showRosterPage();
+    QCOMPARE(table()->rowCount(), 2);
+    QVERIFY(table()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!table()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+void RosterPageTest::petPageAddsThePickedPetWithItsRecordsStats()
+{
+    auto *pages = find<QTabWidget>("assistantPages");
+    pages->setCurrentIndex(ui::AssistantWindow::PetPage);
+    find<QLineEdit>("petSearch")->setText(QStringLiteral("赤甲龟"));
+    find<QTableView>("petTable")->selectRow(0);
+    QTest::mouseClick(find<QPushButton>("addToRosterButton"), Qt::LeftButton);
+
+    QCOMPARE(pages->currentIndex(), int(ui::AssistantWindow::RosterPage));
+    const petdata::PetRecord record = *m_form->dataFile().current()->recordOf("赤甲龟");
+    const std::vector<fusion::RosterEntry> saved = onDisk();
+    QCOMPARE(saved.size(), std::size_t(1));
+    QCOMPARE(saved[0].name, std::string("赤甲龟"));
+    for (int s = 0; s < 4; ++s)
+        QCOMPARE(saved[0].stats[s], record.field(petdata::statField(s)));
+    QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
+}
+
+void RosterPageTest::exportedRosterImportsAsTheSamePets()
+{
+    const std::vector<std::string> names = parentNames(2);
+    addThroughPage({0, names[0], {1, 2, 3, 4}, true, "逗号, 和\"引号\""});
+    addThroughPage({0, names[1], {5, 6, 7, 8}, false, ""});
+    auto *page = m_assistant->findChild<ui::assistant::RosterPage *>("rosterPage");
+    QVERIFY(page);
+    page->exportTo(m_dir->filePath("export.json"), false);
+    page->exportTo(m_dir->filePath("export.csv"), true);
+    page->importFrom(m_dir->filePath("export.json"));
+    page->importFrom(m_dir->filePath("export.csv"));
+    QVERIFY(m_sink.boxes.empty());
+    const std::vector<fusion::RosterEntry> saved = onDisk();
+    QCOMPARE(saved.size(), std::size_t(6));
+    for (std::size_t i = 2; i < saved.size(); ++i) {
+        fusion::RosterEntry again = saved[i];
+        again.id = saved[i % 2].id;
+        QCOMPARE(again, saved[i % 2]);
+    }
+    // A file that is not a roster adds nothing and says why.
+    writeFile(m_dir->filePath("bad.csv"), "名,体\n岚尾狐,x\n");
+    page->importFrom(m_dir->filePath("bad.csv"));
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(m_sink.boxes[0].critical);
+    QCOMPARE(onDisk().size(), std::size_t(6));
+}
+
+void RosterPageTest::brokenRosterFileIsReportedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("keptAside"); // else left in place, the page refusing every change
+    QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"entries\": [") << true;
+    QTest::newRow("newer version")
+        << QByteArray("{\"format\": \"karvelin-roster\", \"version\": 99, \"entries\": []}")
+        << false;
+}
+
+void RosterPageTest::brokenRosterFileIsReportedAndKept()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, keptAside);
+    m_form.reset();
+    writeFile(rosterPath(), text);
+    m_sink.boxes.clear();
+    openWindows();
+    showRosterPage();
+
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QCOMPARE(m_sink.boxes[0].critical, !keptAside);
+    QCOMPARE(table()->rowCount(), 0);
+    const QStringList aside
+        = QDir(m_dir->path()).entryList({"roster.json.unreadable-*"}, QDir::Files);
+    if (keptAside) {
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(m_sink.boxes[0].text.contains(aside.front()));
+        QCOMPARE(readAll(m_dir->filePath(aside.front())), text);
+    } else {
+        QVERIFY(aside.isEmpty());
+    }
+
+    addThroughPage({0, parentNames(1).front(), {1, 2, 3, 4}, false, ""});
+    if (keptAside) {
+        QCOMPARE(onDisk().size(), std::size_t(1));
+    } else {
+        QCOMPARE(m_sink.boxes.size(), std::size_t(2));
+        QVERIFY(m_sink.boxes[1].critical);
+        QCOMPARE(readAll(rosterPath()), text);
+    }
+}
+
+QTEST_MAIN(RosterPageTest)
+#include "tst_rosterpage.moc"
