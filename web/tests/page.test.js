@@ -337,12 +337,19 @@ describe('the assistant', () => {
 
   test('finds pets by pinyin initials and puts a hit into its panel', async () => {
     const { page, context } = await openPage();
+    const expected = cli('--data', demoData, 'search', 'lwh').pets.map((p) => p.name);
+    // The list answers each letter as it is typed: wait for the answer to the whole text,
+    // not the first list that shows ("lw" also finds 兰纹豹).
     await time(page, 'search', async () => {
       await page.type('#search-text', 'lwh');
-      await page.waitForSelector('#search-hits button');
+      await page
+        .waitForFunction(
+          (want) => [...document.querySelectorAll('#search-hits button')].map((b) => b.dataset.name).join('|') === want,
+          { timeout: 5000 }, expected.join('|'))
+        .catch(() => {});
     });
     const hits = await page.$$eval('#search-hits button', (buttons) => buttons.map((b) => b.dataset.name));
-    assert.deepEqual(hits, cli('--data', demoData, 'search', 'lwh').pets.map((p) => p.name));
+    assert.deepEqual(hits, expected);
     assert.equal(hits[0], '岚尾狐');
     await page.click('#search-hits button');
     assert.equal(await picked(page, 'main'), '岚尾狐');
