@@ -21,7 +21,9 @@ namespace fusion {
 // the wanted pet, with the medicines they have, best for a goal.
 struct RecipeRequest
 {
-    std::string target; // the fused pet wanted, by name
+    // The fused pet wanted, by name; empty for any: every fused pet the roster can make
+    // (reachable()), ranked together.
+    std::string target;
     PlanGoal goal = MaximizeTotal {};
     std::optional<MedicineInventory> stock; // nullopt: the roster's own stock
     std::int32_t medicineCap = MedicineCountCap; // 0..PlanMedicineCapLimit
@@ -36,6 +38,7 @@ struct Recipe
     std::size_t main = 0;
     std::size_t sub1 = 0;
     std::optional<std::size_t> sub2;
+    std::string target; // the fused pet it gives, by name
     std::uint64_t states = 0; // generator states, out of GeneratorStates, giving the target
     double probability = 0.0; // states / GeneratorStates
     Stats egg {}; // ComputeEgg of the three as the player's pets have them
