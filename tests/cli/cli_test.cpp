@@ -334,6 +334,9 @@ TEST(KarvelinCli, ExplainsHelpInChinese)
     for (const char *text : {"用法：karvelin-cli candidates [选项] 已有宠物名 融宠名",
              "不能与 --sub 同时给出", "--json"})
         EXPECT_NE(commandHelp.out.find(text), std::string::npos) << text << '\n' << commandHelp.out;
+    // A command within a command names the whole line.
+    EXPECT_NE(run({"explain", "egg", "--help"}).out.find("用法：karvelin-cli explain egg [选项]"),
+        std::string::npos);
 
     // No placeholder, label or footer in the parser's English or the data file's terms.
     for (const CliRun &shown :
