@@ -641,6 +641,9 @@ void registerAll()
     benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("Recipe/Roster1000Any", RecipeOnGeneratedRoster, 1000, false, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 // Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes

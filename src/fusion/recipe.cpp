@@ -427,6 +427,10 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     std::vector<std::vector<std::pair<std::uint16_t, std::uint64_t>>> statesOfSpecies(
         targetOfCode.empty() ? 0 : speciesCount * speciesCount);
     for (std::size_t a = 0; a < speciesCount && !targetOfCode.empty(); ++a) {
+        if (!ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
         for (std::size_t b = 0; b < speciesCount; ++b) {
             const std::int32_t fusionClass = FusionClassOf(m_species[a].first, m_species[b].first);
             if (fusionClass < 0)
@@ -481,15 +485,23 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
             }
         }
     }
+    // The distinct chances, from the species' few rather than the pairs' many (任意 makes
+    // millions of pairs on a large roster); a chance no pair has only leaves a level empty.
     std::vector<std::uint64_t> levels;
-    for (const EntryPair &pair : pairs)
-        levels.push_back(pair.states);
+    for (const auto &ofSpecies : statesOfSpecies)
+        for (const auto &[target, states] : ofSpecies)
+            levels.push_back(states);
     std::sort(levels.begin(), levels.end(), std::greater<>());
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    for (EntryPair &pair : pairs)
-        pair.level = static_cast<std::uint16_t>(
-            std::lower_bound(levels.begin(), levels.end(), pair.states, std::greater<>())
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (p % 4096 == 0 && !ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
+        pairs[p].level = static_cast<std::uint16_t>(
+            std::lower_bound(levels.begin(), levels.end(), pairs[p].states, std::greater<>())
             - levels.begin());
+    }
 
     // Branch and bound over pairs, then their eggs: a pair's node bounds every egg its 客体2
     // choices can make (eggs grow with each parent's stats), an egg's node every recipe with
@@ -608,10 +620,13 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
                 high[r] = std::max(high[r], withHighest[r]);
             }
         }
-        if (const auto bound = boundsOf(low, high, pair.states))
+        // Heaped as they come rather than at once: millions of pairs (任意 on a large
+        // roster) would hold up the progress reports.
+        if (const auto bound = boundsOf(low, high, pair.states)) {
             queue.push_back({bound->first, bound->second, p, -1});
+            std::push_heap(queue.begin(), queue.end(), byRank);
+        }
     }
-    std::make_heap(queue.begin(), queue.end(), byRank);
 
     std::vector<EggNode> eggNodes;
     std::vector<std::int32_t> sub2s;
