@@ -171,11 +171,10 @@ public:
     std::string name(std::string_view what, bool mayBeEmpty)
     {
         const std::uint32_t size = varint();
-        if (size > NameLimit || size > m_end - m_at) {
-            if (size > m_end - m_at && size <= NameLimit)
-                refuse(std::string(ShareCodeCutShortText()));
+        if (size > NameLimit)
             refuse(ShareCodeNameText(what));
-        }
+        if (size > m_end - m_at)
+            refuse(std::string(ShareCodeCutShortText()));
         std::string text(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at),
             m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at + size));
         m_at += size;
