@@ -335,22 +335,25 @@ TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
     std::mt19937 random(5);
     const fusion::RecipeSolver solver(demoData(), randomRoster(random, 30, 60));
     fusion::RecipeRequest request;
-    request.target = busiestTarget().name;
     request.goal = fusion::MaximizeStat {1};
-    std::vector<double> reported;
-    const auto done = solver.solve(request, [&](double share) {
-        reported.push_back(share);
-        return true;
-    });
-    EXPECT_FALSE(done.cancelled);
-    EXPECT_FALSE(done.recipes.empty());
-    ASSERT_GE(reported.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    EXPECT_EQ(reported.back(), 1.0);
+    for (const std::string &target : {busiestTarget().name, std::string()}) {
+        SCOPED_TRACE("target “" + target + "”");
+        request.target = target;
+        std::vector<double> reported;
+        const auto done = solver.solve(request, [&](double share) {
+            reported.push_back(share);
+            return true;
+        });
+        EXPECT_FALSE(done.cancelled);
+        EXPECT_FALSE(done.recipes.empty());
+        ASSERT_GE(reported.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+        EXPECT_EQ(reported.back(), 1.0);
 
-    const auto stopped = solver.solve(request, [](double) { return false; });
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
+        const auto stopped = solver.solve(request, [](double) { return false; });
+        EXPECT_TRUE(stopped.cancelled);
+        EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
+    }
     request.medicineCap = -1;
     EXPECT_THROW(solver.solve(request), fusion::PlanError);
 }
