@@ -3,8 +3,10 @@
 // Usage: karvelin-screenshots <data file> <picture folder> <output folder>
 #include "fusion/random.h"
 #include "ui/application.h"
-#include "ui/assistant/assistantwindow.h"
+#include "fusion/recipe.h"
 #include "fusion/roster.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
@@ -156,6 +158,27 @@ int main(int argc, char *argv[])
         emit edit->editingFinished();
     }
     save(assistant, "assistant-roster.png");
+
+    // The strongest recipes of that dozen for the fused pet they make in the most pairs.
+    pages->setCurrentIndex(ui::AssistantWindow::RecipePage);
+    const auto reachable = fusion::RecipeSolver(*form.dataFile().current(),
+        fusion::RosterFile(rosterPath).load().roster)
+                               .reachable();
+    if (!reachable.empty()) {
+        assistant.findChild<QLineEdit *>("recipeTarget")
+            ->setText(QString::fromStdString(
+                std::ranges::max_element(reachable, {}, &fusion::ReachableFused::pairs)->name));
+    }
+    assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(1);
+    auto *recipes = assistant.findChild<ui::assistant::RecipePage *>("recipePage");
+    click("recipeStart");
+    for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
+        QTest::qWait(50);
+    save(assistant, "assistant-recipe.png");
+    const QSize size = assistant.size();
+    assistant.resize(1280, 860);
+    save(assistant, "assistant-recipe-1280.png");
+    assistant.resize(size);
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);
