@@ -159,15 +159,22 @@ int main(int argc, char *argv[])
     }
     save(assistant, "assistant-roster.png");
 
-    // The strongest recipes of that dozen for the fused pet they make in the most pairs.
+    // The strongest attack that dozen can give, for the fused pet whose front of chance
+    // against attack has the most points: the chart then shows what a lower chance buys.
     pages->setCurrentIndex(ui::AssistantWindow::RecipePage);
-    const auto reachable = fusion::RecipeSolver(*form.dataFile().current(),
-        fusion::RosterFile(rosterPath).load().roster)
-                               .reachable();
-    if (!reachable.empty()) {
-        assistant.findChild<QLineEdit *>("recipeTarget")
-            ->setText(QString::fromStdString(
-                std::ranges::max_element(reachable, {}, &fusion::ReachableFused::pairs)->name));
+    const fusion::RecipeSolver solver(
+        *form.dataFile().current(), fusion::RosterFile(rosterPath).load().roster);
+    std::size_t mostPoints = 0;
+    for (const fusion::ReachableFused &fused : solver.reachable()) {
+        fusion::RecipeRequest request;
+        request.target = fused.name;
+        request.goal = fusion::MaximizeStat {1};
+        const std::size_t points = solver.solve(request).front.size();
+        if (points > mostPoints) {
+            mostPoints = points;
+            assistant.findChild<QLineEdit *>("recipeTarget")
+                ->setText(QString::fromStdString(fused.name));
+        }
     }
     assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(1);
     auto *recipes = assistant.findChild<ui::assistant::RecipePage *>("recipePage");

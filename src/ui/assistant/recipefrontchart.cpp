@@ -122,12 +122,16 @@ void RecipeFrontChart::paintEvent(QPaintEvent *)
     if (m_points.empty())
         return;
 
-    // The front as a line from the surest point to the strongest, then the points.
+    // The best value at each chance is that of the first point at or above it: a
+    // staircase from the surest point leftwards, stepping at each point's chance.
     const QColor accent = colours.color(QPalette::Highlight);
     QPainterPath path;
     path.moveTo(at(m_points.front().chance, m_points.front().value));
-    for (const Point &point : m_points)
-        path.lineTo(at(point.chance, point.value));
+    for (std::size_t i = 1; i < m_points.size(); ++i) {
+        path.lineTo(at(m_points[i].chance, m_points[i - 1].value));
+        path.lineTo(at(m_points[i].chance, m_points[i].value));
+    }
+    path.lineTo(at(0, m_points.back().value));
     painter.setPen(QPen(accent, 1.5));
     painter.drawPath(path);
     painter.setBrush(accent);

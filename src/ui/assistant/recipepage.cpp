@@ -149,7 +149,11 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     m_table = resultTable(this, QStringLiteral("recipeTable"));
     m_table->setModel(m_model);
     m_table->setColumnHidden(TargetColumn, true);
+    // The plan takes the room the other columns leave; a long one is cut short, in full in
+    // its tooltip, so the hatched stats stay in view.
     m_table->horizontalHeader()->setMinimumSectionSize(36);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(FeedColumn, QHeaderView::Stretch);
 
     auto *frontBox = new QGroupBox(QStringLiteral("概率与目标"), this);
     m_chart = new RecipeFrontChart(frontBox);
@@ -161,7 +165,7 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     auto *frontLayout = new QHBoxLayout(frontBox);
     frontLayout->addWidget(m_chart, 3);
     frontLayout->addWidget(m_frontText, 2);
-    frontBox->setMaximumHeight(240);
+    frontBox->setFixedHeight(190);
 
     m_apply = button(QStringLiteral("放进主窗口"), QStringLiteral("recipeApply"), this);
     m_apply->setEnabled(false);
@@ -176,8 +180,8 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     layout->addLayout(inputs);
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
-    layout->addWidget(m_table, 3);
-    layout->addWidget(frontBox, 2);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(frontBox);
     layout->addLayout(buttons);
 
     connect(m_start, &QPushButton::clicked, this, &RecipePage::start);
@@ -390,14 +394,16 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_model->removeRows(0, m_model->rowCount());
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
         const fusion::Recipe &recipe = result.recipes[i];
+        const QString feed = toQString(fusion::PlanFeedText(recipe.plan.plan));
         QList<QStandardItem *> row {item(QString::number(i + 1)), item(toQString(recipe.target)),
             item(petText(recipe.main)), item(petText(recipe.sub1)),
             item(recipe.sub2 ? petText(*recipe.sub2) : QStringLiteral("无")),
             chanceItem(recipe.probability), item(statsText(recipe.egg)),
-            item(toQString(fusion::PlanFeedText(recipe.plan.plan))),
+            item(feed),
             item(QString::number(recipe.plan.medicines)), item(statsText(recipe.plan.hatched))};
         row[RankColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row[MedicinesColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row[FeedColumn]->setToolTip(feed);
         m_model->appendRow(row);
     }
     m_table->setColumnHidden(TargetColumn, !m_request.target.empty());
