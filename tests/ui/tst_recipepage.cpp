@@ -108,8 +108,7 @@ fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
 
 std::string RecipePageTest::commonestFused(const fusion::Roster &roster) const
 {
-    const auto reachable
-        = fusion::RecipeSolver(*m_form->dataFile().current(), roster).reachable();
+    const auto reachable = fusion::RecipeSolver(*m_form->dataFile().current(), roster).reachable();
     if (reachable.empty())
         return {};
     return std::ranges::max_element(reachable, {}, &fusion::ReachableFused::pairs)->name;

@@ -142,8 +142,8 @@ void RecipeFrontChart::paintEvent(QPaintEvent *)
         // The label above the point, kept inside the plot.
         painter.setPen(colours.color(QPalette::Text));
         const int width = metrics.horizontalAdvance(point.label);
-        const double x = std::clamp(centre.x() - width / 2.0, double(plot.left() + 2),
-            double(plot.right() - width - 2));
+        const double x = std::clamp(
+            centre.x() - width / 2.0, double(plot.left() + 2), double(plot.right() - width - 2));
         const double y = std::max(centre.y() - 6, double(plot.top() + metrics.ascent() + 2));
         painter.drawText(QPointF(x, y), point.label);
     }

@@ -144,8 +144,8 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     m_status->setWordWrap(true);
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({"名次", "融宠", "主体", "客体1", "客体2", "概率",
-        "宠物蛋", "喂药", "药数", "孵化后"});
+    m_model->setHorizontalHeaderLabels(
+        {"名次", "融宠", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
     m_table = resultTable(this, QStringLiteral("recipeTable"));
     m_table->setModel(m_model);
     m_table->setColumnHidden(TargetColumn, true);
@@ -171,7 +171,8 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     m_apply->setEnabled(false);
     QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("recipeCopy"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("配方只用我的宠物页里数据文件中有的宠物。"), this));
+    buttons->addWidget(
+        new QLabel(QStringLiteral("配方只用我的宠物页里数据文件中有的宠物。"), this));
     buttons->addStretch(1);
     buttons->addWidget(m_apply);
     buttons->addWidget(copy);
@@ -246,8 +247,7 @@ void RecipePage::readSettings(const PageSettings &settings)
     const QVariantList reach = settings.value(QStringLiteral("recipe/reach")).toList();
     for (int s = 0; s < 4 && s < reach.size(); ++s)
         m_reach[s]->setValue(reach[s].toInt());
-    m_cap->setValue(
-        settings.value(QStringLiteral("recipe/cap"), fusion::MedicineCountCap).toInt());
+    m_cap->setValue(settings.value(QStringLiteral("recipe/cap"), fusion::MedicineCountCap).toInt());
     m_minChance->setValue(settings.value(QStringLiteral("recipe/minChance"), 0.0).toDouble());
     m_useSub2->setChecked(settings.value(QStringLiteral("recipe/useSub2"), true).toBool());
 }
@@ -398,8 +398,7 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
         QList<QStandardItem *> row {item(QString::number(i + 1)), item(toQString(recipe.target)),
             item(petText(recipe.main)), item(petText(recipe.sub1)),
             item(recipe.sub2 ? petText(*recipe.sub2) : QStringLiteral("无")),
-            chanceItem(recipe.probability), item(statsText(recipe.egg)),
-            item(feed),
+            chanceItem(recipe.probability), item(statsText(recipe.egg)), item(feed),
             item(QString::number(recipe.plan.medicines)), item(statsText(recipe.plan.hatched))};
         row[RankColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row[MedicinesColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
