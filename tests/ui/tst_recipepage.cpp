@@ -242,7 +242,7 @@ void RecipePageTest::emptyTargetAsksForAnyFusedPet()
             QString::fromStdString(fusion::RosterPetText(roster.entries[recipe.main])));
     }
     if (expected.recipes.empty())
-        QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("任意")));
+        QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("")));
     else
         QVERIFY(!find<QTableView>("recipeTable")->isColumnHidden(1));
 }

@@ -415,8 +415,7 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
 
     if (result.recipes.empty()) {
-        m_status->setText(toQString(fusion::NoRecipeText(
-            m_request.target.empty() ? AnyTarget.toStdString() : m_request.target)));
+        m_status->setText(toQString(fusion::NoRecipeText(m_request.target)));
     } else {
         m_status->setText(m_heading);
         m_table->selectRow(0);
