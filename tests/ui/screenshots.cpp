@@ -185,6 +185,12 @@ int main(int argc, char *argv[])
     const QSize size = assistant.size();
     assistant.resize(1280, 860);
     save(assistant, "assistant-recipe-1280.png");
+    // Any fused pet: each recipe names the one it gives.
+    assistant.findChild<QLineEdit *>("recipeTarget")->clear();
+    click("recipeStart");
+    for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
+        QTest::qWait(50);
+    save(assistant, "assistant-recipe-any.png");
     assistant.resize(size);
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
