@@ -459,7 +459,11 @@ function table(headers, rows, pick) {
   const body = element.createTBody();
   rows.forEach((cells, i) => {
     const row = body.insertRow();
-    cells.forEach((cell) => { row.insertCell().textContent = String(cell); });
+    cells.forEach((cell, c) => {
+      const place = row.insertCell();
+      place.textContent = String(cell);
+      place.dataset.label = headers[c];
+    });
     if (pick) {
       row.tabIndex = 0;
       row.addEventListener('click', action('pickRow', () => pick(i)));
