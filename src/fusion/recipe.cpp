@@ -437,8 +437,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
                 const std::int32_t code = FusionCodeOf(fusionClass,
                     ElementPairTable[static_cast<std::size_t>(draw.mainElement)]
                                     [static_cast<std::size_t>(draw.subElement)]);
-                const auto found = std::lower_bound(targetOfCode.begin(), targetOfCode.end(),
-                    std::pair {code, std::uint16_t {0}});
+                const auto found = std::lower_bound(
+                    targetOfCode.begin(), targetOfCode.end(), std::pair {code, std::uint16_t {0}});
                 if (found == targetOfCode.end() || found->first != code)
                     continue;
                 const auto same = std::find_if(states.begin(), states.end(),
