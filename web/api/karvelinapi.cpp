@@ -262,20 +262,6 @@ std::string goalValueName(const fusion::PlanGoal &goal)
     return "用药";
 }
 
-// The line 复制 puts on the clipboard for one recipe.
-std::string recipeLine(const fusion::Roster &roster, const fusion::Recipe &recipe)
-{
-    const auto &entries = roster.entries;
-    std::string line = fusion::RosterPetText(entries[recipe.main]) + " × "
-        + fusion::RosterPetText(entries[recipe.sub1]);
-    if (recipe.sub2)
-        line += " + " + fusion::RosterPetText(entries[*recipe.sub2]);
-    line += " → " + recipe.target + " " + fusion::ChanceText(recipe.probability) + "；宠物蛋 "
-        + fusion::StatsText(recipe.egg) + "；喂药 " + fusion::PlanFeedText(recipe.plan.plan)
-        + "；孵化后 " + fusion::StatsText(recipe.plan.hatched);
-    return line;
-}
-
 class Calculator
 {
 public:
@@ -1074,7 +1060,7 @@ private:
         shown.set("medicines", recipe.plan.medicines);
         shown.set("hatched", array(recipe.plan.hatched));
         shown.set("hatchedText", fusion::StatsText(recipe.plan.hatched));
-        shown.set("copyText", recipeLine(roster, recipe));
+        shown.set("copyText", fusion::RecipeText(roster, recipe));
         shown.set("share",
             fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target)));
         return shown;
