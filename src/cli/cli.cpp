@@ -37,6 +37,7 @@ const CommandFactory Commands[] = {
     commands::roster,
     commands::recipe,
     commands::reachable,
+    commands::share,
 };
 
 // The command the parser picked run, its errors reported with their exit status.

@@ -474,8 +474,13 @@ std::string RecipeText(const Roster &roster, const Recipe &recipe)
     if (recipe.sub2)
         text += " + " + pet(*recipe.sub2);
     text += " → " + recipe.target + " " + ChanceText(recipe.probability) + "；宠物蛋 "
-        + StatsText(recipe.egg) + "；喂药 " + PlanFeedText(recipe.plan.plan) + "（共 "
-        + std::to_string(recipe.plan.medicines) + " 瓶）；孵化后 " + StatsText(recipe.plan.hatched);
+        + StatsText(recipe.egg) + "；";
+    if (recipe.plan.medicines > 0)
+        text += "喂药 " + PlanFeedText(recipe.plan.plan) + "（共 "
+            + std::to_string(recipe.plan.medicines) + " 瓶）";
+    else
+        text += PlanFeedText(recipe.plan.plan);
+    text += "；孵化后 " + StatsText(recipe.plan.hatched);
     if (!recipe.plan.reached())
         text += "（" + ShortfallText(recipe.plan.shortfall) + "）";
     return text;

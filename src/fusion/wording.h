@@ -158,7 +158,7 @@ std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &fro
 std::string NoRecipeText(std::string_view target);
 // A recipe as a player pastes it in a chat: "#3 岚尾狐 × #5 赤甲龟 + #7 青鳞蛇 → 岳鸣凤 62.5%；
 // 宠物蛋 体20 攻10 防10 敏10；喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10", and
-// "（" ShortfallText "）" for a closest plan.
+// "（" ShortfallText "）" for a closest plan; "不喂药" in place of the plan when none is fed.
 std::string RecipeText(const Roster &roster, const Recipe &recipe);
 
 // ---- Share codes ----

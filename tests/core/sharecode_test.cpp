@@ -7,6 +7,7 @@
 #include "fusion/wording.h"
 #include "petdata/petdata.h"
 
+#include "sharecodebytes.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -135,35 +136,6 @@ TEST(ShareCode, RefusesWhatNoCodeHolds)
     }
 }
 
-// Bytes of a code laid out by hand, for the refusals a flipped character cannot reach.
-std::string codeOfBytes(std::vector<std::uint8_t> bytes, bool withCrc = true)
-{
-    if (withCrc) {
-        std::uint32_t c = 0xFFFFFFFFu;
-        for (const std::uint8_t byte : bytes) {
-            c ^= byte;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        c ^= 0xFFFFFFFFu;
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(c >> shift));
-    }
-    static constexpr std::string_view Alphabet
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string text = "KV";
-    std::uint32_t bits = 0;
-    int held = 0;
-    for (const std::uint8_t byte : bytes) {
-        bits = (bits << 8) | byte;
-        for (held += 8; held >= 6;)
-            text += Alphabet[(bits >> (held -= 6)) & 63u];
-    }
-    if (held > 0)
-        text += Alphabet[(bits << (6 - held)) & 63u];
-    return text;
-}
-
 TEST(ShareCode, RefusesForeignDamagedShortAndNewerCodes)
 {
     const std::string code = fusion::EncodeShareCode(fullSetup());
@@ -194,23 +166,26 @@ TEST(ShareCode, RefusesForeignDamagedShortAndNewerCodes)
         {"cut short by one character", code.substr(0, code.size() - 1), cutShort},
         {"cut short by half", code.substr(0, code.size() / 2), cutShort},
         {"only the prefix", "KV", cutShort},
-        {"a byte past the fields", codeOfBytes(trailing),
+        {"a byte past the fields", testsupport::ShareCodeOfBytes(trailing),
             std::string(fusion::ShareCodeTrailingText())},
         {"bytes past the checksum", code + "AAAA", std::string(fusion::ShareCodeTrailingText())},
-        {"a newer version", codeOfBytes(newer, false), fusion::ShareCodeNewerText(2)},
-        {"a checksum of zeros", codeOfBytes({1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false), damaged},
-        {"a count of zero marked", codeOfBytes(zeroCount),
+        {"a newer version", testsupport::ShareCodeOfBytes(newer, false),
+            fusion::ShareCodeNewerText(2)},
+        {"a checksum of zeros",
+            testsupport::ShareCodeOfBytes({1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false), damaged},
+        {"a count of zero marked", testsupport::ShareCodeOfBytes(zeroCount),
             fusion::ShareCodeValueText("药品格子体力1级", 0)},
-        {"80级以下 for an empty panel", codeOfBytes(badFlags),
+        {"80级以下 for an empty panel", testsupport::ShareCodeOfBytes(badFlags),
             fusion::ShareCodeValueText("标记", 8)},
-        {"a name longer than its bytes", codeOfBytes({1, 6, 1, 100, 'x', 1, 2, 3}), cutShort},
+        {"a name longer than its bytes",
+            testsupport::ShareCodeOfBytes({1, 6, 1, 100, 'x', 1, 2, 3}), cutShort},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(refusalOf(row.text), row.message);
     }
     // The hand-made layout is the encoder's: the empty setup's code reads back.
-    EXPECT_EQ(fusion::DecodeShareCode(codeOfBytes(empty)), SharedSetup {});
+    EXPECT_EQ(fusion::DecodeShareCode(testsupport::ShareCodeOfBytes(empty)), SharedSetup {});
 }
 
 TEST(ShareCode, EveryFlippedCharacterIsRefused)
