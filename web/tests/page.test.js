@@ -627,6 +627,8 @@ describe('我的宠物 and 最强配方', () => {
         assert.ok(ranked.length > 0, c.name);
         assert.deepEqual(shown, ranked.map((r, i) => recipeRow(r, i + 1, names, c.target === '')), c.name);
         assert.equal(await page.$$eval('#recipe-result .front-point', (dots) => dots.length), expected.front.length, c.name);
+        assert.equal(await page.$eval('#recipe-result .copy-bar', (bar) => bar.dataset.copyText),
+          ranked.map((r) => r.text).join('\n'), c.name);
         first ??= { c, shown };
       }
       assert.deepEqual(problems, []);
@@ -727,7 +729,7 @@ describe('我的宠物 and 最强配方', () => {
     assert.equal((await stats(page, 'egg')).map((v, s) => `${'体攻防敏'[s]}${v}`).join(' '), chosen[6]);
 
     // A link karvelin-cli made opens the same setup; a damaged one is refused whole.
-    const code = cli('share', 'encode', '--main', '岚背蜥:13,17,6,13:80', '--sub1', '赤螯蟹:30,10,15,21',
+    const code = cli('share', 'encode', '--main', '岚背蜥:13,17,6,13:低', '--sub1', '赤螯蟹:30,10,15,21',
       '--plan', '0,0,7,0,0,0,0,0,0,0,0,0,0,0,12,0,0,0,0,0').code;
     const shared = cli('share', 'decode', code);
     for (const [name, hash, box] of [
