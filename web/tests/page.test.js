@@ -685,13 +685,19 @@ describe('我的宠物 and 最强配方', () => {
     assert.equal((await rosterRows(page)).length, before.length + 1);
     rmSync(path.dirname(broken), { recursive: true, force: true });
 
-    // 取消 ends the search at once and the page answers the next one.
+    // 取消 in the same turn as 开始, so surely mid-search: the worker is ended, nothing it
+    // would have answered shows, and a fresh one answers the next search.
     await page.select('#recipe-target', '');
-    await typeInto(page, '#recipe-cap', '1000');
-    await page.click('#button-recipe');
-    await page.click('#button-recipe-cancel');
+    await page.evaluate(() => {
+      document.querySelector('#button-recipe').click();
+      document.querySelector('#button-recipe-cancel').click();
+    });
     assert.equal(await page.$eval('#recipe-result', (r) => r.textContent), '已取消。');
     assert.equal(await page.$eval('#button-recipe', (b) => b.disabled), false);
+    await new Promise((resolve) => { setTimeout(resolve, 1000); });
+    assert.equal(await page.$eval('#recipe-result', (r) => r.textContent), '已取消。');
+    await page.click('#button-recipe');
+    await page.waitForSelector('#recipe-result table.recipes');
     assert.deepEqual(problems, []);
     await context.close();
   });
