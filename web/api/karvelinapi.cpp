@@ -217,8 +217,7 @@ fusion::RosterEntry rosterEntryOf(const val &entry)
 void requireRoomFor(const fusion::Roster &roster, std::size_t more)
 {
     if (roster.entries.size() + more > fusion::RosterEntryLimit)
-        throw fusion::RosterError(
-            "我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
+        throw fusion::RosterError("我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
 }
 
 std::vector<fusion::RosterEntry>::iterator entryWithId(fusion::Roster &roster, double id)
@@ -844,12 +843,13 @@ public:
             fusion::RosterEntry restored = rosterEntryOf(entry);
             restored.id = static_cast<std::int64_t>(id);
             if (restored.id < 1 || restored.id >= changed.nextId || changed.find(restored.id))
-                throw fusion::RosterError("无法撤销：编号 " + std::to_string(restored.id) + " 已被占用");
+                throw fusion::RosterError(
+                    "无法撤销：编号 " + std::to_string(restored.id) + " 已被占用");
             requireRoomFor(changed, 1);
-            const auto place = std::min(static_cast<std::size_t>(std::max(index, 0.0)),
-                changed.entries.size());
-            changed.entries.insert(changed.entries.begin() + static_cast<std::ptrdiff_t>(place),
-                std::move(restored));
+            const auto place
+                = std::min(static_cast<std::size_t>(std::max(index, 0.0)), changed.entries.size());
+            changed.entries.insert(
+                changed.entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(restored));
             return changedRoster(changed);
         });
     }
@@ -863,8 +863,8 @@ public:
             for (const auto &row : changed.stock)
                 for (const auto &count : row)
                     if (count && (*count < 0 || *count > fusion::RosterStockLimit))
-                        throw fusion::RosterError("每种药最多"
-                            + std::to_string(fusion::RosterStockLimit) + "颗");
+                        throw fusion::RosterError(
+                            "每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
             return changedRoster(changed);
         });
     }
@@ -877,8 +877,8 @@ public:
             fusion::Roster changed = rosterOf(json);
             const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
             if (changed.entries.size() + entries.size() > fusion::RosterEntryLimit)
-                throw fusion::RosterError("导入后将超过"
-                    + std::to_string(fusion::RosterEntryLimit) + "只，没有导入任何宠物");
+                throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
+                    + "只，没有导入任何宠物");
             for (const fusion::RosterEntry &entry : entries)
                 changed.add(entry);
             val result = changedRoster(changed);
