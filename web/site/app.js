@@ -1009,8 +1009,11 @@ function recipeWorkerReady() {
       return;
     if (message.type === 'progress')
       $('#recipe-progress').value = message.done;
-    else if (message.type === 'solved')
+    else if (message.type === 'solved') {
       action('recipeShow', () => { stopSolving(); showRecipes(message.result); })();
+      // From 开始 to the answer on screen, a new worker's start included.
+      timings.actions.recipeSolved = performance.now() - recipeStarted;
+    }
   });
   recipeWorker.addEventListener('error', (event) => {
     stopSolving();
@@ -1031,7 +1034,9 @@ function stopSolving() {
   setSolving(false);
 }
 
+let recipeStarted = 0;
 function startRecipe() {
+  recipeStarted = performance.now();
   const worker = recipeWorkerReady();
   recipeSerial += 1;
   $('#recipe-progress').value = 0;

@@ -578,7 +578,7 @@ describe('我的宠物 and 最强配方', () => {
     if (await page.$eval('#recipe-sub2', (box) => box.checked) !== sub2)
       await page.click('#recipe-sub2');
     assert.equal(inputs.length, 4);
-    await time(page, 'recipeShow', async () => {
+    await time(page, 'recipeSolved', async () => {
       await page.click('#button-recipe');
       await page.waitForFunction(() => !document.querySelector('#button-recipe').disabled, { timeout: 60000 });
     });
@@ -652,7 +652,7 @@ describe('我的宠物 and 最强配方', () => {
     }
   });
 
-  test('adds a panel\'s pet, deletes with undo, refuses what the roster cannot hold and cancels a search', async () => {
+  test('adds a panel\'s pet, deletes with undo, refuses what the roster cannot hold, cancels a search and keeps an unreadable roster aside', async () => {
     const { page, context, problems } = await openPage();
     const series = cli('series').series;
     await importRoster(page);
@@ -698,6 +698,33 @@ describe('我的宠物 and 最强配方', () => {
     assert.equal(await page.$eval('#recipe-result', (r) => r.textContent), '已取消。');
     await page.click('#button-recipe');
     await page.waitForSelector('#recipe-result table.recipes');
+
+    // A kept roster the core cannot read is reported and kept aside, never overwritten.
+    const damaged = '{"format": "karvelin-roster", "version": 1, "entries": [';
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('karvelin', 1);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('files', 'readwrite');
+        transaction.objectStore('files').put(text, 'roster');
+        transaction.oncomplete = () => { request.result.close(); resolve(); };
+        transaction.onerror = () => reject(transaction.error);
+      };
+    }), damaged);
+    boxesSeen.delete(page); // a reloaded page counts its boxes from 1 again
+    await page.reload();
+    const box = await nextBox(page);
+    assert.equal(box.kind, 'critical');
+    const aside = box.text.match(/“(roster\.unreadable-[^”]+)”/)?.[1];
+    assert.ok(aside, box.text);
+    assert.equal(await page.$eval('#roster-table', (t) => t.querySelectorAll('tbody tr').length), 0);
+    const kept = await page.evaluate((key) => new Promise((resolve) => {
+      const request = indexedDB.open('karvelin', 1);
+      request.onsuccess = () => {
+        const read = request.result.transaction('files').objectStore('files').get(key);
+        read.onsuccess = () => { request.result.close(); resolve(read.result); };
+      };
+    }), aside);
+    assert.equal(kept, damaged);
     assert.deepEqual(problems, []);
     await context.close();
   });
