@@ -978,6 +978,9 @@ function showReachable() {
   select.value = result.fused.some((pet) => pet.name === picked) ? picked : '';
 }
 
+// As many recipes as karvelin-cli recipe lists by default.
+const RecipeTop = 20;
+
 function recipeRequest() {
   const goal = $('#recipe-goal').value;
   let planGoalValue;
@@ -998,7 +1001,6 @@ function recipeRequest() {
     top: RecipeTop,
   };
 }
-const RecipeTop = 20;
 
 function recipeWorkerReady() {
   if (recipeWorker)
