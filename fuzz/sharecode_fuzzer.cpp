@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 {
     decode(std::string_view(reinterpret_cast<const char *>(bytes), size));
     if (size < 1000) {
-        std::vector<std::uint8_t> framed {1, static_cast<std::uint8_t>(size | 0x80u),
-            static_cast<std::uint8_t>(size >> 7)};
+        std::vector<std::uint8_t> framed {
+            1, static_cast<std::uint8_t>(size | 0x80u), static_cast<std::uint8_t>(size >> 7)};
         framed.insert(framed.end(), bytes, bytes + size);
         decode(testsupport::ShareCodeOfBytes(std::move(framed)));
     }

@@ -67,18 +67,15 @@ std::string toBase64Url(const std::vector<std::uint8_t> &bytes)
     return text;
 }
 
-// nullopt when a character is outside the alphabet or the length cannot be base64.
+// Of text in the alphabet and of a length base64 can have; nullopt when the bits past the
+// last byte are not 0, as the encoder leaves them: one code per setup.
 std::optional<std::vector<std::uint8_t>> fromBase64Url(std::string_view text)
 {
-    if (text.size() % 4 == 1)
-        return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::uint32_t bits = 0;
     int held = 0;
     for (const char c : text) {
         const std::size_t value = Alphabet.find(c);
-        if (value == std::string_view::npos)
-            return std::nullopt;
         bits = (bits << 6) | static_cast<std::uint32_t>(value);
         held += 6;
         if (held >= 8) {
@@ -86,6 +83,8 @@ std::optional<std::vector<std::uint8_t>> fromBase64Url(std::string_view text)
             bytes.push_back(static_cast<std::uint8_t>((bits >> held) & 0xFFu));
         }
     }
+    if ((bits & ((1u << held) - 1)) != 0)
+        return std::nullopt;
     return bytes;
 }
 
@@ -274,9 +273,11 @@ SharedSetup DecodeShareCode(std::string_view text)
     const std::string_view body = code.substr(Prefix.size());
     if (body.find_first_not_of(Alphabet) != std::string_view::npos)
         refuse(std::string(ShareCodeDamagedText()));
+    if (body.size() % 4 == 1)
+        refuse(std::string(ShareCodeCutShortText())); // a length base64 never has: cut off
     const auto decoded = fromBase64Url(body);
     if (!decoded)
-        refuse(std::string(ShareCodeCutShortText())); // a length base64 never has: cut off
+        refuse(std::string(ShareCodeDamagedText()));
     const std::vector<std::uint8_t> &bytes = *decoded;
 
     if (bytes.empty())

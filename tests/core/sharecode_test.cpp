@@ -162,6 +162,7 @@ TEST(ShareCode, RefusesForeignDamagedShortAndNewerCodes)
         {"another site's link", "https://example.org/#r=abc",
             std::string(fusion::ShareCodeForeignText())},
         {"a flipped character", flipped, damaged},
+        {"stray bits in the last character", "KVAQUAAAAAAHlF1mt", damaged},
         {"a character outside the alphabet", code.substr(0, 10) + "*" + code.substr(11), damaged},
         {"cut short by one character", code.substr(0, code.size() - 1), cutShort},
         {"cut short by half", code.substr(0, code.size() / 2), cutShort},
