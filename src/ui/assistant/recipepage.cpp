@@ -36,18 +36,10 @@ namespace {
 // What the target box takes for "any fused pet the roster can make", besides nothing.
 const QString AnyTarget = QStringLiteral("任意");
 
-// One recipe as a line to paste into a chat: its parents, the fused pet and chance, and
-// the plan from egg to hatched stats. Made here from the core's pieces, in this one
-// place, until the core words a recipe itself (fusion::RecipeText).
+// One recipe as a line to paste into a chat.
 QString recipeLine(const fusion::Roster &roster, const fusion::Recipe &recipe)
 {
-    const auto &entries = roster.entries;
-    std::string parents = fusion::RosterPetText(entries[recipe.main]) + " × "
-        + fusion::RosterPetText(entries[recipe.sub1]);
-    if (recipe.sub2)
-        parents += " + " + fusion::RosterPetText(entries[*recipe.sub2]);
-    return toQString(parents + " → " + recipe.target + " " + fusion::ChanceText(recipe.probability)
-        + "：" + fusion::PlanCopyText(recipe.egg, recipe.plan));
+    return toQString(fusion::RecipeText(roster, recipe));
 }
 
 // Where a recipe stands up the front's chart, and its label there.
