@@ -1148,7 +1148,16 @@ function frontChart(result) {
   for (const v of new Set([low, high]))
     svg.append(make('text', { x: left - 4, y: y(v) + 4, 'text-anchor': 'end', class: 'tick' }, String(v)));
   const points = result.front.map((point) => [x(point.probability), y(point.value)]);
-  svg.append(make('polyline', { points: points.map((p) => p.join(',')).join(' '), class: 'front-line' }));
+  // A staircase: at any chance the best is the point of the least chance at or above it,
+  // so the value holds level up to each point and steps down past it.
+  const rising = [...result.front].reverse();
+  const steps = [[x(0), y(rising[0].value)]];
+  rising.forEach((point, i) => {
+    steps.push([x(point.probability), y(point.value)]);
+    if (i + 1 < rising.length)
+      steps.push([x(point.probability), y(rising[i + 1].value)]);
+  });
+  svg.append(make('polyline', { points: steps.map((p) => p.join(',')).join(' '), class: 'front-line' }));
   result.front.forEach((point, i) => {
     const [px, py] = points[i];
     const dot = make('circle', { cx: px, cy: py, r: 4, class: 'front-point' });
