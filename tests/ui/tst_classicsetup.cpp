@@ -203,29 +203,36 @@ void ClassicSetupTest::setupComesBackAsApplied()
 void ClassicSetupTest::panelMenuAddsItsPetToTheRoster_data()
 {
     QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("sub2Empty");
     QTest::addColumn<QStringList>("menu");
     QTest::addColumn<std::optional<fusion::RosterEntry>>("added");
     const QStringList panelMenu {"加入我的宠物", "融合助手…"};
+    const QStringList windowMenu {"融合助手…"};
+    const std::optional<fusion::RosterEntry> none;
     const fusion::SharedSetup setup = fullSetup();
     auto entry = [](const fusion::SharedPet &pet) {
         return std::optional<fusion::RosterEntry>(
             fusion::RosterEntry {1, pet.name, pet.stats, pet.belowLevel80, {}});
     };
-    QTest::newRow("主体 box") << "GroupBox1" << panelMenu << entry(*setup.parents[0]);
-    QTest::newRow("客体1 picture") << "Image2" << panelMenu << entry(*setup.parents[1]);
-    QTest::newRow("客体2 box") << "GroupBox3" << panelMenu << entry(*setup.parents[2]);
-    QTest::newRow("egg panel: the window's menu")
-        << "GroupBox4" << QStringList {"融合助手…"} << std::optional<fusion::RosterEntry>();
-    QTest::newRow("fused panel: the window's menu")
-        << "GroupBox5" << QStringList {"融合助手…"} << std::optional<fusion::RosterEntry>();
+    QTest::newRow("主体 box") << "GroupBox1" << false << panelMenu << entry(*setup.parents[0]);
+    QTest::newRow("客体1 picture") << "Image2" << false << panelMenu << entry(*setup.parents[1]);
+    QTest::newRow("客体2 box") << "GroupBox3" << false << panelMenu << entry(*setup.parents[2]);
+    QTest::newRow("客体2 without a pet")
+        << "GroupBox3" << true << QStringList {"加入我的宠物 (disabled)", "融合助手…"} << none;
+    QTest::newRow("egg panel: the window's menu") << "GroupBox4" << false << windowMenu << none;
+    QTest::newRow("fused panel: the window's menu") << "GroupBox5" << false << windowMenu << none;
 }
 
 void ClassicSetupTest::panelMenuAddsItsPetToTheRoster()
 {
     QFETCH(QString, widget);
+    QFETCH(bool, sub2Empty);
     QFETCH(QStringList, menu);
     QFETCH(std::optional<fusion::RosterEntry>, added);
-    m_form->applySetup(fullSetup());
+    fusion::SharedSetup setup = fullSetup();
+    if (sub2Empty)
+        setup.parents[2].reset();
+    m_form->applySetup(setup);
     m_assistant->close();
 
     QCOMPARE(rightClick(formControl<QWidget>(widget), "加入我的宠物"), menu);
