@@ -2,9 +2,9 @@
 
 #include "fusion/sharecode.h"
 #include "ui/application.h"
-#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/hatchpage.h"
 #include "ui/assistant/outcomepage.h"
+#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petpage.h"
 #include "ui/assistant/reversepage.h"
 #include "ui/assistant/rosterpage.h"
@@ -126,7 +126,7 @@ QWidget *AssistantWindow::createShareButtons()
         QStringLiteral("复制分享码"), QStringLiteral("copyShareCodeButton"), buttons);
     QPushButton *paste = assistant::button(
         QStringLiteral("粘贴分享码"), QStringLiteral("pasteShareCodeButton"), buttons);
-    copy->setToolTip(QStringLiteral("把主窗口的主体、客体、喂药表复制成一段分享码"));
+    copy->setToolTip(QStringLiteral("把主窗口的主体、客体、喂药格子和融宠复制成一段分享码"));
     paste->setToolTip(QStringLiteral("把剪贴板里的分享码放进主窗口"));
     row->addWidget(copy);
     row->addWidget(paste);
