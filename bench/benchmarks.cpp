@@ -523,12 +523,13 @@ void solveRecipes(benchmark::State &state, const fusion::RecipeSolver &solver,
     state.counters["peak_MiB"] = peakMiB();
 }
 
-void RecipeOnGeneratedRoster(benchmark::State &state, int owned, bool stocked)
+// anyTarget: every fused pet the roster can make, ranked together (任意).
+void RecipeOnGeneratedRoster(benchmark::State &state, int owned, bool stocked, bool anyTarget)
 {
     const auto data = petdata::PetDataFile(dataSet(100000).path).current();
     const fusion::RecipeSolver solver(*data, generatedRoster(*data, owned));
     fusion::RecipeRequest request;
-    request.target = busiestReachable(solver);
+    request.target = anyTarget ? std::string() : busiestReachable(solver);
     request.goal = fusion::MaximizeStat {1};
     if (stocked) {
         fusion::MedicineInventory stock;
@@ -627,15 +628,20 @@ void registerAll()
     }
     benchmark::RegisterBenchmark("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plan/Inventory", PlanInventory)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Recipe/Roster200", RecipeOnGeneratedRoster, 200, false)
+    benchmark::RegisterBenchmark("Recipe/Roster200", RecipeOnGeneratedRoster, 200, false, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true)
+    benchmark::RegisterBenchmark("Recipe/Roster200Any", RecipeOnGeneratedRoster, 200, false, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true, false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Reachable/Roster200", ReachableOnGeneratedRoster)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false)
+    benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Recipe/Roster1000Any", RecipeOnGeneratedRoster, 1000, false, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }

@@ -37,6 +37,7 @@ const CommandFactory Commands[] = {
     commands::roster,
     commands::recipe,
     commands::reachable,
+    commands::share,
 };
 
 // The command the parser picked run, its errors reported with their exit status.
@@ -83,10 +84,14 @@ int runCli(std::vector<std::string> args, std::ostream &out, std::ostream &err)
         app.parse(args);
     } catch (const CLI::Success &) {
         // --help: the help of the command it was given to.
+        // Usage names the whole command line down to it ("karvelin-cli explain egg").
         const CLI::App *asked = &app;
-        while (!asked->get_subcommands().empty())
+        std::string line;
+        while (!asked->get_subcommands().empty()) {
+            line += (line.empty() ? "" : " ") + asked->get_name();
             asked = asked->get_subcommands().front();
-        out << (asked == &app ? app.help() : asked->help("karvelin-cli"));
+        }
+        out << (asked == &app ? app.help() : asked->help(line));
         return ExitSuccess;
     } catch (const CLI::ParseError &error) {
         err << chineseParseError(error, app) << "\n用 --help 查看用法。\n";

@@ -346,6 +346,7 @@ struct EntryPair
     std::uint32_t sub1 = 0;
     std::uint64_t states = 0;
     std::uint16_t level = 0; // position of states among the distinct chances, best first
+    std::uint16_t target = 0; // the fused pet it gives, into the solve's target names
 };
 
 } // namespace
@@ -404,21 +405,53 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     RecipeResult result;
     Ticker ticker(progress);
 
-    // The chance of each pair of species: the fused pet depends on 主体 and 客体1 alone.
-    std::vector<std::int32_t> targetCodes;
-    for (const auto &[code, name] : m_codeNames)
-        if (name == request.target)
-            targetCodes.push_back(code);
+    // The fused pets asked for: the one named, or every one the file names ("任意"). Two
+    // codes the file names alike are one pet to the player: a pair's chance of it is their sum.
+    std::vector<std::string> targetNames;
+    std::vector<std::pair<std::int32_t, std::uint16_t>> targetOfCode; // by code
+    {
+        std::map<std::string_view, std::uint16_t> indexOf;
+        for (const auto &[code, name] : m_codeNames) {
+            if (!request.target.empty() && name != request.target)
+                continue;
+            const auto [found, added]
+                = indexOf.try_emplace(name, static_cast<std::uint16_t>(targetNames.size()));
+            if (added)
+                targetNames.push_back(name);
+            targetOfCode.push_back({code, found->second});
+        }
+    }
+    // The chance of each pair of species giving each target: the fused pet depends on 主体
+    // and 客体1 alone.
     const std::size_t speciesCount = m_species.size();
-    std::vector<std::uint64_t> statesOfSpecies(speciesCount * speciesCount, 0);
-    for (std::size_t a = 0; a < speciesCount && !targetCodes.empty(); ++a) {
+    std::vector<std::vector<std::pair<std::uint16_t, std::uint64_t>>> statesOfSpecies(
+        targetOfCode.empty() ? 0 : speciesCount * speciesCount);
+    for (std::size_t a = 0; a < speciesCount && !targetOfCode.empty(); ++a) {
+        if (!ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
         for (std::size_t b = 0; b < speciesCount; ++b) {
             const std::int32_t fusionClass = FusionClassOf(m_species[a].first, m_species[b].first);
             if (fusionClass < 0)
                 continue;
-            for (const std::int32_t code : targetCodes)
-                statesOfSpecies[a * speciesCount + b] += StatesGivingCode(
-                    fusionClass, m_species[a].second, m_species[b].second, code);
+            auto &states = statesOfSpecies[a * speciesCount + b];
+            for (const ElementDraw &draw :
+                ElementDrawOdds(m_species[a].second, m_species[b].second)) {
+                const std::int32_t code = FusionCodeOf(fusionClass,
+                    ElementPairTable[static_cast<std::size_t>(draw.mainElement)]
+                                    [static_cast<std::size_t>(draw.subElement)]);
+                const auto found = std::lower_bound(
+                    targetOfCode.begin(), targetOfCode.end(), std::pair {code, std::uint16_t {0}});
+                if (found == targetOfCode.end() || found->first != code)
+                    continue;
+                const auto same = std::find_if(states.begin(), states.end(),
+                    [&](const auto &known) { return known.first == found->second; });
+                if (same == states.end())
+                    states.push_back({found->second, draw.states});
+                else
+                    same->second += draw.states;
+            }
         }
     }
 
@@ -440,22 +473,35 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         for (const std::uint32_t sub : members) {
             if (main == sub)
                 continue;
-            const std::uint64_t states
-                = statesOfSpecies[static_cast<std::size_t>(m_speciesOf[main]) * speciesCount
-                    + static_cast<std::size_t>(m_speciesOf[sub])];
-            if (states == 0 || static_cast<double>(states) / GeneratorStates < request.minChance)
+            if (statesOfSpecies.empty())
                 continue;
-            pairs.push_back({main, sub, states, 0});
+            for (const auto &[target, states] :
+                statesOfSpecies[static_cast<std::size_t>(m_speciesOf[main]) * speciesCount
+                    + static_cast<std::size_t>(m_speciesOf[sub])]) {
+                if (states == 0
+                    || static_cast<double>(states) / GeneratorStates < request.minChance)
+                    continue;
+                pairs.push_back({main, sub, states, 0, target});
+            }
         }
     }
+    // The distinct chances, from the species' few rather than the pairs' many (任意 makes
+    // millions of pairs on a large roster); a chance no pair has only leaves a level empty.
     std::vector<std::uint64_t> levels;
-    for (const EntryPair &pair : pairs)
-        levels.push_back(pair.states);
+    for (const auto &ofSpecies : statesOfSpecies)
+        for (const auto &[target, states] : ofSpecies)
+            levels.push_back(states);
     std::sort(levels.begin(), levels.end(), std::greater<>());
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    for (EntryPair &pair : pairs)
-        pair.level = static_cast<std::uint16_t>(
-            std::find(levels.begin(), levels.end(), pair.states) - levels.begin());
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (p % 4096 == 0 && !ticker.tick(0.0)) {
+            result.cancelled = true;
+            return result;
+        }
+        pairs[p].level = static_cast<std::uint16_t>(
+            std::lower_bound(levels.begin(), levels.end(), pairs[p].states, std::greater<>())
+            - levels.begin());
+    }
 
     // Branch and bound over pairs, then their eggs: a pair's node bounds every egg its 客体2
     // choices can make (eggs grow with each parent's stats), an egg's node every recipe with
@@ -574,10 +620,13 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
                 high[r] = std::max(high[r], withHighest[r]);
             }
         }
-        if (const auto bound = boundsOf(low, high, pair.states))
+        // Heaped as they come rather than at once: millions of pairs (任意 on a large
+        // roster) would hold up the progress reports.
+        if (const auto bound = boundsOf(low, high, pair.states)) {
             queue.push_back({bound->first, bound->second, p, -1});
+            std::push_heap(queue.begin(), queue.end(), byRank);
+        }
     }
-    std::make_heap(queue.begin(), queue.end(), byRank);
 
     std::vector<EggNode> eggNodes;
     std::vector<std::int32_t> sub2s;
@@ -597,6 +646,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         Recipe made;
         made.main = pair.main;
         made.sub1 = pair.sub1;
+        made.target = targetNames[pair.target];
         if (sub2 >= 0)
             made.sub2 = static_cast<std::size_t>(sub2);
         made.states = pair.states;
@@ -699,7 +749,8 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         if (a.rank != b.rank)
             return a.rank > b.rank;
         const auto order = [](const Recipe &r) {
-            return std::tuple(r.main, r.sub1, r.sub2.has_value(), r.sub2.value_or(0));
+            return std::tuple(
+                r.main, r.sub1, r.sub2.has_value(), r.sub2.value_or(0), std::string_view(r.target));
         };
         return order(a.recipe) < order(b.recipe);
     });

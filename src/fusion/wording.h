@@ -154,8 +154,32 @@ std::string RosterPetText(const RosterEntry &entry);
 // What the best recipes give at each chance (RecipeResult::front): "100% 时最多 攻45；
 // 50% 时最多 攻52", "总和" for MaximizeTotal, "最少用药 12 瓶" for ReachStats; empty for none.
 std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front);
-// "用我的宠物融合不出「岳鸣凤」（或达不到目标）".
+// "用我的宠物融合不出「岳鸣凤」（或达不到目标）"; for an empty target (任意) "…融合不出任何融合宠物…".
 std::string NoRecipeText(std::string_view target);
+// A recipe as a player pastes it in a chat: "#3 岚尾狐 × #5 赤甲龟 + #7 青鳞蛇 → 岳鸣凤 62.5%；
+// 宠物蛋 体20 攻10 防10 敏10；喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10", and
+// "（" ShortfallText "）" for a closest plan; "不喂药" in place of the plan when none is fed.
+std::string RecipeText(const Roster &roster, const Recipe &recipe);
+
+// ---- Share codes ----
+
+// "主体", "客体1", "客体2" for the parents 0..2 of a setup; "？" outside.
+std::string_view ParentRoleName(std::size_t parent);
+// Why a text is not a share code this program opens, in the player's words.
+std::string_view ShareCodeForeignText(); // not one of ours at all
+std::string_view ShareCodeDamagedText(); // the checksum disagrees
+std::string_view ShareCodeCutShortText(); // fewer bytes than it says it holds
+std::string_view ShareCodeTrailingText(); // more bytes than it says it holds
+std::string ShareCodeNewerText(std::int32_t version);
+// A value no setup holds: what ("主体的攻", "药品格子", ...) and the value.
+std::string ShareCodeValueText(std::string_view what, std::int64_t value);
+// A name no setup holds (empty, not UTF-8, longer than a name may be).
+std::string ShareCodeNameText(std::string_view what);
+// What CheckSharedSetup refuses: "分享码里的主体“X”在当前数据文件中没有。", "…是融合宠物，
+// 不能作父母。", "分享码里的目标“X”不是融合宠物。".
+std::string SharedPetMissingText(std::string_view role, std::string_view name);
+std::string SharedFusedParentText(std::string_view role, std::string_view name);
+std::string SharedTargetNotFusedText(std::string_view name);
 
 // ---- Search and names typed ----
 

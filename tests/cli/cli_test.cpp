@@ -248,7 +248,7 @@ TEST(KarvelinCli, SpeaksPlainWords)
         {"an unknown command names the commands", {"bogus"}, 2,
             "没有“bogus”这个命令；可用的命令有 series、fused-series、pets、record、fuse、odds、"
             "find-main、find-sub、candidates、pairs、egg、hatch、plan、explain、check、search、"
-            "roster、recipe、reachable。"},
+            "roster、recipe、reachable、share。"},
         {"no command names them too", {}, 2, "缺少命令；可用的命令有 series、"},
         {"a missing parent by its role", {"fuse", "小鹿"}, 2, "缺少客体名\n"},
         {"a number out of range", {"--seed", "-1", "series"}, 2,
@@ -334,6 +334,9 @@ TEST(KarvelinCli, ExplainsHelpInChinese)
     for (const char *text : {"用法：karvelin-cli candidates [选项] 已有宠物名 融宠名",
              "不能与 --sub 同时给出", "--json"})
         EXPECT_NE(commandHelp.out.find(text), std::string::npos) << text << '\n' << commandHelp.out;
+    // A command within a command names the whole line.
+    EXPECT_NE(run({"explain", "egg", "--help"}).out.find("用法：karvelin-cli explain egg [选项]"),
+        std::string::npos);
 
     // No placeholder, label or footer in the parser's English or the data file's terms.
     for (const CliRun &shown :

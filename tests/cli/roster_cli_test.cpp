@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -112,6 +113,19 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
         {"max", {"recipe", "岳渊龙", "--goal", "攻", "--max", "1001"}, 2, "--max"},
         {"have", {"recipe", "岳渊龙", "--goal", "攻", "--have", "1,2"}, 2, "--have"},
         {"unknown target", {"recipe", "无名", "--goal", "攻"}, 1, "没有名为“无名”的宠物"},
+        {"share rank", {"recipe", "任意", "--goal", "攻", "--share", "0"}, 2, "--share"},
+        {"a foreign code", {"share", "decode", "hello"}, 1, "这不是本程序的分享码。"},
+        {"a damaged code", {"share", "decode", "KVAQUAAAAAAHlF1mt"}, 1, "分享码已损坏"},
+        {"a code cut short", {"share", "decode", "KVAQUAAAAAA"}, 1, "分享码不完整"},
+        {"a code for other data", {"share", "decode", "KVARMBCeaXoOWQjeeLkAECAwQAAAAAy9Y7wg"}, 1,
+            "分享码里的主体“无名狐”在当前数据文件中没有。"},
+        {"a pet without stats", {"share", "encode", "--main", "岚尾狐"}, 2, "--main"},
+        {"a flag not 低", {"share", "encode", "--sub2", "岚尾狐:1,2,3,4:高"}, 2, "--sub2"},
+        {"a plan too short", {"share", "encode", "--plan", "1,2"}, 2, "--plan"},
+        {"a fused parent", {"share", "encode", "--sub1", "岳鸣凤:1,2,3,4"}, 1,
+            "分享码里的客体1“岳鸣凤”是融合宠物，不能作父母。"},
+        {"a plain target", {"share", "encode", "--target", "岚尾狐"}, 1,
+            "分享码里的目标“岚尾狐”不是融合宠物。"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,6 +167,11 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
             {{"霜鬃狮", "38,19,30,29", false}, {"赤臂猿", "16,13,27,38", false},
                 {"赤甲龟", "35,9,5,15", false}, {"岚尾狐", "24,7,33,38", true}},
             "岳渊龙", {"--reach", "25,20,20,25", "--min-chance", "50%", "--max", "20"}},
+        {"任意, 攻",
+            {{"岚尾狐", "40,30,50,60", false}, {"赤甲龟", "50,40,30,20", true},
+                {"岚鬃狼", "20,20,20,20", false}, {"霜鳍鱼", "60,10,10,10", false},
+                {"赤臂猿", "30,30,30,30", false}},
+            "任意", {"--goal", "攻", "--top", "6"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -185,22 +204,82 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
             EXPECT_EQ(runJson({"hatch", "--egg", eggText, "--plan", planText}).at("hatched"),
                 recipe.at("hatched"));
 
+            const std::string target = recipe.at("target");
+            if (row.target != "任意") {
+                EXPECT_EQ(target, row.target);
+            }
             double chance = 0;
             const json odds = runJson({"odds", pets.at(recipe.at("main").get<std::int64_t>()).name,
                 pets.at(recipe.at("sub1").get<std::int64_t>()).name});
             for (const json &outcome : odds.at("outcomes"))
-                if (outcome.at("name") == row.target)
+                if (outcome.at("name") == target)
                     chance += outcome.at("probability").get<double>();
             EXPECT_EQ(recipe.at("probability").get<double>(), chance);
+
+            // The recipe's share code opens as its parents, plan and target.
+            const json shared = runJson({"share", "decode", recipe.at("share")});
+            for (const char *role : {"main", "sub1", "sub2"}) {
+                if (recipe.at(role).is_null()) {
+                    EXPECT_TRUE(shared.at(role).is_null());
+                    continue;
+                }
+                const Pet &pet = pets.at(recipe.at(role).get<std::int64_t>());
+                EXPECT_EQ(shared.at(role).at("name"), pet.name);
+                EXPECT_EQ(shared.at(role).at("low"), pet.low);
+            }
+            EXPECT_EQ(shared.at("plan"), recipe.at("plan"));
+            EXPECT_EQ(shared.at("target"), target);
         }
         for (const json &point : answer.at("front"))
             EXPECT_EQ(point.at("hatched"),
                 answer.at("recipes").at(point.at("recipe").get<std::size_t>()).at("hatched"));
     }
 
+    // 任意 ranks every fused pet the roster can make: more than one here.
+    std::set<std::string> targets;
+    const json any = runJson({"recipe", "任意", "--goal", "攻", "--top", "50"});
+    for (const json &recipe : any.at("recipes"))
+        targets.insert(recipe.at("target").get<std::string>());
+    EXPECT_GT(targets.size(), 1u);
+
     const json reachable = runJson({"reachable"});
     ASSERT_FALSE(reachable.at("fused").empty());
     EXPECT_TRUE(reachable.at("fused").at(0).contains("pairs"));
+}
+
+// What a player reads: 任意 adds the 融宠 column, --share adds the recipe's line and code,
+// and share encode and decode carry a setup across as typed.
+TEST_F(RosterCli, PrintsRecipesAndSetupsForPeople)
+{
+    add("岚尾狐", "40,30,50,60");
+    add("赤甲龟", "50,40,30,20", true);
+    add("霜鳍鱼", "60,10,10,10");
+    const CliRun one = run({"recipe", "岳渊龙", "--goal", "攻", "--top", "3"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out.find("融宠"), std::string::npos) << one.out;
+    EXPECT_EQ(one.out.find("分享码"), std::string::npos) << one.out;
+
+    const CliRun any = run({"recipe", "任意", "--goal", "攻", "--top", "3", "--share", "1"});
+    ASSERT_EQ(any.status, 0) << any.err;
+    EXPECT_NE(any.out.find("我的宠物能融合出的最强配方（最大攻击）"), std::string::npos) << any.out;
+    EXPECT_NE(any.out.find("融宠"), std::string::npos) << any.out;
+    const json best = runJson({"recipe", "任意", "--goal", "攻", "--top", "3"}).at("recipes").at(0);
+    EXPECT_NE(any.out.find("第1名：" + best.at("text").get<std::string>() + "\n分享码："
+                  + best.at("share").get<std::string>() + "\n"),
+        std::string::npos)
+        << any.out;
+
+    const CliRun encoded = run({"share", "encode", "--main", "岚尾狐:1,2,3,4:低", "--sub1",
+        "赤甲龟:255,0,7,8", "--plan", "1,,,,,0,0,0,0,3,0,0,0,0,0,0,0,0,0,0", "--target", "岳鸣凤"});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    const CliRun decoded = run({"share", "decode", "https://example.org/#r=" + encoded.out});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out,
+        "主体：岚尾狐 体1 攻2 防3 敏4（80级以下）\n"
+        "客体1：赤甲龟 体255 攻0 防7 敏8\n"
+        "客体2：无\n"
+        "喂药：体1级×1 攻5级×3\n"
+        "目标：岳鸣凤\n");
 }
 
 } // namespace

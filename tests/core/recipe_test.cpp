@@ -91,6 +91,17 @@ std::uint64_t statesOfTarget(
     return states;
 }
 
+// The chance of each fused pet the pair gives: only target's, or every one for "任意".
+std::map<std::string, std::uint64_t> statesByTarget(
+    const std::string &main, const std::string &sub, const std::string &target)
+{
+    std::map<std::string, std::uint64_t> states;
+    for (const fusion::Outcome &outcome : fusion::PredictionOdds(demoData(), main, sub))
+        if (outcome.name && (target.empty() || *outcome.name == target))
+            states[*outcome.name] += outcome.states;
+    return states;
+}
+
 std::int64_t totalOf(const Stats &stats)
 {
     std::int64_t total = 0;
@@ -185,21 +196,22 @@ Expected bruteForce(
         for (std::size_t a = 0; a < entries.size(); ++a) {
             if (a == m)
                 continue;
-            const std::uint64_t states
-                = statesOfTarget(entries[m].name, entries[a].name, request.target);
-            if (states == 0
-                || static_cast<double>(states) / fusion::GeneratorStates < request.minChance)
-                continue;
-            for (std::size_t b = 0; b <= entries.size(); ++b) {
-                const bool none = b == entries.size();
-                if (!none
-                    && (!request.useSub2 || b == m || b == a
-                        || !fusion::IsKnownPet(demoData(), entries[b])))
+            for (const auto &[target, states] :
+                statesByTarget(entries[m].name, entries[a].name, request.target)) {
+                if (states == 0
+                    || static_cast<double>(states) / fusion::GeneratorStates < request.minChance)
                     continue;
-                const Stats egg = fusion::ComputeEgg(parent(entries[m]), parent(entries[a]),
-                    none ? fusion::EggParent {} : parent(entries[b]));
-                if (const auto score = scoreOfEgg(egg))
-                    all.push_back({states, *score});
+                for (std::size_t b = 0; b <= entries.size(); ++b) {
+                    const bool none = b == entries.size();
+                    if (!none
+                        && (!request.useSub2 || b == m || b == a
+                            || !fusion::IsKnownPet(demoData(), entries[b])))
+                        continue;
+                    const Stats egg = fusion::ComputeEgg(parent(entries[m]), parent(entries[a]),
+                        none ? fusion::EggParent {} : parent(entries[b]));
+                    if (const auto score = scoreOfEgg(egg))
+                        all.push_back({states, *score});
+                }
             }
         }
     }
@@ -223,8 +235,11 @@ void expectVerifiable(
         return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
     };
     ASSERT_NE(recipe.main, recipe.sub1);
+    if (!request.target.empty()) {
+        EXPECT_EQ(recipe.target, request.target);
+    }
     EXPECT_EQ(recipe.states,
-        statesOfTarget(entries[recipe.main].name, entries[recipe.sub1].name, request.target));
+        statesOfTarget(entries[recipe.main].name, entries[recipe.sub1].name, recipe.target));
     EXPECT_EQ(recipe.egg,
         fusion::ComputeEgg(parent(recipe.main), parent(recipe.sub1),
             recipe.sub2 ? parent(*recipe.sub2) : fusion::EggParent {}));
@@ -284,7 +299,8 @@ TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
         for (const PlanGoal &goal : Goals) {
             ++run;
             fusion::RecipeRequest request;
-            request.target = busiestTarget().name;
+            // Every third run asks for any fused pet: the targets are ranked together.
+            request.target = run % 3 == 1 ? "" : busiestTarget().name;
             request.goal = goal;
             request.medicineCap = run % 4 == 0 ? 4 : 3;
             if (run % 2 == 0)
@@ -305,7 +321,7 @@ TEST(RecipeSolver, MatchesEveryTripleAtTheGridsCap)
         const Roster roster = randomRoster(random, 7, 60);
         for (const PlanGoal &goal : Goals) {
             fusion::RecipeRequest request;
-            request.target = busiestTarget().name;
+            request.target = seed == 12 ? "" : busiestTarget().name;
             request.goal = goal;
             request.top = 5;
             SCOPED_TRACE("seed " + std::to_string(seed));
@@ -319,22 +335,25 @@ TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
     std::mt19937 random(5);
     const fusion::RecipeSolver solver(demoData(), randomRoster(random, 30, 60));
     fusion::RecipeRequest request;
-    request.target = busiestTarget().name;
     request.goal = fusion::MaximizeStat {1};
-    std::vector<double> reported;
-    const auto done = solver.solve(request, [&](double share) {
-        reported.push_back(share);
-        return true;
-    });
-    EXPECT_FALSE(done.cancelled);
-    EXPECT_FALSE(done.recipes.empty());
-    ASSERT_GE(reported.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-    EXPECT_EQ(reported.back(), 1.0);
+    for (const std::string &target : {busiestTarget().name, std::string()}) {
+        SCOPED_TRACE("target “" + target + "”");
+        request.target = target;
+        std::vector<double> reported;
+        const auto done = solver.solve(request, [&](double share) {
+            reported.push_back(share);
+            return true;
+        });
+        EXPECT_FALSE(done.cancelled);
+        EXPECT_FALSE(done.recipes.empty());
+        ASSERT_GE(reported.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+        EXPECT_EQ(reported.back(), 1.0);
 
-    const auto stopped = solver.solve(request, [](double) { return false; });
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
+        const auto stopped = solver.solve(request, [](double) { return false; });
+        EXPECT_TRUE(stopped.cancelled);
+        EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
+    }
     request.medicineCap = -1;
     EXPECT_THROW(solver.solve(request), fusion::PlanError);
 }

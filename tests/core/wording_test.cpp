@@ -140,6 +140,36 @@ TEST(Wording, PlansAndTheirShortfallReadAsOneLine)
         "（达不到：最接近的方案差 攻1 敏4）");
 }
 
+// The line every face copies for a recipe: parents by id, 客体2 only when there is one, the
+// plan only when something is fed, the shortfall of a closest plan.
+TEST(Wording, RecipesCopyAsOneLine)
+{
+    fusion::Roster roster;
+    roster.add({0, "岚尾狐", {}, false, ""});
+    roster.add({0, "赤甲龟", {}, false, ""});
+    roster.add({0, "青鳞蛇", {}, true, ""});
+    fusion::Recipe recipe;
+    recipe.main = 0;
+    recipe.sub1 = 1;
+    recipe.target = "岳鸣凤";
+    recipe.probability = 0.625;
+    recipe.egg = {20, 10, 10, 10};
+    recipe.plan.hatched = {20, 10, 10, 10};
+    EXPECT_EQ(fusion::RecipeText(roster, recipe),
+        "#1 岚尾狐 × #2 赤甲龟 → 岳鸣凤 62.5%；宠物蛋 体20 攻10 防10 敏10；不喂药；"
+        "孵化后 体20 攻10 防10 敏10");
+
+    recipe.sub2 = 2;
+    recipe.plan.plan[1][4] = 3;
+    recipe.plan.medicines = 3;
+    recipe.plan.hatched = {20, 25, 10, 10};
+    recipe.plan.shortfall = {0, 1, 0, 0};
+    EXPECT_EQ(fusion::RecipeText(roster, recipe),
+        "#1 岚尾狐 × #2 赤甲龟 + #3 青鳞蛇 → 岳鸣凤 62.5%；宠物蛋 体20 攻10 防10 敏10；"
+        "喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10（达不到：最接近的方案差 攻1）");
+    EXPECT_EQ(fusion::NoRecipeText(""), "用我的宠物融合不出任何融合宠物（或达不到目标）");
+}
+
 TEST(Wording, GridCountSaysWhenATypedCountWasLowered)
 {
     EXPECT_EQ(fusion::MedicineCountText(12, std::nullopt), "已用 12/40");

@@ -3,8 +3,10 @@
 // Usage: karvelin-screenshots <data file> <picture folder> <output folder>
 #include "fusion/random.h"
 #include "ui/application.h"
-#include "ui/assistant/assistantwindow.h"
+#include "fusion/recipe.h"
 #include "fusion/roster.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
@@ -158,6 +160,40 @@ int main(int argc, char *argv[])
         emit edit->editingFinished();
     }
     save(assistant, "assistant-roster.png");
+
+    // The strongest attack that dozen can give, for the fused pet whose front of chance
+    // against attack has the most points: the chart then shows what a lower chance buys.
+    pages->setCurrentIndex(ui::AssistantWindow::RecipePage);
+    const fusion::RecipeSolver solver(
+        *form.dataFile().current(), fusion::RosterFile(rosterPath).load().roster);
+    std::size_t mostPoints = 0;
+    for (const fusion::ReachableFused &fused : solver.reachable()) {
+        fusion::RecipeRequest request;
+        request.target = fused.name;
+        request.goal = fusion::MaximizeStat {1};
+        const std::size_t points = solver.solve(request).front.size();
+        if (points > mostPoints) {
+            mostPoints = points;
+            assistant.findChild<QLineEdit *>("recipeTarget")
+                ->setText(QString::fromStdString(fused.name));
+        }
+    }
+    assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(1);
+    auto *recipes = assistant.findChild<ui::assistant::RecipePage *>("recipePage");
+    click("recipeStart");
+    for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
+        QTest::qWait(50);
+    save(assistant, "assistant-recipe.png");
+    const QSize size = assistant.size();
+    assistant.resize(1280, 860);
+    save(assistant, "assistant-recipe-1280.png");
+    // Any fused pet: each recipe names the one it gives.
+    assistant.findChild<QLineEdit *>("recipeTarget")->clear();
+    click("recipeStart");
+    for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
+        QTest::qWait(50);
+    save(assistant, "assistant-recipe-any.png");
+    assistant.resize(size);
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);

@@ -13,7 +13,10 @@
 #include "fusion/petnames.h"
 #include "fusion/petsearch.h"
 #include "fusion/query.h"
+#include "fusion/recipe.h"
+#include "fusion/roster.h"
 #include "fusion/rule.h"
+#include "fusion/sharecode.h"
 #include "fusion/wording.h"
 #include "petdata/error.h"
 #include "petdata/petdata.h"
@@ -22,12 +25,14 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -135,6 +140,52 @@ bool given(const val &value)
     return !value.isUndefined() && !value.isNull();
 }
 
+// {stat: 0..3}, {total: true} or {reach: [体, 攻, 防, 敏]}.
+fusion::PlanGoal planGoalOf(const val &goal)
+{
+    if (given(goal["reach"]))
+        return fusion::ReachStats {statsOf(goal["reach"])};
+    if (given(goal["stat"]))
+        return fusion::MaximizeStat {goal["stat"].as<int>()};
+    return fusion::MaximizeTotal {};
+}
+
+// Twenty counts laid out like the grid, null or absent for as many as wanted; the whole
+// list absent for no limit at all.
+fusion::MedicineInventory inventoryOf(const val &counts)
+{
+    fusion::MedicineInventory have;
+    if (!given(counts))
+        return have;
+    for (std::size_t cell = 0; cell < 4 * fusion::MedicineGrades; ++cell) {
+        const val count = counts[cell];
+        if (given(count))
+            have[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+                = count.as<std::int32_t>();
+    }
+    return have;
+}
+
+val inventoryArray(const fusion::MedicineInventory &have)
+{
+    val counts = val::array();
+    std::size_t i = 0;
+    for (const auto &row : have)
+        for (const auto &count : row)
+            counts.set(i++, count ? val(*count) : val::null());
+    return counts;
+}
+
+val planCells(const fusion::MedicinePlan &plan)
+{
+    val counts = val::array();
+    std::size_t i = 0;
+    for (const auto &row : plan)
+        for (const std::int32_t count : row)
+            counts.set(i++, count);
+    return counts;
+}
+
 // What 复制 puts on the clipboard: an answer's summary, then one line per entry.
 template <typename Entry, typename Line>
 std::string withLines(std::string text, const std::vector<Entry> &entries, Line &&line)
@@ -142,6 +193,72 @@ std::string withLines(std::string text, const std::vector<Entry> &entries, Line 
     for (const Entry &entry : entries)
         text += "\n" + line(entry);
     return text;
+}
+
+// 我的宠物 as the page keeps it: the core's roster JSON, which every change reads and writes
+// again, so the core alone decides what a roster may hold. An empty text is an empty roster.
+fusion::Roster rosterOf(const std::string &json)
+{
+    return json.empty() ? fusion::Roster {} : fusion::RosterFromJson(json);
+}
+
+// {name, stats, belowLevel80, note} from the page; throws RosterError with the core's
+// reason when the roster cannot keep it.
+fusion::RosterEntry rosterEntryOf(const val &entry)
+{
+    fusion::RosterEntry read {0, entry["name"].as<std::string>(), statsOf(entry["stats"]),
+        entry["belowLevel80"].as<bool>(),
+        given(entry["note"]) ? entry["note"].as<std::string>() : std::string()};
+    if (std::string problem = fusion::RosterEntryProblem(read); !problem.empty())
+        throw fusion::RosterError(problem);
+    return read;
+}
+
+void requireRoomFor(const fusion::Roster &roster, std::size_t more)
+{
+    if (roster.entries.size() + more > fusion::RosterEntryLimit)
+        throw fusion::RosterError("我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
+}
+
+std::vector<fusion::RosterEntry>::iterator entryWithId(fusion::Roster &roster, double id)
+{
+    const auto wanted = static_cast<std::int64_t>(id);
+    const auto at = std::find_if(roster.entries.begin(), roster.entries.end(),
+        [&](const fusion::RosterEntry &entry) { return entry.id == wanted; });
+    if (at == roster.entries.end())
+        throw fusion::RosterError("我的宠物中没有编号为 " + std::to_string(wanted) + " 的宠物");
+    return at;
+}
+
+val changedRoster(const fusion::Roster &roster)
+{
+    val result = val::object();
+    result.set("json", fusion::RosterToJson(roster));
+    return result;
+}
+
+// The value of a recipe the goal ranks it by, as the front's text words it: the stat,
+// the total, or the medicines for targets to reach.
+std::int32_t goalValue(const fusion::PlanGoal &goal, const fusion::Recipe &recipe)
+{
+    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
+        return recipe.plan.hatched[static_cast<std::size_t>(maximize->stat)];
+    if (std::holds_alternative<fusion::MaximizeTotal>(goal)) {
+        std::int32_t total = 0;
+        for (const std::int32_t stat : recipe.plan.hatched)
+            total += stat;
+        return total;
+    }
+    return recipe.plan.medicines;
+}
+
+std::string goalValueName(const fusion::PlanGoal &goal)
+{
+    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
+        return std::string(fusion::StatName(maximize->stat));
+    if (std::holds_alternative<fusion::MaximizeTotal>(goal))
+        return "总和";
+    return "用药";
 }
 
 class Calculator
@@ -550,20 +667,8 @@ public:
     static val bestPlan(const val &egg, const val &goal, const val &inventory, std::int32_t cap)
     {
         return guarded([&] {
-            fusion::PlanGoal planGoal = fusion::MaximizeTotal {};
-            if (given(goal["reach"]))
-                planGoal = fusion::ReachStats {statsOf(goal["reach"])};
-            else if (given(goal["stat"]))
-                planGoal = fusion::MaximizeStat {goal["stat"].as<int>()};
-            fusion::MedicineInventory have;
-            if (given(inventory)) {
-                for (std::size_t cell = 0; cell < 4 * fusion::MedicineGrades; ++cell) {
-                    const val count = inventory[cell];
-                    if (given(count))
-                        have[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
-                            = count.as<std::int32_t>();
-                }
-            }
+            const fusion::PlanGoal planGoal = planGoalOf(goal);
+            const fusion::MedicineInventory have = inventoryOf(inventory);
             const fusion::BestPlan best = fusion::FindBestPlan(statsOf(egg), have, planGoal, cap);
             val result = val::object();
             result.set("plan", planArray(best.plan));
@@ -652,7 +757,315 @@ public:
         });
     }
 
+    // ---- 我的宠物 ----
+
+    // What the table shows of a roster text: {json (normalised), entries: [{id, name,
+    // stats, belowLevel80, note, known, text}], stock: twenty counts or null}.
+    val roster(const std::string &json) const
+    {
+        return guarded([&] {
+            const fusion::Roster read = rosterOf(json);
+            val entries = val::array();
+            for (std::size_t i = 0; i < read.entries.size(); ++i) {
+                const fusion::RosterEntry &entry = read.entries[i];
+                val shown = val::object();
+                shown.set("id", static_cast<double>(entry.id));
+                shown.set("name", entry.name);
+                shown.set("stats", array(entry.stats));
+                shown.set("belowLevel80", entry.belowLevel80);
+                shown.set("note", entry.note);
+                shown.set("known", fusion::IsKnownPet(*m_data, entry));
+                shown.set("text", fusion::RosterPetText(entry));
+                entries.set(i, shown);
+            }
+            val result = changedRoster(read);
+            result.set("entries", entries);
+            result.set("stock", inventoryArray(read.stock));
+            return result;
+        });
+    }
+
+    // What the player reads when the roster kept from the last visit could not be read
+    // and was kept aside under the key place.
+    static std::string rosterKeptAside(const std::string &reason, const std::string &place)
+    {
+        return reason + "\n原来的内容已另存为“" + place + "”，我的宠物从空白开始。";
+    }
+
+    // A pet of the data file added with the stats and flag given: {json, id}.
+    val rosterAdd(const std::string &json, const val &entry) const
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            fusion::RosterEntry added = rosterEntryOf(entry);
+            if (!fusion::IsKnownPet(*m_data, added))
+                throw fusion::RosterError(fusion::UnknownPetText(added.name));
+            requireRoomFor(changed, 1);
+            const std::int64_t id = changed.add(std::move(added));
+            val result = changedRoster(changed);
+            result.set("id", static_cast<double>(id));
+            return result;
+        });
+    }
+
+    // The entry with id takes entry's name, stats, flag and note, keeping its id and place.
+    static val rosterEdit(const std::string &json, double id, const val &entry)
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            fusion::RosterEntry edited = rosterEntryOf(entry);
+            const auto at = entryWithId(changed, id);
+            edited.id = at->id;
+            *at = std::move(edited);
+            return changedRoster(changed);
+        });
+    }
+
+    // {json, index}: index is where the entry stood, for putting it back.
+    static val rosterRemove(const std::string &json, double id)
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            const auto at = entryWithId(changed, id);
+            const double index = static_cast<double>(at - changed.entries.begin());
+            changed.entries.erase(at);
+            val result = changedRoster(changed);
+            result.set("index", index);
+            return result;
+        });
+    }
+
+    // Undoes a removal: the entry comes back with its id, at index (or last).
+    static val rosterRestore(const std::string &json, double id, const val &entry, double index)
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            fusion::RosterEntry restored = rosterEntryOf(entry);
+            restored.id = static_cast<std::int64_t>(id);
+            if (restored.id < 1 || restored.id >= changed.nextId || changed.find(restored.id))
+                throw fusion::RosterError(
+                    "无法撤销：编号 " + std::to_string(restored.id) + " 已被占用");
+            requireRoomFor(changed, 1);
+            const auto place
+                = std::min(static_cast<std::size_t>(std::max(index, 0.0)), changed.entries.size());
+            changed.entries.insert(
+                changed.entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(restored));
+            return changedRoster(changed);
+        });
+    }
+
+    // The medicine stock: twenty counts, null for unlimited.
+    static val rosterSetStock(const std::string &json, const val &counts)
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            changed.stock = inventoryOf(counts);
+            for (const auto &row : changed.stock)
+                for (const auto &count : row)
+                    if (count && (*count < 0 || *count > fusion::RosterStockLimit))
+                        throw fusion::RosterError(
+                            "每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
+            return changedRoster(changed);
+        });
+    }
+
+    // An import file's bytes (JSON, or CSV in UTF-8 or GB18030), all or nothing:
+    // {json, imported}, or the core's message listing every bad line.
+    static val rosterImport(const std::string &json, const std::string &bytes)
+    {
+        return guarded([&] {
+            fusion::Roster changed = rosterOf(json);
+            const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
+            if (changed.entries.size() + entries.size() > fusion::RosterEntryLimit)
+                throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
+                    + "只，没有导入任何宠物");
+            for (const fusion::RosterEntry &entry : entries)
+                changed.add(entry);
+            val result = changedRoster(changed);
+            result.set("imported", static_cast<double>(entries.size()));
+            return result;
+        });
+    }
+
+    // {text}: the roster file's JSON, or CSV with a byte-order mark as spreadsheets read it.
+    static val rosterExport(const std::string &json, bool csv)
+    {
+        return guarded([&] {
+            const fusion::Roster read = rosterOf(json);
+            val result = val::object();
+            result.set("text", csv ? fusion::RosterToCsv(read) : fusion::RosterToJson(read));
+            return result;
+        });
+    }
+
+    // ---- 最强配方 ----
+
+    // Every fused pet the roster can make: {fused: [{name, probability, chanceText, pairs}]}.
+    val reachable(const std::string &json) const
+    {
+        return guarded([&] {
+            const fusion::RecipeSolver solver(*m_data, rosterOf(json));
+            val list = val::array();
+            std::size_t i = 0;
+            for (const fusion::ReachableFused &pet : solver.reachable()) {
+                val entry = val::object();
+                entry.set("name", pet.name);
+                entry.set("probability", pet.probability);
+                entry.set("chanceText", fusion::ChanceText(pet.probability));
+                entry.set("pairs", static_cast<double>(pet.pairs));
+                list.set(i++, entry);
+            }
+            val result = val::object();
+            result.set("fused", list);
+            return result;
+        });
+    }
+
+    // request: {target ('' for any), goal (as bestPlan's), cap, minChance (0..1), useSub2,
+    // top}; progress(done) is called as the search goes on. Answers {recipes, front,
+    // frontText, valueName, summary}; each recipe with the texts the table shows, its
+    // copy line and its share code. A front point beyond the best top is appended to
+    // recipes, as karvelin-cli lists it.
+    val solve(const std::string &json, const val &request, const val &progress) const
+    {
+        return guarded([&] {
+            fusion::RecipeRequest asked;
+            asked.target = request["target"].as<std::string>();
+            asked.goal = planGoalOf(request["goal"]);
+            asked.medicineCap = request["cap"].as<std::int32_t>();
+            asked.minChance = request["minChance"].as<double>();
+            asked.useSub2 = request["useSub2"].as<bool>();
+            asked.top = request["top"].as<std::uint32_t>();
+            const fusion::RecipeSolver solver(*m_data, rosterOf(json));
+            const fusion::RecipeResult found = solver.solve(asked, [&](double done) {
+                if (given(progress))
+                    progress(done);
+                return true;
+            });
+
+            std::vector<const fusion::Recipe *> listed;
+            for (const fusion::Recipe &recipe : found.recipes)
+                listed.push_back(&recipe);
+            val front = val::array();
+            for (std::size_t i = 0; i < found.front.size(); ++i) {
+                const fusion::Recipe &point = found.front[i];
+                auto at = std::find_if(listed.begin(), listed.end(),
+                    [&](const fusion::Recipe *recipe) { return *recipe == point; });
+                if (at == listed.end()) {
+                    listed.push_back(&point);
+                    at = listed.end() - 1;
+                }
+                val shown = val::object();
+                shown.set("probability", point.probability);
+                shown.set("chanceText", fusion::ChanceText(point.probability));
+                shown.set("value", goalValue(asked.goal, point));
+                shown.set("recipe", static_cast<double>(at - listed.begin()));
+                front.set(i, shown);
+            }
+            val recipes = val::array();
+            for (std::size_t i = 0; i < listed.size(); ++i)
+                recipes.set(i, recipeView(solver.roster(), *listed[i]));
+            val result = val::object();
+            result.set("recipes", recipes);
+            result.set("ranked", static_cast<double>(found.recipes.size()));
+            result.set("front", front);
+            result.set("frontText", fusion::RecipeFrontText(asked.goal, found.front));
+            result.set("valueName", goalValueName(asked.goal));
+            result.set("goalName", fusion::GoalName(asked.goal));
+            if (found.recipes.empty())
+                result.set("summary", fusion::NoRecipeText(asked.target));
+            return result;
+        });
+    }
+
+    // ---- Share codes ----
+
+    // The code of a setup as the page holds it: {parents: [{name, stats, belowLevel80} or
+    // null] ×3, cells: the grid's twenty texts, target}. Answers {code}.
+    static val shareCode(const val &setup)
+    {
+        return guarded([&] {
+            fusion::SharedSetup shared;
+            for (std::size_t i = 0; i < shared.parents.size(); ++i) {
+                const val parent = setup["parents"][i];
+                if (given(parent))
+                    shared.parents[i] = fusion::SharedPet {parent["name"].as<std::string>(),
+                        statsOf(parent["stats"]), parent["belowLevel80"].as<bool>()};
+            }
+            shared.grid = fusion::MedicinePlanFromTexts(medicineTextsOf(setup["cells"]));
+            if (given(setup["target"]))
+                shared.target = setup["target"].as<std::string>();
+            val result = val::object();
+            result.set("code", fusion::EncodeShareCode(shared));
+            return result;
+        });
+    }
+
+    // A code or a whole link, decoded and checked against the data file before anything
+    // is shown: {parents: [{name, series, stats, belowLevel80} or null] ×3, plan: twenty
+    // counts, target}, or {error} with the whole code refused.
+    val openShareCode(const std::string &text) const
+    {
+        return guarded([&] {
+            const fusion::SharedSetup shared = fusion::DecodeShareCode(text);
+            fusion::CheckSharedSetup(*m_data, shared);
+            return setupView(shared);
+        });
+    }
+
 private:
+    val setupView(const fusion::SharedSetup &shared) const
+    {
+        val parents = val::array();
+        for (std::size_t i = 0; i < shared.parents.size(); ++i) {
+            const auto &parent = shared.parents[i];
+            if (!parent) {
+                parents.set(i, val::null());
+                continue;
+            }
+            val shown = val::object();
+            shown.set("name", parent->name);
+            shown.set("series", listEntryOf(parent->name, false));
+            shown.set("stats", array(parent->stats));
+            shown.set("belowLevel80", parent->belowLevel80);
+            parents.set(i, shown);
+        }
+        val result = val::object();
+        result.set("parents", parents);
+        result.set("plan", planCells(shared.grid));
+        result.set("target", shared.target);
+        return result;
+    }
+
+    val recipeView(const fusion::Roster &roster, const fusion::Recipe &recipe) const
+    {
+        const auto &entries = roster.entries;
+        auto pet = [&](std::size_t at) {
+            val shown = val::object();
+            shown.set("id", static_cast<double>(entries[at].id));
+            shown.set("text", fusion::RosterPetText(entries[at]));
+            return shown;
+        };
+        val shown = val::object();
+        shown.set("target", recipe.target);
+        shown.set("main", pet(recipe.main));
+        shown.set("sub1", pet(recipe.sub1));
+        shown.set("sub2", recipe.sub2 ? pet(*recipe.sub2) : val::null());
+        shown.set("probability", recipe.probability);
+        shown.set("chanceText", fusion::ChanceText(recipe.probability));
+        shown.set("egg", array(recipe.egg));
+        shown.set("eggText", fusion::StatsText(recipe.egg));
+        shown.set("plan", planCells(recipe.plan.plan));
+        shown.set("planText", fusion::PlanFeedText(recipe.plan.plan));
+        shown.set("medicines", recipe.plan.medicines);
+        shown.set("hatched", array(recipe.plan.hatched));
+        shown.set("hatchedText", fusion::StatsText(recipe.plan.hatched));
+        shown.set("copyText", fusion::RecipeText(roster, recipe));
+        shown.set("share",
+            fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target)));
+        return shown;
+    }
+
     const fusion::PetSearch &petSearch()
     {
         if (!m_search)
@@ -690,5 +1103,18 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("bestPlan", &Calculator::bestPlan)
         .function("search", &Calculator::search)
         .function("resolvePet", &Calculator::resolvePet)
-        .function("rules", &Calculator::rules);
+        .function("rules", &Calculator::rules)
+        .function("roster", &Calculator::roster)
+        .class_function("rosterKeptAside", &Calculator::rosterKeptAside)
+        .function("rosterAdd", &Calculator::rosterAdd)
+        .class_function("rosterEdit", &Calculator::rosterEdit)
+        .class_function("rosterRemove", &Calculator::rosterRemove)
+        .class_function("rosterRestore", &Calculator::rosterRestore)
+        .class_function("rosterSetStock", &Calculator::rosterSetStock)
+        .class_function("rosterImport", &Calculator::rosterImport)
+        .class_function("rosterExport", &Calculator::rosterExport)
+        .function("reachable", &Calculator::reachable)
+        .function("solve", &Calculator::solve)
+        .class_function("shareCode", &Calculator::shareCode)
+        .function("openShareCode", &Calculator::openShareCode);
 }

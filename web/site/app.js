@@ -310,7 +310,15 @@ function resolveTyped(panel) {
 }
 
 function showResolution(panel, text, choices) {
-  const place = panel.resolution;
+  showChoices(panel.resolution, text, choices, (name, series) => {
+    selectPet(panel, name, series);
+    panel.typed.value = '';
+  });
+}
+
+// The core's words about a name typed and, when it could mean several pets, a button
+// for each; onChoice(name, series) picks one.
+function showChoices(place, text, choices, onChoice) {
   const parts = [];
   if (text !== '')
     parts.push(note(text));
@@ -321,10 +329,7 @@ function showResolution(panel, text, choices) {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = choice.name;
-      button.addEventListener('click', action('pickChoice', () => {
-        selectPet(panel, choice.name, choice.series);
-        panel.typed.value = '';
-      }));
+      button.addEventListener('click', action('pickChoice', () => onChoice(choice.name, choice.series)));
       list.append(button);
     }
     parts.push(list);
@@ -454,7 +459,11 @@ function table(headers, rows, pick) {
   const body = element.createTBody();
   rows.forEach((cells, i) => {
     const row = body.insertRow();
-    cells.forEach((cell) => { row.insertCell().textContent = String(cell); });
+    cells.forEach((cell, c) => {
+      const place = row.insertCell();
+      place.textContent = String(cell);
+      place.dataset.label = headers[c];
+    });
     if (pick) {
       row.tabIndex = 0;
       row.addEventListener('click', action('pickRow', () => pick(i)));
@@ -697,6 +706,515 @@ function showSearch() {
     list.replaceChildren(Object.assign(document.createElement('li'), { textContent: result.summary }));
 }
 
+// ---- 我的宠物 ----
+
+// The roster as the core writes it (its JSON text): the core checks every change, so
+// the page only keeps the text and shows what the core reads from it.
+let rosterJson = '';
+const removedEntries = []; // {id, entry, index}, the last removal last, for 撤销删除
+
+function rosterStatus(text) {
+  $('#roster-status').textContent = text;
+}
+
+// A roster the core answered for: kept, stored for the next visit, shown; a search
+// that ran on the old one is no longer the player's.
+async function commitRoster(json) {
+  rosterJson = json;
+  cancelRecipe();
+  showRoster();
+  try {
+    await storage.save('roster', rosterJson);
+  } catch {
+    rosterStatus('浏览器不让保存：我的宠物只在这次打开时有效');
+  }
+}
+
+// Answers the roster's view, or null after an error box.
+function rosterView() {
+  const view = calculator.roster(rosterJson);
+  return accepted(view) ? view : null;
+}
+
+function showRoster() {
+  const view = rosterView();
+  if (!view)
+    return;
+  const table = document.createElement('table');
+  table.className = 'list roster';
+  const head = table.createTHead().insertRow();
+  ['编号', '名', ...constants.statNames, '80级以下', '备注', ''].forEach((h) => {
+    const th = document.createElement('th');
+    th.textContent = h;
+    head.append(th);
+  });
+  const body = table.createTBody();
+  for (const entry of view.entries) {
+    const row = body.insertRow();
+    row.dataset.id = String(entry.id);
+    row.classList.toggle('unknown', !entry.known);
+    if (!entry.known)
+      row.title = '数据文件中没有，不参与配方';
+    row.insertCell().textContent = String(entry.id);
+    const name = Object.assign(document.createElement('input'), { type: 'text', value: entry.name, className: 'name' });
+    name.setAttribute('aria-label', `#${entry.id} 名`);
+    row.insertCell().append(name);
+    entry.stats.forEach((value, s) => {
+      const input = Object.assign(document.createElement('input'), { type: 'number', min: 0, max: StatMaximum, value, className: 'stat' });
+      input.setAttribute('aria-label', `#${entry.id} ${constants.statNames[s]}`);
+      row.insertCell().append(input);
+    });
+    const low = Object.assign(document.createElement('input'), { type: 'checkbox', checked: entry.belowLevel80, className: 'low' });
+    low.setAttribute('aria-label', `#${entry.id} 80级以下`);
+    row.insertCell().append(low);
+    const remark = Object.assign(document.createElement('input'), { type: 'text', value: entry.note, className: 'note-text' });
+    remark.setAttribute('aria-label', `#${entry.id} 备注`);
+    row.insertCell().append(remark);
+    const remove = Object.assign(document.createElement('button'), { type: 'button', textContent: '删除', className: 'remove' });
+    remove.addEventListener('click', action('rosterRemove', () => removeRosterEntry(entry)));
+    row.insertCell().append(remove);
+    row.addEventListener('change', action('rosterEdit', () => editRosterEntry(entry, row)));
+  }
+  $('#roster-table').replaceChildren(table);
+  if (view.entries.length === 0)
+    $('#roster-table').replaceChildren(note('我的宠物还是空的：在上面添加，或导入一个文件。'));
+  rosterStatus(`${view.entries.length} 只`);
+  showStock(view.stock);
+  showReachable();
+}
+
+function showStock(stock) {
+  const inputs = [...document.querySelectorAll('#roster-stock tbody input')];
+  inputs.forEach((input, i) => {
+    if (document.activeElement !== input)
+      input.value = stock[i] === null ? '' : String(stock[i]);
+  });
+}
+
+// A name typed for a pet: the pet it names or the only parent pet found; otherwise the
+// core's words (and the pets it could mean) are shown and nothing is used.
+function resolvedParent(text, place, onChoice) {
+  const result = calculator.resolvePet(text.trim(), false);
+  if (!accepted(result))
+    return null;
+  showChoices(place, result.text, result.choices, onChoice);
+  return result.resolved ? result.name : null;
+}
+
+function addRosterEntry(entry) {
+  const result = calculator.rosterAdd(rosterJson, entry);
+  if (!accepted(result))
+    return false;
+  commitRoster(result.json);
+  rosterStatus(`已加入我的宠物：#${result.id} ${entry.name}`);
+  return true;
+}
+
+function addTypedPet() {
+  const typed = $('#roster-name');
+  const place = $('#roster-resolution');
+  const name = resolvedParent(typed.value, place, (chosen) => {
+    typed.value = chosen;
+    showChoices(place, '', [], null);
+  });
+  if (name === null)
+    return;
+  const entry = {
+    name,
+    stats: readStats([...document.querySelectorAll('.roster-add .roster-stats input')]),
+    belowLevel80: $('#roster-low').checked,
+    note: $('#roster-note').value,
+  };
+  if (addRosterEntry(entry)) {
+    typed.value = '';
+    $('#roster-note').value = '';
+  }
+}
+
+// "加入我的宠物" for a panel: its pet with the stats and flag the panel shows now.
+function addPanelPet(panel) {
+  const name = pickedName(panel);
+  if (name === '') {
+    rosterStatus(`请先在${panel.section.dataset.caption}选好宠物。`);
+    return;
+  }
+  addRosterEntry({ name, stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked, note: '' });
+}
+
+// A cell edited: the row as it reads now, or put back as it was when the core refuses it.
+function editRosterEntry(entry, row) {
+  const typed = $('input.name', row).value;
+  let name = entry.name;
+  if (typed.trim() !== entry.name) {
+    const result = calculator.resolvePet(typed.trim(), false);
+    if (!accepted(result))
+      return;
+    if (!result.resolved) {
+      showRoster();
+      critical(result.text);
+      return;
+    }
+    name = result.name;
+  }
+  const edited = {
+    name,
+    stats: [...row.querySelectorAll('input.stat')].map((input) => Number.parseInt(input.value, 10)),
+    belowLevel80: $('input.low', row).checked,
+    note: $('input.note-text', row).value,
+  };
+  if (edited.stats.some((value) => Number.isNaN(value)))
+    edited.stats = edited.stats.map((value, s) => (Number.isNaN(value) ? entry.stats[s] : value));
+  const result = core.Calculator.rosterEdit(rosterJson, entry.id, edited);
+  if (!accepted(result)) {
+    showRoster();
+    return;
+  }
+  commitRoster(result.json);
+}
+
+function removeRosterEntry(entry) {
+  const result = core.Calculator.rosterRemove(rosterJson, entry.id);
+  if (!accepted(result))
+    return;
+  removedEntries.push({ id: entry.id, entry, index: result.index });
+  $('#roster-undo').disabled = false;
+  commitRoster(result.json);
+  rosterStatus(`已删除 #${entry.id} ${entry.name}（可撤销）`);
+}
+
+function undoRemoval() {
+  const removed = removedEntries.pop();
+  $('#roster-undo').disabled = removedEntries.length === 0;
+  if (!removed)
+    return;
+  const result = core.Calculator.rosterRestore(rosterJson, removed.id, removed.entry, removed.index);
+  if (!accepted(result))
+    return;
+  commitRoster(result.json);
+  rosterStatus(`已恢复 #${removed.id} ${removed.entry.name}`);
+}
+
+function editStock() {
+  const counts = [...document.querySelectorAll('#roster-stock tbody input')]
+    .map((input) => (input.value === '' ? null : Number.parseInt(input.value, 10)));
+  const result = core.Calculator.rosterSetStock(rosterJson, counts);
+  if (!accepted(result)) {
+    showRoster();
+    return;
+  }
+  commitRoster(result.json);
+}
+
+async function importRoster(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const result = core.Calculator.rosterImport(rosterJson, bytes);
+  if (!accepted(result))
+    return;
+  await commitRoster(result.json);
+  rosterStatus(`已导入 ${result.imported} 只宠物`);
+}
+
+function exportRoster(csv) {
+  const result = core.Calculator.rosterExport(rosterJson, csv);
+  if (!accepted(result))
+    return;
+  const blob = new Blob([result.text], { type: csv ? 'text/csv' : 'application/json' });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = csv ? '我的宠物.csv' : '我的宠物.json';
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The roster kept from the last visit. One the core cannot read is kept aside under a
+// key of its own, never overwritten, and the player is told; the page starts empty.
+async function loadRoster() {
+  let kept;
+  try {
+    kept = await storage.load('roster');
+  } catch {
+    kept = undefined;
+  }
+  if (typeof kept === 'string' && kept !== '') {
+    const view = calculator.roster(kept);
+    if (view.error === undefined) {
+      rosterJson = view.json;
+    } else {
+      const aside = `roster.unreadable-${new Date().toISOString()}`;
+      try {
+        await storage.save(aside, kept);
+        await storage.remove('roster');
+        critical(core.Calculator.rosterKeptAside(view.error, aside));
+      } catch {
+        critical(view.error);
+      }
+    }
+  }
+  showRoster();
+}
+
+// ---- 最强配方 ----
+
+let rosterLoaded = false;
+let dataBytes = new Uint8Array(); // the data file the page uses, for the worker's copy
+let recipeWorker = null;
+let recipeSerial = 0;
+let solving = false;
+let shownRecipes = null; // the answer shown: {recipes, selected}
+
+// The fused pets the roster can make, for the target list; the pet picked stays picked.
+function showReachable() {
+  const select = $('#recipe-target');
+  const picked = select.value;
+  const result = calculator.reachable(rosterJson);
+  if (!accepted(result))
+    return;
+  const options = [new Option('任意', '')];
+  for (const pet of result.fused)
+    options.push(new Option(`${pet.name}（${pet.chanceText}，${pet.pairs} 对）`, pet.name));
+  select.replaceChildren(...options);
+  select.value = result.fused.some((pet) => pet.name === picked) ? picked : '';
+}
+
+// As many recipes as karvelin-cli recipe lists by default.
+const RecipeTop = 20;
+
+function recipeRequest() {
+  const goal = $('#recipe-goal').value;
+  let planGoalValue;
+  if (goal === 'total')
+    planGoalValue = { total: true };
+  else if (goal === 'reach')
+    planGoalValue = { reach: [...document.querySelectorAll('#recipe-targets input')].map((i) => Number.parseInt(i.value, 10) || 0) };
+  else
+    planGoalValue = { stat: Number(goal) };
+  const cap = Number.parseInt($('#recipe-cap').value, 10);
+  const minChance = Number.parseFloat($('#recipe-min-chance').value);
+  return {
+    target: $('#recipe-target').value,
+    goal: planGoalValue,
+    cap: Number.isNaN(cap) ? constants.medicineCountCap : cap,
+    minChance: Number.isNaN(minChance) ? 0 : Math.min(Math.max(minChance, 0), 100) / 100,
+    useSub2: $('#recipe-sub2').checked,
+    top: RecipeTop,
+  };
+}
+
+function recipeWorkerReady() {
+  if (recipeWorker)
+    return recipeWorker;
+  recipeWorker = new Worker('recipeworker.js', { type: 'module' });
+  recipeWorker.addEventListener('message', ({ data: message }) => {
+    if (message.serial !== recipeSerial)
+      return;
+    if (message.type === 'progress')
+      $('#recipe-progress').value = message.done;
+    else if (message.type === 'solved') {
+      action('recipeShow', () => { stopSolving(); showRecipes(message.result); })();
+      // From 开始 to the answer on screen, a new worker's start included.
+      timings.actions.recipeSolved = performance.now() - recipeStarted;
+    }
+  });
+  recipeWorker.addEventListener('error', (event) => {
+    stopSolving();
+    critical(event.message || '无法启动计算');
+  });
+  recipeWorker.postMessage({ type: 'load', bytes: dataBytes });
+  return recipeWorker;
+}
+
+function setSolving(on) {
+  solving = on;
+  $('#button-recipe').disabled = on;
+  $('#button-recipe-cancel').disabled = !on;
+  $('#recipe-progress').hidden = !on;
+}
+
+function stopSolving() {
+  setSolving(false);
+}
+
+let recipeStarted = 0;
+function startRecipe() {
+  recipeStarted = performance.now();
+  const worker = recipeWorkerReady();
+  recipeSerial += 1;
+  $('#recipe-progress').value = 0;
+  setSolving(true);
+  $('#recipe-result').replaceChildren(note('正在计算…'));
+  worker.postMessage({ type: 'solve', serial: recipeSerial, roster: rosterJson, request: recipeRequest() });
+}
+
+// 取消, a new data file or a changed roster: the worker is ended mid-search and a fresh
+// one starts with the next search.
+function cancelRecipe() {
+  if (!solving)
+    return;
+  recipeSerial += 1;
+  recipeWorker?.terminate();
+  recipeWorker = null;
+  setSolving(false);
+  $('#recipe-result').replaceChildren(note('已取消。'));
+}
+
+function forgetRecipeWorker() {
+  cancelRecipe();
+  recipeWorker?.terminate();
+  recipeWorker = null;
+}
+
+function showRecipes(result) {
+  const place = $('#recipe-result');
+  shownRecipes = null;
+  if (!accepted(result)) {
+    place.replaceChildren();
+    return;
+  }
+  if (result.ranked === 0) {
+    place.replaceChildren(note(result.summary));
+    return;
+  }
+  const ranked = result.recipes.slice(0, result.ranked);
+  const anyTarget = $('#recipe-target').value === '';
+  shownRecipes = { recipes: result.recipes, selected: 0 };
+  const headers = ['名次', ...(anyTarget ? ['融宠'] : []), '主体', '客体1', '客体2', '概率', '宠物蛋', '喂药', '药数', '孵化后'];
+  const rows = ranked.map((r, i) => [String(i + 1), ...(anyTarget ? [r.target] : []), r.main.text, r.sub1.text,
+    r.sub2 ? r.sub2.text : '无', r.chanceText, r.eggText, r.planText, String(r.medicines), r.hatchedText]);
+  const list = table(headers, rows, (i) => selectRecipe(i));
+  list.classList.add('recipes');
+  const buttons = document.createElement('div');
+  buttons.className = 'row';
+  const apply = Object.assign(document.createElement('button'), { type: 'button', id: 'button-recipe-apply', textContent: '放进计算器' });
+  apply.addEventListener('click', action('recipeApply', applySelectedRecipe));
+  const share = Object.assign(document.createElement('button'), { type: 'button', id: 'button-recipe-share', textContent: '复制分享链接' });
+  share.addEventListener('click', () => copyShareLink(shownRecipes.recipes[shownRecipes.selected].share));
+  const chosen = Object.assign(document.createElement('span'), { className: 'chosen' });
+  buttons.append(apply, share, chosen);
+  const front = note(`概率与目标：${result.frontText}`);
+  front.classList.add('front-text');
+  place.replaceChildren(copyBar(ranked.map((r) => r.copyText).join('\n')), note(result.goalName), list, buttons,
+    frontChart(result), front);
+  selectRecipe(0);
+}
+
+function selectRecipe(i) {
+  shownRecipes.selected = i;
+  $('#recipe-result table.recipes tbody').querySelectorAll('tr').forEach((row, r) => row.classList.toggle('selected', r === i));
+  $('#recipe-result .chosen').textContent = `第 ${i + 1} 名`;
+}
+
+function applySelectedRecipe() {
+  const recipe = shownRecipes?.recipes[shownRecipes.selected];
+  if (!recipe)
+    return;
+  const setup = calculator.openShareCode(recipe.share);
+  if (accepted(setup))
+    applySetup(setup);
+}
+
+// The front as a small chart: the chance across, the goal's value up; each point is a
+// recipe, labelled with its value and chance.
+function frontChart(result) {
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const make = (tag, attributes, text) => {
+    const element = document.createElementNS(svgNs, tag);
+    Object.entries(attributes).forEach(([key, value]) => element.setAttribute(key, String(value)));
+    if (text !== undefined)
+      element.textContent = text;
+    return element;
+  };
+  const width = 320;
+  const height = 170;
+  const left = 40;
+  const right = 16;
+  const top = 18;
+  const bottom = 30;
+  const values = result.front.map((point) => point.value);
+  const low = Math.min(...values);
+  const high = Math.max(...values);
+  const span = high > low ? high - low : 1;
+  const x = (p) => left + p * (width - left - right);
+  const y = (v) => (high > low ? top + (1 - (v - low) / span) * (height - top - bottom) : (top + height - bottom) / 2);
+  const svg = make('svg', { viewBox: `0 0 ${width} ${height}`, class: 'front-chart', role: 'img',
+    'aria-label': `概率与${result.valueName}` });
+  svg.append(make('line', { x1: left, y1: height - bottom, x2: width - right, y2: height - bottom, class: 'axis' }));
+  svg.append(make('line', { x1: left, y1: top - 6, x2: left, y2: height - bottom, class: 'axis' }));
+  svg.append(make('text', { x: width - right, y: height - 6, 'text-anchor': 'end', class: 'axis-name' }, '概率'));
+  svg.append(make('text', { x: 4, y: 12, class: 'axis-name' }, result.valueName));
+  for (const [p, label] of [[0, '0%'], [0.5, '50%'], [1, '100%']])
+    svg.append(make('text', { x: x(p), y: height - bottom + 14, 'text-anchor': 'middle', class: 'tick' }, label));
+  for (const v of new Set([low, high]))
+    svg.append(make('text', { x: left - 4, y: y(v) + 4, 'text-anchor': 'end', class: 'tick' }, String(v)));
+  const points = result.front.map((point) => [x(point.probability), y(point.value)]);
+  svg.append(make('polyline', { points: points.map((p) => p.join(',')).join(' '), class: 'front-line' }));
+  result.front.forEach((point, i) => {
+    const [px, py] = points[i];
+    const dot = make('circle', { cx: px, cy: py, r: 4, class: 'front-point' });
+    dot.append(make('title', {}, `${point.chanceText} · ${result.valueName}${point.value}`));
+    svg.append(dot);
+    const anchor = px > width / 2 ? 'end' : 'start';
+    svg.append(make('text', { x: px + (anchor === 'end' ? -6 : 6), y: py - 6, 'text-anchor': anchor, class: 'point-label' },
+      `${result.valueName}${point.value} · ${point.chanceText}`));
+  });
+  return svg;
+}
+
+// ---- Share links ----
+
+// Puts a setup into the calculator's panels, each as the player would pick it and then
+// with the shared stats and flag; a parent the setup leaves out is emptied.
+function applySetup(setup) {
+  [pets.main, pets.sub1, pets.sub2].forEach((panel, i) => {
+    const parent = setup.parents[i];
+    if (parent === null) {
+      clearPanel(panel);
+      panel.belowLevel80.checked = false;
+      return;
+    }
+    selectPet(panel, parent.name, parent.series);
+    writeStats(panel.stats, parent.stats);
+    panel.belowLevel80.checked = parent.belowLevel80;
+  });
+  if (setup.target !== '')
+    selectFusedPet(setup.target);
+  gridInputs().forEach((input, i) => { input.value = String(setup.plan[i]); });
+  showMedicineCount(null);
+  showLines($('#egg-shares'), []);
+  pets.main.section.scrollIntoView({ block: 'start' });
+}
+
+function currentShareCode() {
+  const parent = (panel) => (pickedName(panel) === '' ? null
+    : { name: pickedName(panel), stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked });
+  const result = core.Calculator.shareCode({ parents: [parent(pets.main), parent(pets.sub1), parent(pets.sub2)], cells: gridCells(), target: '' });
+  return accepted(result) ? result.code : null;
+}
+
+function shareLink(code) {
+  return `${location.origin}${location.pathname}#r=${code}`;
+}
+
+async function copyShareLink(code) {
+  if (code === null)
+    return;
+  const link = shareLink(code);
+  await copyToClipboard(link);
+  const done = $('#share-done');
+  done.textContent = `已复制：${link}`;
+  done.hidden = false;
+}
+
+// "#r=CODE" in the address: the setup it carries, checked whole before anything changes.
+function openSharedLink() {
+  if (!location.hash.startsWith('#r='))
+    return;
+  const setup = calculator.openShareCode(location.hash);
+  if (accepted(setup))
+    applySetup(setup);
+}
+
 // ---- Data file and pictures ----
 
 function fillSeriesLists(loaded) {
@@ -711,6 +1229,8 @@ function useDataFile(bytes) {
   const loaded = calculator.load(bytes);
   if (!accepted(loaded))
     return false;
+  dataBytes = bytes;
+  forgetRecipeWorker();
   fillSeriesLists(loaded);
   $('#search-hits').replaceChildren();
   // The lists start empty again, so nothing picked is explained.
@@ -718,6 +1238,9 @@ function useDataFile(bytes) {
   showHatchWords([]);
   showLines($('#egg-shares'), []);
   showRules();
+  // Which owned pets the file knows, and what they make, may change with it.
+  if (rosterLoaded)
+    showRoster();
   return true;
 }
 
@@ -864,6 +1387,43 @@ function setUp() {
     openPictureFolder(files);
   });
   $('#demo-data').addEventListener('click', () => restoreDemo());
+  setUpOwned();
+}
+
+function setUpOwned() {
+  const stats = $('.roster-add .roster-stats');
+  constants.statNames.forEach((c) => stats.append(statBox(c, 0)));
+  $('#roster-add').addEventListener('click', action('rosterAdd', addTypedPet));
+  $('#roster-name').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter')
+      action('rosterAdd', addTypedPet)();
+  });
+  document.querySelectorAll('.roster-from-panel').forEach((button) => {
+    button.addEventListener('click', action('rosterAdd', () => addPanelPet(pets[button.dataset.panel])));
+  });
+  $('#roster-undo').addEventListener('click', action('rosterUndo', undoRemoval));
+  $('#roster-import').addEventListener('change', (event) => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file)
+      importRoster(file).catch((error) => critical(String(error && error.message ? error.message : error)));
+  });
+  $('#roster-export-json').addEventListener('click', action('rosterExport', () => exportRoster(false)));
+  $('#roster-export-csv').addEventListener('click', action('rosterExport', () => exportRoster(true)));
+  buildGrid($('#roster-stock'), '', '库存');
+  document.querySelectorAll('#roster-stock tbody input').forEach((input) => { input.placeholder = '不限'; });
+  $('#roster-stock').addEventListener('beforeinput', refuseNonDigits);
+  $('#roster-stock').addEventListener('change', action('rosterStock', editStock));
+
+  const cap = $('#recipe-cap');
+  cap.value = String(constants.medicineCountCap);
+  cap.max = String(constants.planMedicineCapLimit);
+  [...$('#recipe-goal').options].forEach((option, i) => { option.textContent = constants.goalNames[i]; });
+  $('#recipe-goal').addEventListener('change', () => { $('#recipe-targets').hidden = $('#recipe-goal').value !== 'reach'; });
+  $('#button-recipe').addEventListener('click', action('recipe', startRecipe));
+  $('#button-recipe-cancel').addEventListener('click', action('recipeCancel', cancelRecipe));
+  $('#button-share').addEventListener('click', () => copyShareLink(currentShareCode()));
+  window.addEventListener('hashchange', action('shareLink', openSharedLink));
 }
 
 async function start() {
@@ -894,6 +1454,9 @@ async function start() {
     await loadDemoData();
     setStatus('数据：示例数据');
   }
+  await loadRoster();
+  rosterLoaded = true;
+  action('shareLink', openSharedLink)();
   timings.interactive = performance.now();
   document.body.dataset.ready = 'true';
 

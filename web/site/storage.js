@@ -1,4 +1,4 @@
-// The player's own data file and pictures, kept in the browser for the next visit.
+// The player's own data file, pictures and pets, kept in the browser for the next visit.
 const DatabaseName = 'karvelin';
 const StoreName = 'files';
 
@@ -26,7 +26,8 @@ async function run(mode, work) {
   }
 }
 
-// Keys: 'data' ({name, bytes}), 'pictures' (Map of file name to Blob).
+// Keys: 'data' ({name, bytes}), 'pictures' (Map of file name to Blob), 'roster' (我的宠物 as
+// the core's JSON text) and 'roster.unreadable-…' (a roster the core could not read, kept aside).
 export function load(key) {
   return run('readonly', (store) => store.get(key));
 }

@@ -40,4 +40,7 @@ std::unique_ptr<Command> roster();
 std::unique_ptr<Command> recipe();
 std::unique_ptr<Command> reachable();
 
+// share.cpp
+std::unique_ptr<Command> share();
+
 } // namespace cli::commands

@@ -7,6 +7,7 @@
 #include "cli/texttable.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
+#include "fusion/sharecode.h"
 #include "fusion/wording.h"
 #include "petdata/paths.h"
 
@@ -266,6 +267,14 @@ double optionChance(const std::string &option, const std::string &text)
     return value;
 }
 
+// What the player types for a recipe of any fused pet the roster can make.
+constexpr std::string_view AnyTarget = "任意";
+
+std::string shareCode(const fusion::Roster &roster, const fusion::Recipe &recipe)
+{
+    return fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target));
+}
+
 class RecipeCommand : public Command
 {
 public:
@@ -276,7 +285,11 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command.add_option("融宠名", m_target, "想要融合出的宠物")->required();
+        command
+            .add_option("融宠名", m_target,
+                "想要融合出的宠物；“" + std::string(AnyTarget)
+                    + "”：我的宠物能融合出的任何一只，放在一起排名")
+            ->required();
         command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
             ->type_name("体|攻|防|敏|总");
         command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60）")
@@ -289,6 +302,8 @@ public:
         command.add_flag("--no-sub2", m_noSub2, "不用客体2");
         command.add_option("--max", m_maxText, "最多喂几颗药（0到1000），默认40")
             ->type_name("数量");
+        command.add_option("--share", m_shareText, "再打印第几名配方的复制文字和分享码")
+            ->type_name("名次");
         command
             .add_option("--have", m_haveText,
                 "手上每种药各有几颗，顺序同 hatch --plan；空着的不限；不给则用 roster stock 设的")
@@ -297,8 +312,9 @@ public:
 
     int run(Context &context) override
     {
+        const bool any = m_target == AnyTarget;
         fusion::RecipeRequest request;
-        request.target = m_target;
+        request.target = any ? std::string() : m_target;
         request.goal = optionGoal("recipe", m_goal, m_reachText);
         request.top = static_cast<std::size_t>(optionNumber("--top", m_topText, 1, 10000));
         if (!m_minChanceText.empty())
@@ -307,7 +323,10 @@ public:
         request.medicineCap = optionNumber("--max", m_maxText, 0, fusion::PlanMedicineCapLimit);
         if (!m_haveText.empty())
             request.stock = medicineInventory("--have", m_haveText);
-        context.requireKnownPet(m_target);
+        const std::size_t share = m_shareText.empty()
+            ? 0
+            : static_cast<std::size_t>(optionNumber("--share", m_shareText, 1, 10000));
+        context.requireKnownPet(request.target);
 
         const fusion::RecipeSolver solver(*context.data(), loadRoster(context));
         const fusion::RecipeResult result = solver.solve(request);
@@ -333,32 +352,50 @@ public:
             recipes.push_back(
                 {{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
                     {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
-                    {"probability", recipe->probability}, {"egg", recipe->egg},
-                    {"plan", rowMajor(recipe->plan.plan)}, {"hatched", recipe->plan.hatched},
-                    {"medicines", recipe->plan.medicines}});
+                    {"target", recipe->target}, {"probability", recipe->probability},
+                    {"egg", recipe->egg}, {"plan", rowMajor(recipe->plan.plan)},
+                    {"hatched", recipe->plan.hatched}, {"medicines", recipe->plan.medicines},
+                    {"text", fusion::RecipeText(solver.roster(), *recipe)},
+                    {"share", shareCode(solver.roster(), *recipe)}});
         }
         context.emit({{"recipes", recipes}, {"front", front}}, [&] {
             std::ostream &out = context.out();
             if (result.recipes.empty()) {
-                out << fusion::NoRecipeText(m_target) << '\n';
+                out << fusion::NoRecipeText(request.target) << '\n';
                 return;
             }
-            out << "融合出「" << m_target << "」的最强配方（" << fusion::GoalName(request.goal)
-                << "）\n";
+            if (any)
+                out << "我的宠物能融合出的最强配方（" << fusion::GoalName(request.goal) << "）\n";
+            else
+                out << "融合出「" << m_target << "」的最强配方（" << fusion::GoalName(request.goal)
+                    << "）\n";
+            // 任意 names each recipe's fused pet; one target leaves the table as it was.
             TextTable table;
-            table.addRow(
-                {"名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
+            std::vector<std::string> heading {
+                "名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"};
+            if (any)
+                heading.insert(heading.begin() + 4, "融宠");
+            table.addRow(std::move(heading));
             for (std::size_t i = 0; i < result.recipes.size(); ++i) {
                 const fusion::Recipe &recipe = result.recipes[i];
-                table.addRow({std::to_string(i + 1), fusion::RosterPetText(entries[recipe.main]),
+                std::vector<std::string> cells {std::to_string(i + 1),
+                    fusion::RosterPetText(entries[recipe.main]),
                     fusion::RosterPetText(entries[recipe.sub1]),
                     recipe.sub2 ? fusion::RosterPetText(entries[*recipe.sub2]) : "无",
                     fusion::ChanceText(recipe.probability), fusion::StatsText(recipe.egg),
                     fusion::PlanFeedText(recipe.plan.plan), std::to_string(recipe.plan.medicines),
-                    fusion::StatsText(recipe.plan.hatched)});
+                    fusion::StatsText(recipe.plan.hatched)};
+                if (any)
+                    cells.insert(cells.begin() + 4, recipe.target);
+                table.addRow(std::move(cells));
             }
             table.print(out);
             out << "概率与目标：" << fusion::RecipeFrontText(request.goal, result.front) << '\n';
+            if (share > 0 && share <= result.recipes.size()) {
+                const fusion::Recipe &recipe = result.recipes[share - 1];
+                out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)
+                    << "\n分享码：" << shareCode(solver.roster(), recipe) << '\n';
+            }
         });
         return ExitSuccess;
     }
@@ -372,6 +409,7 @@ private:
     bool m_noSub2 = false;
     std::string m_maxText = std::to_string(fusion::MedicineCountCap);
     std::string m_haveText;
+    std::string m_shareText;
 };
 
 class ReachableCommand : public Command

@@ -101,6 +101,8 @@ public:
     virtual void versionLoaded(const petdata::PetData &data) { Q_UNUSED(data) }
     // The search index of the current version is ready.
     virtual void searchIndexReady() { }
+    // 我的宠物 has changed the roster file.
+    virtual void rosterChanged() { }
     // Once, after every page has read its settings and the first version is loaded.
     virtual void opened() { }
     virtual void readSettings(const PageSettings &settings) { Q_UNUSED(settings) }

@@ -6,6 +6,7 @@
 #include "ui/assistant/outcomepage.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petpage.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/assistant/reversepage.h"
 #include "ui/assistant/rosterpage.h"
 #include "ui/assistant/rulespage.h"
@@ -76,10 +77,15 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::RulesPage(*this));
     m_rosterPage = new assistant::RosterPage(*this, m_form.rosterPath());
     addPage(m_rosterPage);
+    addPage(new assistant::RecipePage(*this));
     m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
     resize(920, 620);
 
+    connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this, [this] {
+        for (assistant::AssistantPage *page : m_pages)
+            page->rosterChanged();
+    });
     connect(
         &m_searchBuild, &QFutureWatcherBase::finished, this, &AssistantWindow::searchIndexBuilt);
 

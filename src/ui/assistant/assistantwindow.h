@@ -35,7 +35,7 @@ class AssistantWindow : public QMainWindow, private assistant::AssistantContext
 
 public:
     // The pages in the order the window registers them.
-    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage, RosterPage };
+    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage, RosterPage, RecipePage };
 
     AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent = nullptr);
     ~AssistantWindow() override;

@@ -28,20 +28,6 @@ namespace ui::assistant {
 
 namespace {
 
-// The goal box lists the four stats' highest, the highest total, then the targets.
-constexpr int MaximizeTotalGoal = 4;
-constexpr int ReachGoal = 5;
-
-// The goal of the goal box's entry; the targets of ReachGoal are the caller's to fill.
-fusion::PlanGoal goalAt(int index)
-{
-    if (index < MaximizeTotalGoal)
-        return fusion::MaximizeStat {index};
-    if (index == MaximizeTotalGoal)
-        return fusion::MaximizeTotal {};
-    return fusion::ReachStats {};
-}
-
 QString gradeName(int grade)
 {
     return toQString(fusion::GradeName(grade));
@@ -92,10 +78,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
 
     auto *goalBox = new QGroupBox(QStringLiteral("目标"), this);
     auto *goalLayout = new QFormLayout(goalBox);
-    m_goal = new QComboBox(goalBox);
-    m_goal->setObjectName(QStringLiteral("planGoal"));
-    for (int goal = 0; goal <= ReachGoal; ++goal)
-        m_goal->addItem(toQString(fusion::GoalName(goalAt(goal))));
+    m_goal = goalList(QStringLiteral("planGoal"), goalBox);
     goalLayout->addRow(QStringLiteral("目标："), m_goal);
     auto *targets = new QHBoxLayout;
     for (int s = 0; s < 4; ++s) {

@@ -3,6 +3,7 @@
 #include "fusion/wording.h"
 #include "ui/resulttexts.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItem>
@@ -59,6 +60,24 @@ QStringList petNames(const std::vector<PetRow> &pets, bool fused)
             names << pet.name;
     }
     return names;
+}
+
+fusion::PlanGoal goalAt(int index)
+{
+    if (index < MaximizeTotalGoal)
+        return fusion::MaximizeStat {index};
+    if (index == MaximizeTotalGoal)
+        return fusion::MaximizeTotal {};
+    return fusion::ReachStats {};
+}
+
+QComboBox *goalList(const QString &objectName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    for (int goal = 0; goal <= ReachGoal; ++goal)
+        box->addItem(toQString(fusion::GoalName(goalAt(goal))));
+    return box;
 }
 
 QString statsText(const fusion::Stats &stats)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/medicineplan.h"
 #include "fusion/stats.h"
 #include "ui/petlistmodel.h"
 
@@ -9,6 +10,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QPushButton;
 class QStandardItem;
 class QTableView;
@@ -36,6 +38,14 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
 
 // The names of the fused pets in pets, or of the parent pets.
 QStringList petNames(const std::vector<PetRow> &pets, bool fused);
+
+// A goal box lists the four stats' highest, the highest total, then the targets.
+constexpr int MaximizeTotalGoal = 4;
+constexpr int ReachGoal = 5;
+// The goal of a goal box's entry; the targets of ReachGoal are the caller's to fill.
+fusion::PlanGoal goalAt(int index);
+// A goal box: its entries in the core's words.
+QComboBox *goalList(const QString &objectName, QWidget *parent);
 
 // fusion::StatsText: "体25 攻18 防12 敏9".
 QString statsText(const fusion::Stats &stats);

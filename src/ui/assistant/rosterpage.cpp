@@ -197,8 +197,11 @@ void RosterPage::change(const std::function<void(fusion::Roster &)> &edit)
 
 void RosterPage::adopt(const fusion::RosterLoad &loaded)
 {
+    const bool changed = loaded.roster != m_roster;
     m_roster = loaded.roster;
     showRoster();
+    if (changed)
+        emit rosterFileChanged();
     if (!loaded.notice.empty())
         context().sink().information(applicationTitle(), toQString(loaded.notice));
 }

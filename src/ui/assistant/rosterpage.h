@@ -40,6 +40,10 @@ public:
     void importFrom(const QString &path);
     void exportTo(const QString &path, bool csv);
 
+signals:
+    // What the roster file holds is not what the page showed before.
+    void rosterFileChanged();
+
 private:
     enum Column {
         IdColumn,

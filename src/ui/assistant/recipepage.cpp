@@ -1,0 +1,464 @@
+#include "ui/assistant/recipepage.h"
+
+#include "fusion/wording.h"
+#include "ui/application.h"
+#include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/petnameedit.h"
+#include "ui/assistant/recipefrontchart.h"
+#include "ui/form2.h"
+#include "ui/messagesink.h"
+#include "ui/petlistmodel.h"
+#include "ui/resulttexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <numeric>
+#include <variant>
+
+namespace ui::assistant {
+
+namespace {
+
+// What the target box takes for "any fused pet the roster can make", besides nothing.
+const QString AnyTarget = QStringLiteral("任意");
+
+// One recipe as a line to paste into a chat.
+QString recipeLine(const fusion::Roster &roster, const fusion::Recipe &recipe)
+{
+    return toQString(fusion::RecipeText(roster, recipe));
+}
+
+// Where a recipe stands up the front's chart, and its label there.
+RecipeFrontChart::Point chartPoint(const fusion::PlanGoal &goal, const fusion::Recipe &recipe)
+{
+    const fusion::Stats &hatched = recipe.plan.hatched;
+    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal)) {
+        const int value = hatched[static_cast<std::size_t>(maximize->stat)];
+        return {recipe.probability, double(value),
+            toQString(fusion::StatName(maximize->stat)) + QString::number(value)};
+    }
+    if (std::holds_alternative<fusion::MaximizeTotal>(goal)) {
+        const int total = std::accumulate(hatched.begin(), hatched.end(), 0);
+        return {recipe.probability, double(total), QString::number(total)};
+    }
+    return {recipe.probability, double(recipe.plan.medicines),
+        QStringLiteral("%1 瓶").arg(recipe.plan.medicines)};
+}
+
+QString chartCaption(const fusion::PlanGoal &goal)
+{
+    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
+        return QStringLiteral("孵化后") + toQString(fusion::StatName(maximize->stat));
+    if (std::holds_alternative<fusion::MaximizeTotal>(goal))
+        return QStringLiteral("孵化后总和");
+    return QStringLiteral("用药（瓶）");
+}
+
+} // namespace
+
+RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
+    : AssistantPage(context, parent)
+{
+    setObjectName(QStringLiteral("recipePage"));
+
+    m_target = new PetNameEdit(fusion::PetKind::Fused, QStringLiteral("recipeTarget"),
+        QStringLiteral("任意（空着即可）"), this);
+    m_goal = goalList(QStringLiteral("recipeGoal"), this);
+    m_goal->setCurrentIndex(MaximizeTotalGoal);
+    auto *reachRow = new QHBoxLayout;
+    for (int s = 0; s < 4; ++s) {
+        m_reach[s] = new QSpinBox(this);
+        m_reach[s]->setObjectName(QStringLiteral("recipeReach%1").arg(s));
+        m_reach[s]->setRange(0, 60);
+        m_reach[s]->setEnabled(false);
+        reachRow->addWidget(new QLabel(StatNames[s], this));
+        reachRow->addWidget(m_reach[s]);
+    }
+    // The grid of the classic window holds at most this many: a recipe must fit there.
+    m_cap = new QSpinBox(this);
+    m_cap->setObjectName(QStringLiteral("recipeCap"));
+    m_cap->setRange(0, fusion::MedicineCountCap);
+    m_cap->setValue(fusion::MedicineCountCap);
+    m_minChance = new QDoubleSpinBox(this);
+    m_minChance->setObjectName(QStringLiteral("recipeMinChance"));
+    m_minChance->setRange(0, 100);
+    m_minChance->setDecimals(2);
+    m_minChance->setSuffix(QStringLiteral("%"));
+    m_useSub2 = new QCheckBox(QStringLiteral("用客体2"), this);
+    m_useSub2->setObjectName(QStringLiteral("recipeUseSub2"));
+    m_useSub2->setChecked(true);
+    m_start = button(QStringLiteral("开始"), QStringLiteral("recipeStart"), this);
+    m_cancel = button(QStringLiteral("取消"), QStringLiteral("recipeCancel"), this);
+    m_cancel->setEnabled(false);
+
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(new QLabel(QStringLiteral("融宠："), this), 0, 0);
+    inputs->addWidget(m_target, 0, 1);
+    inputs->addWidget(new QLabel(QStringLiteral("目标："), this), 0, 2);
+    inputs->addWidget(m_goal, 0, 3);
+    inputs->addLayout(reachRow, 0, 4);
+    auto *limits = new QHBoxLayout;
+    limits->addWidget(new QLabel(QStringLiteral("药数上限："), this));
+    limits->addWidget(m_cap);
+    limits->addSpacing(12);
+    limits->addWidget(new QLabel(QStringLiteral("最低概率："), this));
+    limits->addWidget(m_minChance);
+    limits->addSpacing(12);
+    limits->addWidget(m_useSub2);
+    limits->addStretch(1);
+    limits->addWidget(m_start);
+    limits->addWidget(m_cancel);
+    inputs->addLayout(limits, 1, 0, 1, 5);
+    inputs->setColumnStretch(1, 1);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("recipeProgress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(8);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("recipeStatus"));
+    m_status->setWordWrap(true);
+
+    m_model = new QStandardItemModel(0, ColumnCount, this);
+    m_model->setHorizontalHeaderLabels(
+        {"名次", "融宠", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
+    m_table = resultTable(this, QStringLiteral("recipeTable"));
+    m_table->setModel(m_model);
+    m_table->setColumnHidden(TargetColumn, true);
+    // The plan takes the room the other columns leave; a long one is cut short, in full in
+    // its tooltip, so the hatched stats stay in view.
+    m_table->horizontalHeader()->setMinimumSectionSize(36);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(FeedColumn, QHeaderView::Stretch);
+
+    auto *frontBox = new QGroupBox(QStringLiteral("概率与目标"), this);
+    m_chart = new RecipeFrontChart(frontBox);
+    m_frontText = new QLabel(frontBox);
+    m_frontText->setObjectName(QStringLiteral("recipeFront"));
+    m_frontText->setWordWrap(true);
+    m_frontText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_frontText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *frontLayout = new QHBoxLayout(frontBox);
+    frontLayout->addWidget(m_chart, 3);
+    frontLayout->addWidget(m_frontText, 2);
+    frontBox->setFixedHeight(190);
+
+    m_apply = button(QStringLiteral("放进主窗口"), QStringLiteral("recipeApply"), this);
+    m_apply->setEnabled(false);
+    QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("recipeCopy"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(
+        new QLabel(QStringLiteral("配方只用我的宠物页里数据文件中有的宠物。"), this));
+    buttons->addStretch(1);
+    buttons->addWidget(m_apply);
+    buttons->addWidget(copy);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_status);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(frontBox);
+    layout->addLayout(buttons);
+
+    connect(m_start, &QPushButton::clicked, this, &RecipePage::start);
+    connect(m_target, &QLineEdit::returnPressed, this, &RecipePage::start);
+    connect(m_target, &PetNameEdit::picked, this, &RecipePage::start);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(QStringLiteral("已取消。")); });
+    connect(m_goal, &QComboBox::currentIndexChanged, this, [this](int goal) {
+        for (QSpinBox *box : m_reach)
+            box->setEnabled(goal == ReachGoal);
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &RecipePage::selectionChanged);
+    connect(m_apply, &QPushButton::clicked, this, &RecipePage::putSelectedIntoForm);
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
+    addCopyButton(copy);
+}
+
+RecipePage::~RecipePage()
+{
+    // The search posts its progress to this page: it must end first. Asked to stop, it
+    // does within one progress step.
+    if (m_stop)
+        m_stop->store(true);
+    m_watcher.disconnect(this);
+    m_watcher.waitForFinished();
+}
+
+QString RecipePage::title() const
+{
+    return QStringLiteral("最强配方");
+}
+
+QString RecipePage::copyText() const
+{
+    if (!m_shownSolver || m_shown.recipes.empty())
+        return {};
+    QStringList lines {m_heading};
+    for (std::size_t i = 0; i < m_shown.recipes.size(); ++i)
+        lines << QStringLiteral("%1. ").arg(i + 1)
+                + recipeLine(m_shownSolver->roster(), m_shown.recipes[i]);
+    lines << QStringLiteral("概率与目标：")
+            + toQString(fusion::RecipeFrontText(m_shownGoal, m_shown.front));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void RecipePage::versionLoaded(const petdata::PetData &)
+{
+    m_target->setNames(QStringList {AnyTarget} + petNames(context().petList().pets(), true));
+    cancel(QStringLiteral("数据文件有了新版本，已取消；请重新开始。"));
+}
+
+void RecipePage::rosterChanged()
+{
+    cancel(QStringLiteral("我的宠物有了变动，已取消；请重新开始。"));
+}
+
+void RecipePage::readSettings(const PageSettings &settings)
+{
+    m_target->setText(settings.value(QStringLiteral("recipe/target")).toString());
+    m_goal->setCurrentIndex(
+        settings.value(QStringLiteral("recipe/goal"), MaximizeTotalGoal).toInt());
+    const QVariantList reach = settings.value(QStringLiteral("recipe/reach")).toList();
+    for (int s = 0; s < 4 && s < reach.size(); ++s)
+        m_reach[s]->setValue(reach[s].toInt());
+    m_cap->setValue(settings.value(QStringLiteral("recipe/cap"), fusion::MedicineCountCap).toInt());
+    m_minChance->setValue(settings.value(QStringLiteral("recipe/minChance"), 0.0).toDouble());
+    m_useSub2->setChecked(settings.value(QStringLiteral("recipe/useSub2"), true).toBool());
+}
+
+void RecipePage::writeSettings(PageSettings &settings) const
+{
+    settings.setValue(QStringLiteral("recipe/target"), m_target->text());
+    settings.setValue(QStringLiteral("recipe/goal"), m_goal->currentIndex());
+    QVariantList reach;
+    for (const QSpinBox *box : m_reach)
+        reach << box->value();
+    settings.setValue(QStringLiteral("recipe/reach"), reach);
+    settings.setValue(QStringLiteral("recipe/cap"), m_cap->value());
+    settings.setValue(QStringLiteral("recipe/minChance"), m_minChance->value());
+    settings.setValue(QStringLiteral("recipe/useSub2"), m_useSub2->isChecked());
+}
+
+fusion::RecipeRequest RecipePage::readRequest() const
+{
+    fusion::RecipeRequest request;
+    request.goal = goalAt(m_goal->currentIndex());
+    if (auto *reach = std::get_if<fusion::ReachStats>(&request.goal)) {
+        for (int s = 0; s < 4; ++s)
+            reach->targets[s] = m_reach[s]->value();
+    }
+    request.medicineCap = m_cap->value();
+    request.minChance = m_minChance->value() / 100;
+    request.useSub2 = m_useSub2->isChecked();
+    return request;
+}
+
+void RecipePage::start()
+{
+    context().guard([this](const petdata::PetData &data) { begin(data); });
+}
+
+void RecipePage::begin(const petdata::PetData &data)
+{
+    // A search still under way gives way to the new one; stopping takes one progress step.
+    if (m_solving) {
+        m_stop->store(true);
+        m_watcher.waitForFinished();
+        setSolving(false);
+    }
+    fusion::RecipeRequest request = readRequest();
+    const QString typed = m_target->text().trimmed();
+    if (!typed.isEmpty() && typed != AnyTarget) {
+        const ResolvedPets names = resolvePets(context(), {m_target});
+        if (!names.complete) {
+            m_status->setText(names.notes.join(QLatin1Char('\n')));
+            return;
+        }
+        request.target = names.names[0];
+    }
+
+    const std::filesystem::path &rosterPath = context().form().rosterPath();
+    if (rosterPath.empty())
+        throw fusion::RosterError("找不到存放我的宠物的文件夹");
+    fusion::RosterLoad loaded = fusion::RosterFile(rosterPath).load();
+    if (!loaded.notice.empty())
+        context().sink().information(applicationTitle(), toQString(loaded.notice));
+    m_solver = std::make_shared<const fusion::RecipeSolver>(data, std::move(loaded.roster));
+    m_request = request;
+    const QString goal = toQString(fusion::GoalName(request.goal));
+    m_heading = request.target.empty()
+        ? QStringLiteral("我的宠物能融合出的最强配方（%1）").arg(goal)
+        : QStringLiteral("融合出「%1」的最强配方（%2）").arg(toQString(request.target), goal);
+
+    const std::uint64_t generation = ++m_generation;
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_stop = stop;
+    m_cancelReason.clear();
+    setSolving(true);
+    m_status->setText(QStringLiteral("正在求解…"));
+    m_watcher.setFuture(QtConcurrent::run([this, solver = m_solver, request, stop, generation] {
+        int shown = -1;
+        const fusion::RecipeProgress progress = [&](double done) {
+            const int permille = static_cast<int>(done * 1000);
+            if (permille != shown) {
+                shown = permille;
+                QMetaObject::invokeMethod(
+                    this, [this, generation, permille] { showProgress(generation, permille); },
+                    Qt::QueuedConnection);
+            }
+            return !stop->load();
+        };
+        Answer answer;
+        answer.generation = generation;
+        try {
+            answer.result = solver->solve(request, progress);
+        } catch (...) {
+            answer.error = std::current_exception();
+        }
+        return answer;
+    }));
+}
+
+void RecipePage::cancel(const QString &reason)
+{
+    if (!m_solving || m_stop->load())
+        return;
+    m_stop->store(true);
+    m_cancelReason = reason;
+    m_cancel->setEnabled(false);
+    m_status->setText(QStringLiteral("正在取消…"));
+}
+
+void RecipePage::showProgress(std::uint64_t generation, int permille)
+{
+    if (generation == m_generation && m_solving)
+        m_progress->setValue(permille);
+}
+
+void RecipePage::solved()
+{
+    const Answer answer = m_watcher.result();
+    if (answer.generation != m_generation || !m_solving)
+        return;
+    setSolving(false);
+    if (answer.result.cancelled) {
+        m_status->setText(m_cancelReason);
+    } else {
+        m_status->clear();
+        context().guard([&] {
+            if (answer.error)
+                std::rethrow_exception(answer.error);
+            m_progress->setValue(m_progress->maximum());
+            showResult(answer.result);
+        });
+    }
+    emit solveFinished();
+}
+
+void RecipePage::showResult(const fusion::RecipeResult &result)
+{
+    m_shownSolver = m_solver;
+    m_shown = result;
+    m_shownGoal = m_request.goal;
+    const fusion::Roster &roster = m_shownSolver->roster();
+    auto petText = [&](std::size_t position) {
+        return toQString(fusion::RosterPetText(roster.entries[position]));
+    };
+
+    m_model->removeRows(0, m_model->rowCount());
+    for (std::size_t i = 0; i < result.recipes.size(); ++i) {
+        const fusion::Recipe &recipe = result.recipes[i];
+        const QString feed = toQString(fusion::PlanFeedText(recipe.plan.plan));
+        QList<QStandardItem *> row {item(QString::number(i + 1)), item(toQString(recipe.target)),
+            item(petText(recipe.main)), item(petText(recipe.sub1)),
+            item(recipe.sub2 ? petText(*recipe.sub2) : QStringLiteral("无")),
+            chanceItem(recipe.probability), item(statsText(recipe.egg)), item(feed),
+            item(QString::number(recipe.plan.medicines)), item(statsText(recipe.plan.hatched))};
+        row[RankColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row[MedicinesColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row[FeedColumn]->setToolTip(feed);
+        m_model->appendRow(row);
+    }
+    m_table->setColumnHidden(TargetColumn, !m_request.target.empty());
+    m_table->resizeColumnsToContents();
+
+    std::vector<RecipeFrontChart::Point> points;
+    for (const fusion::Recipe &recipe : result.front)
+        points.push_back(chartPoint(m_shownGoal, recipe));
+    m_chart->setPoints(std::move(points), chartCaption(m_shownGoal));
+    m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
+
+    if (result.recipes.empty()) {
+        m_status->setText(toQString(fusion::NoRecipeText(m_request.target)));
+    } else {
+        m_status->setText(m_heading);
+        m_table->selectRow(0);
+    }
+}
+
+void RecipePage::setSolving(bool solving)
+{
+    m_solving = solving;
+    m_start->setEnabled(!solving);
+    m_cancel->setEnabled(solving);
+    if (solving) {
+        m_progress->setValue(0);
+        m_model->removeRows(0, m_model->rowCount());
+        m_chart->setPoints({}, chartCaption(m_request.goal));
+        m_frontText->clear();
+        m_shownSolver.reset();
+        m_shown = {};
+    }
+}
+
+// ---- Into the classic window ----
+
+namespace {
+
+// 放进主窗口 sets up the classic window through TForm2::applySetup with the recipe as
+// fusion::SetupFromRecipe makes it; until the window has that, the button stays off.
+constexpr bool CanPutIntoForm = false;
+
+} // namespace
+
+void RecipePage::selectionChanged()
+{
+    m_apply->setEnabled(CanPutIntoForm && m_table->selectionModel()->hasSelection());
+}
+
+void RecipePage::putSelectedIntoForm()
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty() || !m_shownSolver)
+        return;
+    const auto position = static_cast<std::size_t>(rows.front().row());
+    if (position < m_shown.recipes.size())
+        putIntoForm(m_shown.recipes[position]);
+}
+
+void RecipePage::putIntoForm(const fusion::Recipe &recipe)
+{
+    // context().form().applySetup(
+    //     fusion::SetupFromRecipe(m_shownSolver->roster(), recipe, recipe.target));
+    Q_UNUSED(recipe)
+}
+
+} // namespace ui::assistant

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "fusion/recipe.h"
+#include "ui/assistant/assistantpage.h"
+
+#include <QFutureWatcher>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTableView;
+
+namespace ui::assistant {
+
+class PetNameEdit;
+class RecipeFrontChart;
+
+// 最强配方: from the pets in 我的宠物 and the medicines there, the best recipes for a fused
+// pet (or for any the roster can make) and a goal, found by the core off the UI thread
+// on a snapshot of the data and the roster taken at "开始". "取消", a new data version
+// or a change of the roster stops the search; its answer would be of what has changed.
+class RecipePage : public AssistantPage
+{
+    Q_OBJECT
+
+public:
+    explicit RecipePage(AssistantContext &context, QWidget *parent = nullptr);
+    ~RecipePage() override;
+
+    QString title() const override;
+    QString copyText() const override;
+    void versionLoaded(const petdata::PetData &data) override;
+    void rosterChanged() override;
+    void readSettings(const PageSettings &settings) override;
+    void writeSettings(PageSettings &settings) const override;
+
+    bool solving() const { return m_solving; }
+
+signals:
+    // A search has ended: answered, cancelled or refused, its end shown on the page.
+    void solveFinished();
+
+private:
+    // What a search on the worker gives back; generation tells a stale answer.
+    struct Answer
+    {
+        std::uint64_t generation = 0;
+        fusion::RecipeResult result;
+        std::exception_ptr error;
+    };
+    enum Column {
+        RankColumn,
+        TargetColumn,
+        MainColumn,
+        Sub1Column,
+        Sub2Column,
+        ChanceColumn,
+        EggColumn,
+        FeedColumn,
+        MedicinesColumn,
+        HatchedColumn,
+        ColumnCount
+    };
+
+    void start();
+    void begin(const petdata::PetData &data);
+    fusion::RecipeRequest readRequest() const;
+    // Stops the search under way, if any, saying why once it has stopped.
+    void cancel(const QString &reason);
+    void showProgress(std::uint64_t generation, int permille);
+    void solved();
+    void showResult(const fusion::RecipeResult &result);
+    void setSolving(bool solving);
+    void selectionChanged();
+    void putSelectedIntoForm();
+    void putIntoForm(const fusion::Recipe &recipe);
+
+    PetNameEdit *m_target = nullptr;
+    QComboBox *m_goal = nullptr;
+    std::array<QSpinBox *, 4> m_reach {};
+    QSpinBox *m_cap = nullptr;
+    QDoubleSpinBox *m_minChance = nullptr;
+    QCheckBox *m_useSub2 = nullptr;
+    QPushButton *m_start = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_status = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QTableView *m_table = nullptr;
+    RecipeFrontChart *m_chart = nullptr;
+    QLabel *m_frontText = nullptr;
+    QPushButton *m_apply = nullptr;
+
+    // The search under way: its solver (the roster it read), request and stop flag.
+    QFutureWatcher<Answer> m_watcher;
+    std::uint64_t m_generation = 0;
+    bool m_solving = false;
+    std::shared_ptr<std::atomic_bool> m_stop;
+    std::shared_ptr<const fusion::RecipeSolver> m_solver;
+    fusion::RecipeRequest m_request;
+    QString m_cancelReason;
+    QString m_heading;
+
+    // The answer shown, with the roster its positions point into.
+    std::shared_ptr<const fusion::RecipeSolver> m_shownSolver;
+    fusion::RecipeResult m_shown;
+    fusion::PlanGoal m_shownGoal;
+};
+
+} // namespace ui::assistant

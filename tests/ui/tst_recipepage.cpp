@@ -1,0 +1,350 @@
+#include "windowfixture.h"
+
+#include "cli/cli.h"
+#include "fusion/recipe.h"
+#include "fusion/roster.h"
+#include "fusion/wording.h"
+#include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/recipefrontchart.h"
+#include "ui/assistant/recipepage.h"
+#include "ui/form2.h"
+#include "ui/petlistmodel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+// 最强配方 on the demo data and a roster in the test's folder: the page answers what
+// karvelin-cli answers for the same roster, and a search stops at once when asked to
+// or when what it reads changes under it.
+class RecipePageTest : public QObject, private AssistantHarness
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useScratchSettings(); }
+    void init();
+    void cleanup() { closeWindows(); }
+
+    void topRecipesAreTheCliRecipes_data();
+    void topRecipesAreTheCliRecipes();
+    void emptyTargetAsksForAnyFusedPet();
+    void inputsSurviveRestart();
+    void cancelStopsALongSearchAtOnce();
+    void changeUnderASearchCancelsIt_data();
+    void changeUnderASearchCancelsIt();
+
+private:
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return assistantControl<T>(name);
+    }
+    ui::assistant::RecipePage *page() const
+    {
+        return m_assistant->findChild<ui::assistant::RecipePage *>("recipePage");
+    }
+    QAbstractItemModel *table() const { return find<QTableView>("recipeTable")->model(); }
+    QString status() const { return find<QLabel>("recipeStatus")->text(); }
+    void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+
+    // A roster of count entries cycling through the demo data's parent pets with stats
+    // that differ from entry to entry, written to the assistant's roster file.
+    fusion::Roster writeRoster(std::size_t count) const;
+    // The fused pet roster gives in the most pairs.
+    std::string commonestFused(const fusion::Roster &roster) const;
+    // Sets the page to search a big roster for its commonest fused pet: seconds of work.
+    void prepareLongSearch();
+    // Starts that search and waits until it runs.
+    void startLongSearch();
+    json cli(std::vector<std::string> args) const;
+};
+
+void RecipePageTest::init()
+{
+    openOnDemoData();
+    find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::RecipePage);
+}
+
+fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
+{
+    std::vector<ui::PetRow> parents;
+    for (const ui::PetRow &pet : ui::readPetRows(*m_form->dataFile().current())) {
+        if (pet.known && !pet.fused)
+            parents.push_back(pet);
+    }
+    return fusion::RosterFile(rosterPath().toStdString())
+        .update([&](fusion::Roster &roster) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto n = static_cast<std::int32_t>(i);
+                roster.add({0, parents[i % parents.size()].name.toStdString(),
+                    {20 + n % 17, 15 + n * 7 % 23, 10 + n * 5 % 19, 12 + n * 3 % 13}, i % 3 == 0,
+                    ""});
+            }
+        })
+        .roster;
+}
+
+std::string RecipePageTest::commonestFused(const fusion::Roster &roster) const
+{
+    const auto reachable = fusion::RecipeSolver(*m_form->dataFile().current(), roster).reachable();
+    if (reachable.empty())
+        return {};
+    return std::ranges::max_element(reachable, {}, &fusion::ReachableFused::pairs)->name;
+}
+
+json RecipePageTest::cli(std::vector<std::string> args) const
+{
+    args.insert(args.begin(),
+        {"--data", dataPath().toStdString(), "--roster", rosterPath().toStdString(), "--json"});
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::runCli(args, out, err);
+    return json::parse(out.str(), nullptr, false);
+}
+
+void RecipePageTest::topRecipesAreTheCliRecipes_data()
+{
+    QTest::addColumn<int>("goal"); // the goal box's entry
+    QTest::addColumn<QList<int>>("reach");
+    QTest::addColumn<bool>("useSub2");
+    QTest::addColumn<double>("minChance"); // in percent, as the box takes it
+    QTest::addColumn<QStringList>("cliGoal");
+    QTest::newRow("total") << 4 << QList<int>() << true << 0.0 << QStringList {"--goal", "总"};
+    QTest::newRow("attack, no 客体2, a least chance")
+        << 1 << QList<int>() << false << 60.0
+        << QStringList {"--goal", "攻", "--no-sub2", "--min-chance", "60%"};
+    QTest::newRow("targets") << 5 << QList<int> {30, 25, 20, 25} << true << 0.0
+                             << QStringList {"--reach", "30,25,20,25"};
+}
+
+void RecipePageTest::topRecipesAreTheCliRecipes()
+{
+    QFETCH(int, goal);
+    QFETCH(QList<int>, reach);
+    QFETCH(bool, useSub2);
+    QFETCH(double, minChance);
+    QFETCH(QStringList, cliGoal);
+    const fusion::Roster roster = writeRoster(12);
+    const std::string target = commonestFused(roster);
+    QVERIFY(!target.empty());
+
+    find<QLineEdit>("recipeTarget")->setText(QString::fromStdString(target));
+    find<QComboBox>("recipeGoal")->setCurrentIndex(goal);
+    for (int s = 0; s < reach.size(); ++s)
+        find<QSpinBox>(QString("recipeReach%1").arg(s))->setValue(reach[s]);
+    find<QCheckBox>("recipeUseSub2")->setChecked(useSub2);
+    find<QDoubleSpinBox>("recipeMinChance")->setValue(minChance);
+    QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+    click("recipeStart");
+    QVERIFY(finished.wait(30000));
+    QVERIFY(m_sink.boxes.empty());
+
+    std::vector<std::string> args {"recipe", target};
+    for (const QString &arg : cliGoal)
+        args.push_back(arg.toStdString());
+    const json answer = cli(args);
+    const json &recipes = answer["recipes"];
+    QVERIFY(!recipes.empty());
+    // The CLI lists the front's recipes beyond the best ones after them.
+    QVERIFY(table()->rowCount() > 0 && std::size_t(table()->rowCount()) <= recipes.size());
+    auto pet = [&](const json &id) {
+        if (id.is_null())
+            return QStringLiteral("无");
+        for (const fusion::RosterEntry &entry : roster.entries) {
+            if (entry.id == id.get<std::int64_t>())
+                return QString::fromStdString(fusion::RosterPetText(entry));
+        }
+        return QStringLiteral("?");
+    };
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        const json &recipe = recipes[std::size_t(row)];
+        fusion::MedicinePlan plan {};
+        for (std::size_t k = 0; k < 20; ++k)
+            plan[k / 5][k % 5] = recipe["plan"][k].get<std::int32_t>();
+        const QStringList expected {QString::number(row + 1), pet(recipe["main"]),
+            pet(recipe["sub1"]), pet(recipe["sub2"]),
+            QString::fromStdString(fusion::ChanceText(recipe["probability"].get<double>())),
+            QString::fromStdString(fusion::StatsText(recipe["egg"].get<fusion::Stats>())),
+            QString::fromStdString(fusion::PlanFeedText(plan)),
+            QString::number(recipe["medicines"].get<int>()),
+            QString::fromStdString(fusion::StatsText(recipe["hatched"].get<fusion::Stats>()))};
+        QStringList shown;
+        for (int column = 0; column < table()->columnCount(); ++column) {
+            if (column != 1) // 融宠: shown for any target only
+                shown << table()->index(row, column).data().toString();
+        }
+        QCOMPARE(shown, expected);
+    }
+    QVERIFY(find<QTableView>("recipeTable")->isColumnHidden(1));
+
+    // 复制 gives the heading, then one line per recipe with its parents and stats.
+    QGuiApplication::clipboard()->clear();
+    click("recipeCopy");
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+    QCOMPARE(copied.size(), table()->rowCount() + 2);
+    QCOMPARE(copied.front(), status());
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        const QString &line = copied[row + 1];
+        for (const int column : {2, 3, 5, 6, 9}) {
+            const QString cell = table()->index(row, column).data().toString();
+            QVERIFY2(line.contains(cell), qPrintable(line + " / " + cell));
+        }
+    }
+
+    // The chart draws the CLI's front.
+    const auto &points
+        = m_assistant->findChild<ui::assistant::RecipeFrontChart *>("recipeChart")->points();
+    QCOMPARE(points.size(), answer["front"].size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        QCOMPARE(points[i].chance, answer["front"][i]["probability"].get<double>());
+    QVERIFY(!find<QLabel>("recipeFront")->text().isEmpty());
+}
+
+void RecipePageTest::emptyTargetAsksForAnyFusedPet()
+{
+    const fusion::Roster roster = writeRoster(12);
+    QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+    click("recipeStart");
+    QVERIFY(finished.wait(30000));
+
+    // What the core answers for any fused pet, each recipe naming the one it gives.
+    fusion::RecipeRequest request;
+    request.target.clear();
+    const fusion::RecipeResult expected
+        = fusion::RecipeSolver(*m_form->dataFile().current(), roster).solve(request);
+    QCOMPARE(std::size_t(table()->rowCount()), expected.recipes.size());
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        const fusion::Recipe &recipe = expected.recipes[std::size_t(row)];
+        QCOMPARE(table()->index(row, 1).data().toString(), QString::fromStdString(recipe.target));
+        QCOMPARE(table()->index(row, 2).data().toString(),
+            QString::fromStdString(fusion::RosterPetText(roster.entries[recipe.main])));
+    }
+    if (expected.recipes.empty())
+        QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("")));
+    else
+        QVERIFY(!find<QTableView>("recipeTable")->isColumnHidden(1));
+}
+
+void RecipePageTest::inputsSurviveRestart()
+{
+    find<QLineEdit>("recipeTarget")->setText(QStringLiteral("岳鸣凤"));
+    find<QComboBox>("recipeGoal")->setCurrentIndex(5);
+    find<QSpinBox>("recipeReach2")->setValue(33);
+    find<QSpinBox>("recipeCap")->setValue(12);
+    find<QDoubleSpinBox>("recipeMinChance")->setValue(25);
+    find<QCheckBox>("recipeUseSub2")->setChecked(false);
+    m_form.reset();
+
+    openWindows();
+    QCOMPARE(find<QLineEdit>("recipeTarget")->text(), QStringLiteral("岳鸣凤"));
+    QCOMPARE(find<QComboBox>("recipeGoal")->currentIndex(), 5);
+    QCOMPARE(find<QSpinBox>("recipeReach2")->value(), 33);
+    QVERIFY(find<QSpinBox>("recipeReach2")->isEnabled());
+    QCOMPARE(find<QSpinBox>("recipeCap")->value(), 12);
+    QCOMPARE(find<QDoubleSpinBox>("recipeMinChance")->value(), 25.0);
+    QVERIFY(!find<QCheckBox>("recipeUseSub2")->isChecked());
+}
+
+void RecipePageTest::prepareLongSearch()
+{
+    const fusion::Roster roster = writeRoster(3000);
+    find<QLineEdit>("recipeTarget")->setText(QString::fromStdString(commonestFused(roster)));
+    find<QComboBox>("recipeGoal")->setCurrentIndex(1); // the highest attack
+}
+
+void RecipePageTest::startLongSearch()
+{
+    click("recipeStart");
+    QVERIFY(page()->solving());
+    QTest::qWait(200);
+    QVERIFY2(page()->solving(), "the search ended before it could be stopped");
+}
+
+void RecipePageTest::cancelStopsALongSearchAtOnce()
+{
+    prepareLongSearch();
+    // The time is the machine's too: on one shared with other work the search's thread
+    // may wait its turn. The best of three tries holds the page to the bound, not the
+    // scheduler.
+    QList<qint64> took;
+    for (int attempt = 0; attempt < 3 && (took.isEmpty() || took.last() >= 100); ++attempt) {
+        startLongSearch();
+        QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+        QElapsedTimer clock;
+        clock.start();
+        click("recipeCancel");
+        QVERIFY(finished.count() == 1 || finished.wait(5000));
+        took << clock.elapsed();
+    }
+    QStringList tries;
+    for (const qint64 each : took)
+        tries << QString::number(each);
+    QVERIFY2(took.last() < 100, qPrintable("stopped after " + tries.join(", ") + " ms"));
+    QCOMPARE(status(), QStringLiteral("已取消。"));
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(find<QPushButton>("recipeStart")->isEnabled());
+    QVERIFY(!find<QPushButton>("recipeCancel")->isEnabled());
+    QVERIFY(m_sink.boxes.empty());
+}
+
+void RecipePageTest::changeUnderASearchCancelsIt_data()
+{
+    QTest::addColumn<bool>("dataChanges"); // else the roster does
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a pet added in 我的宠物")
+        << false << QStringLiteral("我的宠物有了变动，已取消；请重新开始。");
+    QTest::newRow("a new data version")
+        << true << QStringLiteral("数据文件有了新版本，已取消；请重新开始。");
+}
+
+void RecipePageTest::changeUnderASearchCancelsIt()
+{
+    QFETCH(bool, dataChanges);
+    QFETCH(QString, said);
+    prepareLongSearch();
+    startLongSearch();
+    QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+    if (dataChanges) {
+        QFile file(dataPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll() + "\n";
+        file.close();
+        writeFile(dataPath(), bytes);
+        // The next action that reads the data file meets the new version.
+        find<QLineEdit>("outcomeMain")->setText(QStringLiteral("岚尾狐"));
+        find<QLineEdit>("outcomeSub")->setText(QStringLiteral("赤甲龟"));
+        click("outcomeButton");
+    } else {
+        find<QLineEdit>("rosterName")->setText(QStringLiteral("赤甲龟"));
+        click("rosterAdd");
+    }
+    QVERIFY(finished.count() == 1 || finished.wait(1000));
+    QCOMPARE(status(), said);
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(m_sink.boxes.empty());
+}
+
+QTEST_MAIN(RecipePageTest)
+#include "tst_recipepage.moc"
