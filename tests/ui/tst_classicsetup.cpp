@@ -5,6 +5,7 @@
 #include "fusion/sharecode.h"
 #include "fusion/wording.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 
 #include <QApplication>
@@ -12,8 +13,12 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -66,6 +71,7 @@ private slots:
     void cleanup() { closeWindows(); }
 
     void recipeInTheClassicWindowGivesItsEggHatchingAndChance();
+    void recipePagePutsTheChosenRecipeIntoTheClassicWindow();
     void setupComesBackAsApplied_data();
     void setupComesBackAsApplied();
     void panelMenuAddsItsPetToTheRoster_data();
@@ -162,6 +168,35 @@ void ClassicSetupTest::recipeInTheClassicWindowGivesItsEggHatchingAndChance()
     QVERIFY2(std::any_of(lines.begin(), lines.end(),
                  [&](const QString &each) { return each.startsWith(line); }),
         qPrintable(line + " in " + QToolTip::text()));
+}
+
+void ClassicSetupTest::recipePagePutsTheChosenRecipeIntoTheClassicWindow()
+{
+    const fusion::Roster roster = demoRoster();
+    fusion::RosterFile(rosterPath().toStdString()).update([&](fusion::Roster &kept) {
+        kept = roster;
+    });
+    assistantControl<QTabWidget>("assistantPages")
+        ->setCurrentIndex(ui::AssistantWindow::RecipePage);
+    assistantControl<QLineEdit>("recipeTarget")->setText(QStringLiteral("澜灵犀"));
+    auto *page = m_assistant->findChild<ui::assistant::RecipePage *>("recipePage");
+    QVERIFY(page);
+    QSignalSpy finished(page, &ui::assistant::RecipePage::solveFinished);
+    QTest::mouseClick(assistantControl<QPushButton>("recipeStart"), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+
+    // The second recipe, so that the page's choice and not just its first row is taken.
+    fusion::RecipeRequest request;
+    request.target = "澜灵犀";
+    const fusion::RecipeResult result
+        = fusion::RecipeSolver(*m_form->dataFile().current(), roster).solve(request);
+    QVERIFY(result.recipes.size() >= 2);
+    auto *apply = assistantControl<QPushButton>("recipeApply");
+    assistantControl<QTableView>("recipeTable")->selectRow(1);
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(m_sink.boxes.empty());
+    QVERIFY(m_form->setup() == fusion::SetupFromRecipe(roster, result.recipes[1], "澜灵犀"));
 }
 
 void ClassicSetupTest::setupComesBackAsApplied_data()
