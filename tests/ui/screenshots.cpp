@@ -211,8 +211,8 @@ int main(int argc, char *argv[])
     QTimer::singleShot(300, &form, [&] {
         const QString file = output.filePath("classic-panel-menu.png");
         form.screen()
-            ->grabWindow(0, form.x(), form.y(), form.frameGeometry().width(),
-                form.frameGeometry().height())
+            ->grabWindow(
+                0, form.x(), form.y(), form.frameGeometry().width(), form.frameGeometry().height())
             .save(file);
         std::printf("%s\n", qPrintable(file));
         if (QWidget *menu = QApplication::activePopupWidget())
