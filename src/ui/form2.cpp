@@ -724,20 +724,22 @@ void TForm2::setPanelShown(Pet pet, bool shown)
 
 void TForm2::pickPet(Pet pet, const QString &name)
 {
-    guard([&](const petdata::PetData &data) {
-        const std::string wanted = name.toStdString();
-        if (pet == FusedPet) {
-            selectFusedPet(data, wanted);
-            return;
-        }
-        PetPanel &panel = m_pets[pet];
-        const std::int32_t series = data.ReadPetValue(wanted, petdata::field::Series);
-        panel.series->setCurrentIndex(series >= 0 && series < panel.series->count() ? series : -1);
-        seriesChanged(data, pet);
-        panel.names->setCurrentIndex(panel.names->findText(name, Qt::MatchExactly));
-        if (panel.names->currentIndex() >= 0)
-            nameChanged(data, pet);
-    });
+    guard([&](const petdata::PetData &data) { pickPetIn(data, pet, name.toStdString()); });
+}
+
+void TForm2::pickPetIn(const petdata::PetData &data, Pet pet, const std::string &name)
+{
+    if (pet == FusedPet) {
+        selectFusedPet(data, name);
+        return;
+    }
+    PetPanel &panel = m_pets[pet];
+    const std::int32_t series = data.ReadPetValue(name, petdata::field::Series);
+    panel.series->setCurrentIndex(series >= 0 && series < panel.series->count() ? series : -1);
+    seriesChanged(data, pet);
+    panel.names->setCurrentIndex(panel.names->findText(toQString(name), Qt::MatchExactly));
+    if (panel.names->currentIndex() >= 0)
+        nameChanged(data, pet);
 }
 
 QString TForm2::pickedPet(Pet pet) const
@@ -770,6 +772,42 @@ void TForm2::fillMedicineGrid(const fusion::MedicinePlan &plan)
     }
 }
 
+fusion::SharedSetup TForm2::setup() const
+{
+    fusion::SharedSetup setup;
+    for (Pet pet : {MainPet, SubPet1, SubPet2}) {
+        const PetPanel &panel = m_pets[pet];
+        const std::string name = pickedName(pet);
+        if (!name.empty())
+            setup.parents[pet]
+                = fusion::SharedPet {name, readStats(panel.stats), panel.belowLevel80->isChecked()};
+    }
+    setup.grid = fusion::MedicinePlanFromTexts(readMedicineTexts());
+    setup.target = pickedName(FusedPet);
+    return setup;
+}
+
+void TForm2::applySetup(const fusion::SharedSetup &setup)
+{
+    guard([&](const petdata::PetData &data) {
+        for (Pet pet : {MainPet, SubPet1, SubPet2}) {
+            const std::optional<fusion::SharedPet> &shared = setup.parents[pet];
+            // No series lists no names: the panel then counts for nothing, as when the
+            // player picks a series and no name in it.
+            pickPetIn(data, pet, shared ? shared->name : std::string());
+            if (!shared)
+                continue;
+            const PetPanel &panel = m_pets[pet];
+            writeStats(panel.stats, shared->stats);
+            if (panel.belowLevel80->isChecked() != shared->belowLevel80)
+                panel.belowLevel80->click();
+        }
+        fillMedicineGrid(setup.grid);
+        if (!setup.target.empty())
+            selectFusedPet(data, setup.target);
+    });
+}
+
 AssistantWindow *TForm2::openAssistant()
 {
     if (!m_assistant)
@@ -791,8 +829,34 @@ void TForm2::closeEvent(QCloseEvent *event)
 void TForm2::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
+    if (const std::optional<Pet> pet = parentPanelAt(event->pos())) {
+        QAction *add = menu.addAction(QStringLiteral("加入我的宠物"));
+        add->setObjectName(QStringLiteral("addToRosterAction"));
+        add->setEnabled(!pickedName(*pet).empty());
+        connect(add, &QAction::triggered, this, [this, pet = *pet] { addPanelToRoster(pet); });
+        menu.addSeparator();
+    }
     menu.addAction(m_assistantAction);
     menu.exec(event->globalPos());
+}
+
+std::optional<TForm2::Pet> TForm2::parentPanelAt(QPoint pos) const
+{
+    const QWidget *under = childAt(pos);
+    for (Pet pet : {MainPet, SubPet1, SubPet2}) {
+        const QGroupBox *box = m_pets[pet].box;
+        if (under && (under == box || box->isAncestorOf(under)))
+            return pet;
+    }
+    return std::nullopt;
+}
+
+void TForm2::addPanelToRoster(Pet pet)
+{
+    // The panel's stats are the player's pet as it is now, trained or not.
+    const PetPanel &panel = m_pets[pet];
+    openAssistant()->addToRoster(
+        pickedPet(pet), readStats(panel.stats), panel.belowLevel80->isChecked());
 }
 
 // ---- Controls ----

@@ -4,6 +4,7 @@
 #include "fusion/hatch.h"
 #include "fusion/query.h"
 #include "fusion/random.h"
+#include "fusion/sharecode.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
 
@@ -65,6 +66,18 @@ public:
     // Types plan's counts into the medicine grid cell by cell, each followed by the
     // grid's edit handler, so the total cap acts as on the player's typing.
     void fillMedicineGrid(const fusion::MedicinePlan &plan);
+
+    // What a share code carries of this window: each parent panel's picked pet with its
+    // stats and 80级以下 flag (none when no name is picked), the grid's counts and the
+    // fused panel's pet as the target (empty when none). Throws ConversionError for a
+    // grid cell that is not a whole number, as "孵化宠物蛋" would.
+    fusion::SharedSetup setup() const;
+    // Puts setup into this window as the player would: each parent picked as pickPet
+    // does (a missing one through no series, which empties its name list), its stat boxes
+    // set and its flag clicked to the setup's, the grid typed as fillMedicineGrid does, and
+    // the target, when there is one, picked in the fused panel. The caller checks setup
+    // against the data file first (fusion::CheckSharedSetup).
+    void applySetup(const fusion::SharedSetup &setup);
 
     // The assistant window, created on first use and kept; it reads this window's
     // data file and picks pets here.
@@ -135,6 +148,7 @@ private:
     void nameChanged(const petdata::PetData &data, Pet pet);
     void ShowElementBars(const petdata::PetData &data, const std::string &name, int group);
     void showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box);
+    void pickPetIn(const petdata::PetData &data, Pet pet, const std::string &name);
     void selectFusedPet(const petdata::PetData &data, const std::string &name);
     void queryFusion(const petdata::PetData &data);
     void showInformation(std::string_view text);
@@ -148,6 +162,9 @@ private:
     // What the picked parent draws when it fuses, on its name list and picture.
     void showDrawChances(const PetPanel &panel, const QString &tip);
     void setPanelShown(Pet pet, bool shown);
+    // The parent panel at pos (in this window), for its right-click menu.
+    std::optional<Pet> parentPanelAt(QPoint pos) const;
+    void addPanelToRoster(Pet pet);
 
     // Reading and writing controls
     std::string pickedName(Pet pet) const;

@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCompleter>
 #include <QDir>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -197,5 +199,26 @@ int main(int argc, char *argv[])
     sub->setCurrentIndex(1);
     emit sub->activated(1);
     save(form, "classic.png");
+
+    // The parent panels' right-click menu, a window of its own: the shot is of the screen,
+    // with the assistant out of the way.
+    assistant.hide();
+    form.raise();
+    form.activateWindow();
+    form.pickPet(ui::TForm2::MainPet, QStringLiteral("岚背蜥"));
+    auto *mainPanel = form.findChild<QWidget *>("GroupBox1");
+    const QPoint at(mainPanel->width() / 2, mainPanel->height() / 2);
+    QTimer::singleShot(300, &form, [&] {
+        const QString file = output.filePath("classic-panel-menu.png");
+        form.screen()
+            ->grabWindow(
+                0, form.x(), form.y(), form.frameGeometry().width(), form.frameGeometry().height())
+            .save(file);
+        std::printf("%s\n", qPrintable(file));
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, mainPanel->mapToGlobal(at));
+    QApplication::sendEvent(mainPanel, &menuEvent);
     return 0;
 }

@@ -57,9 +57,10 @@ public:
     // to bring one of its pages to the front.
     virtual QWidget &assistantWindow() = 0;
     virtual void showPage(AssistantPage &page) = 0;
-    // Puts a pet of the data file into 我的宠物 with the given stats and shows it there,
-    // for the player to set what training has changed.
-    virtual void addToRoster(const QString &name, const fusion::Stats &stats) = 0;
+    // Puts a pet of the data file into 我的宠物 with the given stats and 80级以下 flag and
+    // shows it there, for the player to set what training has changed.
+    virtual void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80)
+        = 0;
 
     // Runs a handler's body as both windows do (ui::guarded), a body that takes the
     // data getting the current version.

@@ -1,8 +1,10 @@
 #include "ui/assistant/assistantwindow.h"
 
+#include "fusion/sharecode.h"
 #include "ui/application.h"
 #include "ui/assistant/hatchpage.h"
 #include "ui/assistant/outcomepage.h"
+#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petpage.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/assistant/reversepage.h"
@@ -11,8 +13,12 @@
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -72,6 +78,7 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     m_rosterPage = new assistant::RosterPage(*this, m_form.rosterPath());
     addPage(m_rosterPage);
     addPage(new assistant::RecipePage(*this));
+    m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
     resize(920, 620);
 
@@ -106,10 +113,52 @@ void AssistantWindow::showPage(assistant::AssistantPage &page)
     m_tabs->setCurrentWidget(&page);
 }
 
-void AssistantWindow::addToRoster(const QString &name, const fusion::Stats &stats)
+void AssistantWindow::addToRoster(
+    const QString &name, const fusion::Stats &stats, bool belowLevel80)
 {
     showPage(*m_rosterPage);
-    m_rosterPage->addPet(name, stats, false);
+    m_rosterPage->addPet(name, stats, belowLevel80);
+}
+
+// ---- Share codes ----
+
+QWidget *AssistantWindow::createShareButtons()
+{
+    // Beside the page tabs: a setup is the classic window's, not any one page's.
+    auto *buttons = new QWidget(m_tabs);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 4, 0);
+    QPushButton *copy = assistant::button(
+        QStringLiteral("复制分享码"), QStringLiteral("copyShareCodeButton"), buttons);
+    QPushButton *paste = assistant::button(
+        QStringLiteral("粘贴分享码"), QStringLiteral("pasteShareCodeButton"), buttons);
+    copy->setToolTip(QStringLiteral("把主窗口的主体、客体、喂药格子和融宠复制成一段分享码"));
+    paste->setToolTip(QStringLiteral("把剪贴板里的分享码放进主窗口"));
+    row->addWidget(copy);
+    row->addWidget(paste);
+    connect(copy, &QPushButton::clicked, this, &AssistantWindow::copyShareCode);
+    connect(paste, &QPushButton::clicked, this, &AssistantWindow::pasteShareCode);
+    return buttons;
+}
+
+void AssistantWindow::copyShareCode()
+{
+    guard([this] {
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(fusion::EncodeShareCode(m_form.setup())));
+    });
+}
+
+void AssistantWindow::pasteShareCode()
+{
+    guard([this](const petdata::PetData &data) {
+        // Read and checked whole before the classic window sees any of it.
+        const fusion::SharedSetup setup
+            = fusion::DecodeShareCode(QGuiApplication::clipboard()->text().toStdString());
+        fusion::CheckSharedSetup(data, setup);
+        m_form.applySetup(setup);
+        m_form.raise();
+    });
 }
 
 void AssistantWindow::closeEvent(QCloseEvent *event)

@@ -46,6 +46,10 @@ public:
     // The text "复制" puts on the clipboard for page.
     QString copyText(Page page) const;
 
+    // What the classic window's right-click menu "加入我的宠物" does: the pet goes into
+    // 我的宠物 with the panel's stats and flag, and the page shows it.
+    void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -63,7 +67,12 @@ private:
     const fusion::PetSearch &searchIndex();
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
-    void addToRoster(const QString &name, const fusion::Stats &stats) override;
+
+    // "复制分享码" and "粘贴分享码": the classic window's setup as a share code, and a code
+    // from the clipboard put into that window whole or, refused, not at all.
+    QWidget *createShareButtons();
+    void copyShareCode();
+    void pasteShareCode();
 
     void loadVersion(std::shared_ptr<const petdata::PetData> data);
     void searchIndexBuilt();

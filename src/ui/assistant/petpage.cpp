@@ -194,7 +194,7 @@ void PetPage::addToRoster()
         return;
     // The record's stats are where a new pet starts; the player sets its trained ones.
     const PetRow &pet = context().petList().rowAt(current.row());
-    context().addToRoster(pet.name, pet.stats);
+    context().addToRoster(pet.name, pet.stats, false);
 }
 
 } // namespace ui::assistant

@@ -1,5 +1,6 @@
 #include "ui/assistant/recipepage.h"
 
+#include "fusion/sharecode.h"
 #include "fusion/wording.h"
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
@@ -188,6 +189,8 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &RecipePage::selectionChanged);
     connect(m_apply, &QPushButton::clicked, this, &RecipePage::putSelectedIntoForm);
+    // As on the other pages, a double-click puts the row into the classic window.
+    connect(m_table, &QTableView::doubleClicked, this, &RecipePage::putSelectedIntoForm);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
     addCopyButton(copy);
 }
@@ -431,17 +434,9 @@ void RecipePage::setSolving(bool solving)
 
 // ---- Into the classic window ----
 
-namespace {
-
-// 放进主窗口 sets up the classic window through TForm2::applySetup with the recipe as
-// fusion::SetupFromRecipe makes it; until the window has that, the button stays off.
-constexpr bool CanPutIntoForm = false;
-
-} // namespace
-
 void RecipePage::selectionChanged()
 {
-    m_apply->setEnabled(CanPutIntoForm && m_table->selectionModel()->hasSelection());
+    m_apply->setEnabled(m_table->selectionModel()->hasSelection());
 }
 
 void RecipePage::putSelectedIntoForm()
@@ -456,9 +451,15 @@ void RecipePage::putSelectedIntoForm()
 
 void RecipePage::putIntoForm(const fusion::Recipe &recipe)
 {
-    // context().form().applySetup(
-    //     fusion::SetupFromRecipe(m_shownSolver->roster(), recipe, recipe.target));
-    Q_UNUSED(recipe)
+    context().guard([&](const petdata::PetData &data) {
+        // The recipe was solved on an earlier version of the data file: one that has
+        // lost its pets since refuses it whole rather than fill the window in part.
+        const fusion::SharedSetup setup
+            = fusion::SetupFromRecipe(m_shownSolver->roster(), recipe, recipe.target);
+        fusion::CheckSharedSetup(data, setup);
+        context().form().applySetup(setup);
+        context().form().raise();
+    });
 }
 
 } // namespace ui::assistant
