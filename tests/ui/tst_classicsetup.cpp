@@ -4,6 +4,7 @@
 #include "fusion/roster.h"
 #include "fusion/sharecode.h"
 #include "fusion/wording.h"
+#include "clirun.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -77,6 +80,7 @@ private slots:
     void panelMenuAddsItsPetToTheRoster_data();
     void panelMenuAddsItsPetToTheRoster();
     void copiedShareCodePastesTheSameSetup();
+    void linkKarvelinCliMadeOpensItsSetup();
     void refusedShareCodeChangesNothing_data();
     void refusedShareCodeChangesNothing();
 
@@ -307,6 +311,43 @@ void ClassicSetupTest::copiedShareCodePastesTheSameSetup()
     m_form->applySetup(copied);
     QTest::mouseClick(assistantControl<QPushButton>("pasteShareCodeButton"), Qt::LeftButton);
     QVERIFY(m_form->setup() == other);
+}
+
+// The web page's tests open this same link; both faces must show what karvelin-cli reads
+// from it.
+void ClassicSetupTest::linkKarvelinCliMadeOpensItsSetup()
+{
+    const testsupport::CliRun encoded = testsupport::runCli({"--data", dataPath().toStdString(),
+        "--json", "share", "encode", "--main", "岚背蜥:13,17,6,13:低", "--sub1",
+        "赤螯蟹:30,10,15,21", "--plan", "0,0,7,0,0,0,0,0,0,0,0,0,0,0,12,0,0,0,0,0"});
+    QCOMPARE(encoded.status, 0);
+    const std::string link = "https://example.org/karvelin/#r="
+        + nlohmann::json::parse(encoded.out).at("code").get<std::string>();
+    const testsupport::CliRun decoded = testsupport::runCli(
+        {"--data", dataPath().toStdString(), "--json", "share", "decode", link});
+    QCOMPARE(decoded.status, 0);
+    const nlohmann::json shown = nlohmann::json::parse(decoded.out);
+
+    m_form->applySetup(fullSetup());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(link));
+    QTest::mouseClick(assistantControl<QPushButton>("pasteShareCodeButton"), Qt::LeftButton);
+    QVERIFY(m_sink.boxes.empty());
+
+    const fusion::SharedSetup now = m_form->setup();
+    const char *roles[] = {"main", "sub1", "sub2"};
+    for (int role = 0; role < 3; ++role) {
+        const nlohmann::json &pet = shown.at(roles[role]);
+        QCOMPARE(now.parents[role].has_value(), !pet.is_null());
+        if (pet.is_null())
+            continue;
+        QCOMPARE(now.parents[role]->name, pet.at("name").get<std::string>());
+        QCOMPARE(now.parents[role]->stats, pet.at("stats").get<fusion::Stats>());
+        QCOMPARE(now.parents[role]->belowLevel80, pet.at("low").get<bool>());
+    }
+    std::vector<int> grid;
+    for (const auto &row : now.grid)
+        grid.insert(grid.end(), row.begin(), row.end());
+    QCOMPARE(grid, shown.at("plan").get<std::vector<int>>());
 }
 
 void ClassicSetupTest::refusedShareCodeChangesNothing_data()
