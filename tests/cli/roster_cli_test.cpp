@@ -197,10 +197,12 @@ TEST_F(RosterCli, RecipesAgreeWithEggHatchAndOdds)
 
             std::string eggText;
             std::string planText;
+            // Appended piece by piece: mingw's g++ 12 warns (falsely) of an overlapping
+            // copy for (a ? "" : ",") + text.
             for (const json &value : recipe.at("egg"))
-                eggText += (eggText.empty() ? "" : ",") + value.dump();
+                eggText.append(eggText.empty() ? "" : ",").append(value.dump());
             for (const json &count : recipe.at("plan"))
-                planText += (planText.empty() ? "" : ",") + count.dump();
+                planText.append(planText.empty() ? "" : ",").append(count.dump());
             EXPECT_EQ(runJson({"hatch", "--egg", eggText, "--plan", planText}).at("hatched"),
                 recipe.at("hatched"));
 
