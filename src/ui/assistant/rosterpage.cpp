@@ -8,7 +8,6 @@
 #include "ui/messagesink.h"
 #include "ui/resulttexts.h"
 
-#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -124,7 +123,6 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
             cell->setPlaceholderText(QStringLiteral("不限"));
             cell->setMaximumWidth(48);
             connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
-            connect(cell, &QLineEdit::editingFinished, this, &RosterPage::editClosed);
             m_stock[s][g] = cell;
             stockGrid->addWidget(cell, s + 1, g + 1);
         }
@@ -166,8 +164,6 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &RosterPage::fileTouched);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &RosterPage::fileTouched);
     connect(m_followDelay, &QTimer::timeout, this, &RosterPage::followFile);
-    connect(m_table->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-        &RosterPage::editClosed);
 }
 
 QString RosterPage::title() const
@@ -247,12 +243,12 @@ bool RosterPage::editInProgress() const
 void RosterPage::followFile()
 {
     // What is being typed would be overwritten; the edit goes to the latest file by id
-    // when it ends, and the file is read again after it.
+    // when it ends, and the file is read again after it. A stock cell emptied by the
+    // player ends without a signal, so this looks again rather than waits for one.
     if (editInProgress()) {
-        m_followWaiting = true;
+        m_followDelay->start();
         return;
     }
-    m_followWaiting = false;
     watchFile();
     context().guard([this] {
         const fusion::RosterLoad loaded = load();
@@ -260,12 +256,6 @@ void RosterPage::followFile()
         if (loaded.roster != m_roster || !loaded.notice.empty())
             adopt(loaded);
     });
-}
-
-void RosterPage::editClosed()
-{
-    if (m_followWaiting)
-        m_followDelay->start();
 }
 
 void RosterPage::requireFolder() const

@@ -73,7 +73,6 @@ private:
     void watchFile();
     void fileTouched();
     void followFile();
-    void editClosed();
     bool editInProgress() const;
     // Shows what the file holds, and the notice of a file kept aside.
     void adopt(const fusion::RosterLoad &loaded);
@@ -90,7 +89,6 @@ private:
     bool m_filling = false;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_followDelay = nullptr;
-    bool m_followWaiting = false; // a change came while an edit was open
 
     PetNameEdit *m_name = nullptr;
     std::array<QSpinBox *, 4> m_stats {};
