@@ -279,7 +279,8 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
     auto *page = m_assistant->findChild<ui::assistant::RosterPage *>("rosterPage");
     QVERIFY(page);
     int changes = 0;
-    connect(page, &ui::assistant::RosterPage::rosterFileChanged, page, [&] { ++changes; });
+    const QObject counting; // ends the count with this function
+    connect(page, &ui::assistant::RosterPage::rosterFileChanged, &counting, [&] { ++changes; });
     // Longer than the page waits for a save's renames to settle.
     const auto settle = [] { QTest::qWait(700); };
     const std::vector<std::string> names = parentNames(4);
