@@ -38,6 +38,7 @@ private slots:
     void exportedRosterImportsAsTheSamePets();
     void brokenRosterFileIsReportedAndKept_data();
     void brokenRosterFileIsReportedAndKept();
+    void pageFollowsChangesMadeOutside();
 
 private:
     template <typename T>
@@ -271,6 +272,70 @@ void RosterPageTest::brokenRosterFileIsReportedAndKept()
         QVERIFY(m_sink.boxes[1].critical);
         QCOMPARE(readAll(rosterPath()), text);
     }
+}
+
+void RosterPageTest::pageFollowsChangesMadeOutside()
+{
+    auto *page = m_assistant->findChild<ui::assistant::RosterPage *>("rosterPage");
+    QVERIFY(page);
+    int changes = 0;
+    const QObject counting; // ends the count with this function
+    connect(page, &ui::assistant::RosterPage::rosterFileChanged, &counting, [&] { ++changes; });
+    // Longer than the page waits for a save's renames to settle.
+    const auto settle = [] { QTest::qWait(700); };
+    const std::vector<std::string> names = parentNames(4);
+    addThroughPage({0, names[0], {1, 1, 1, 1}, false, ""});
+    addThroughPage({0, names[1], {2, 2, 2, 2}, false, ""});
+    const std::int64_t chosen = onDisk()[1].id;
+    auto *view = find<QTableView>("rosterTable");
+    view->selectRow(1);
+    settle();
+    QCOMPARE(changes, 2); // the page's own saves are not news to it
+
+    // karvelin-cli takes the first pet out and adds one: the chosen pet stays chosen.
+    fusion::RosterFile file(rosterPath().toStdString());
+    file.update([&](fusion::Roster &roster) {
+        roster.remove(roster.entries.front().id);
+        roster.add({0, names[2], {3, 3, 3, 3}, true, ""});
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(cell(1, 1), QString::fromStdString(names[2]), 5000);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(changes, 3); // so a running 最强配方 search stops
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 0);
+    QCOMPARE(table()->index(0, 0).data().toLongLong(), chosen);
+
+    // A change while a cell is being typed in waits for the edit, which is kept.
+    const QModelIndex note = table()->index(0, 7);
+    view->edit(note);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(note));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("正在写"));
+    file.update([&](fusion::Roster &roster) {
+        roster.add({0, names[3], {4, 4, 4, 4}, false, ""});
+    });
+    settle();
+    QCOMPARE(table()->rowCount(), 2);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 3, 5000);
+    QCOMPARE(cell(0, 7), QStringLiteral("正在写"));
+    QCOMPARE(onDisk()[0].note, std::string("正在写"));
+    QCOMPARE(onDisk().size(), std::size_t(3));
+
+    // A file spoilt outside is reported once, kept aside, and the page starts blank.
+    QVERIFY(m_sink.boxes.empty());
+    const QByteArray spoilt("{\"version\": 1, \"entries\": [");
+    writeFile(rosterPath(), spoilt);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink.boxes.size(), std::size_t(1), 5000);
+    QVERIFY(!m_sink.boxes[0].critical);
+    QCOMPARE(table()->rowCount(), 0);
+    settle();
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    const QStringList aside
+        = QDir(m_dir->path()).entryList({"roster.json.unreadable-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(m_dir->filePath(aside.front())), spoilt);
 }
 
 QTEST_MAIN(RosterPageTest)

@@ -16,6 +16,10 @@
 
 class QPushButton;
 
+namespace fusion {
+struct Roster;
+}
+
 namespace ui {
 
 class MessageSink;
@@ -101,8 +105,9 @@ public:
     virtual void versionLoaded(const petdata::PetData &data) { Q_UNUSED(data) }
     // The search index of the current version is ready.
     virtual void searchIndexReady() { }
-    // 我的宠物 has changed the roster file.
-    virtual void rosterChanged() { }
+    // The roster file holds roster now, not what 我的宠物 showed before: the page changed
+    // it, or something outside the assistant did.
+    virtual void rosterChanged(const fusion::Roster &roster) { Q_UNUSED(roster) }
     // Once, after every page has read its settings and the first version is loaded.
     virtual void opened() { }
     virtual void readSettings(const PageSettings &settings) { Q_UNUSED(settings) }

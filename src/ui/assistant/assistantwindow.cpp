@@ -82,10 +82,11 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     setCentralWidget(m_tabs);
     resize(920, 620);
 
-    connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this, [this] {
-        for (assistant::AssistantPage *page : m_pages)
-            page->rosterChanged();
-    });
+    connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this,
+        [this](const fusion::Roster &roster) {
+            for (assistant::AssistantPage *page : m_pages)
+                page->rosterChanged(roster);
+        });
     connect(
         &m_searchBuild, &QFutureWatcherBase::finished, this, &AssistantWindow::searchIndexBuilt);
 

@@ -229,8 +229,11 @@ void RecipePage::versionLoaded(const petdata::PetData &)
     cancel(QStringLiteral("数据文件有了新版本，已取消；请重新开始。"));
 }
 
-void RecipePage::rosterChanged()
+void RecipePage::rosterChanged(const fusion::Roster &roster)
 {
+    // 开始 read the latest file itself: a search on what the file holds now goes on.
+    if (m_solving && m_solver && m_solver->roster() == roster)
+        return;
     cancel(QStringLiteral("我的宠物有了变动，已取消；请重新开始。"));
 }
 

@@ -41,7 +41,7 @@ public:
     QString title() const override;
     QString copyText() const override;
     void versionLoaded(const petdata::PetData &data) override;
-    void rosterChanged() override;
+    void rosterChanged(const fusion::Roster &roster) override;
     void readSettings(const PageSettings &settings) override;
     void writeSettings(PageSettings &settings) const override;
 

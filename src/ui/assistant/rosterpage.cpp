@@ -11,20 +11,25 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +39,8 @@ namespace ui::assistant {
 namespace {
 
 constexpr int IdRole = Qt::UserRole + 10;
+// A save is several renames in a row (the backup, then the file); one read after the last.
+constexpr int FollowDelayMs = 200;
 
 std::string toUtf8(const QString &text)
 {
@@ -149,6 +156,14 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     auto *undoKey = new QShortcut(QKeySequence::Undo, this);
     undoKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(undoKey, &QShortcut::activated, this, &RosterPage::undoRemove);
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_followDelay = new QTimer(this);
+    m_followDelay->setSingleShot(true);
+    m_followDelay->setInterval(FollowDelayMs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &RosterPage::fileTouched);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &RosterPage::fileTouched);
+    connect(m_followDelay, &QTimer::timeout, this, &RosterPage::followFile);
 }
 
 QString RosterPage::title() const
@@ -169,11 +184,78 @@ void RosterPage::versionLoaded(const petdata::PetData &data)
 void RosterPage::opened()
 {
     reload();
+    watchFile();
 }
 
 void RosterPage::reload()
 {
     context().guard([this] { adopt(load()); });
+}
+
+void RosterPage::watchFile()
+{
+    if (m_file.path().empty())
+        return;
+    // A save replaces the file by a rename, which ends a watch on the file itself: the
+    // folder's watch sees the rename, the file's sees writes in place, and the file's is
+    // laid again after each. A folder not made yet is awaited in the nearest one there is.
+    const QString file = QString::fromStdString(petdata::utf8FromPath(m_file.path()));
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            return;
+        folder = up;
+    }
+    const QStringList watched = m_watcher->directories();
+    if (!watched.contains(folder)) {
+        if (!watched.isEmpty())
+            m_watcher->removePaths(watched);
+        m_watcher->addPath(folder);
+    }
+    if (QFileInfo::exists(file) && !m_watcher->files().contains(file))
+        m_watcher->addPath(file);
+}
+
+void RosterPage::fileTouched()
+{
+    watchFile();
+    m_followDelay->start();
+}
+
+bool RosterPage::editInProgress() const
+{
+    // The table's cell editors are the shown children of its viewport; a closed one is
+    // hidden until it is deleted.
+    const QList<QWidget *> editors
+        = m_table->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (std::ranges::any_of(editors, [](const QWidget *editor) { return !editor->isHidden(); }))
+        return true;
+    for (const auto &grades : m_stock) {
+        for (const QLineEdit *cell : grades) {
+            if (cell->hasFocus() && cell->isModified())
+                return true;
+        }
+    }
+    return false;
+}
+
+void RosterPage::followFile()
+{
+    // What is being typed would be overwritten; the edit goes to the latest file by id
+    // when it ends, and the file is read again after it. A stock cell emptied by the
+    // player ends without a signal, so this looks again rather than waits for one.
+    if (editInProgress()) {
+        m_followDelay->start();
+        return;
+    }
+    watchFile();
+    context().guard([this] {
+        const fusion::RosterLoad loaded = load();
+        // The page's own saves come back here too, already shown.
+        if (loaded.roster != m_roster || !loaded.notice.empty())
+            adopt(loaded);
+    });
 }
 
 void RosterPage::requireFolder() const
@@ -201,7 +283,7 @@ void RosterPage::adopt(const fusion::RosterLoad &loaded)
     m_roster = loaded.roster;
     showRoster();
     if (changed)
-        emit rosterFileChanged();
+        emit rosterFileChanged(m_roster);
     if (!loaded.notice.empty())
         context().sink().information(applicationTitle(), toQString(loaded.notice));
 }
@@ -209,10 +291,34 @@ void RosterPage::adopt(const fusion::RosterLoad &loaded)
 void RosterPage::showRoster()
 {
     const std::shared_ptr<const petdata::PetData> data = context().snapshot();
+    // The selection stays with the pets chosen, wherever a change elsewhere moved them,
+    // and the view where the player scrolled it.
+    QItemSelectionModel *selection = m_table->selectionModel();
+    std::vector<std::int64_t> selected;
+    for (const QModelIndex &index : selection->selectedRows())
+        selected.push_back(index.data(IdRole).toLongLong());
+    const QModelIndex current = selection->currentIndex();
+    const std::int64_t currentId
+        = current.isValid() ? m_model->index(current.row(), IdColumn).data(IdRole).toLongLong() : 0;
+    const int scrolled = m_table->verticalScrollBar()->value();
+
     m_filling = true;
     m_model->setRowCount(static_cast<int>(m_roster.entries.size()));
     for (std::size_t i = 0; i < m_roster.entries.size(); ++i)
         fillRow(static_cast<int>(i), m_roster.entries[i], *data);
+
+    QItemSelection kept;
+    for (std::size_t i = 0; i < m_roster.entries.size(); ++i) {
+        const std::int64_t id = m_roster.entries[i].id;
+        const int row = static_cast<int>(i);
+        if (std::ranges::find(selected, id) != selected.end())
+            kept.select(m_model->index(row, 0), m_model->index(row, ColumnCount - 1));
+        if (id == currentId && current.isValid() && row != current.row())
+            selection->setCurrentIndex(
+                m_model->index(row, current.column()), QItemSelectionModel::NoUpdate);
+    }
+    selection->select(kept, QItemSelectionModel::ClearAndSelect);
+    m_table->verticalScrollBar()->setValue(scrolled);
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < fusion::MedicineGrades; ++g) {
             const std::optional<std::int32_t> &count = m_roster.stock[s][g];
@@ -402,6 +508,11 @@ void RosterPage::stockEdited()
 {
     if (m_filling)
         return;
+    // What was typed is taken now: a change of the file may be shown again.
+    for (const auto &grades : m_stock) {
+        for (QLineEdit *cell : grades)
+            cell->setModified(false);
+    }
     context().guard([this] {
         fusion::MedicineInventory stock;
         for (int s = 0; s < 4; ++s) {

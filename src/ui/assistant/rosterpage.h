@@ -8,12 +8,14 @@
 #include <vector>
 
 class QCheckBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTableView;
+class QTimer;
 
 namespace ui::assistant {
 
@@ -21,7 +23,8 @@ class PetNameEdit;
 
 // 我的宠物: the pets the player owns and the medicines they have, kept in the roster
 // file. Every change is applied by the core to the latest file (atomic, with a backup);
-// a file the core cannot read is reported and left as it is.
+// a file the core cannot read is reported and left as it is. The page follows the file
+// while it is open: what karvelin-cli or another window saves shows up by itself.
 class RosterPage : public AssistantPage
 {
     Q_OBJECT
@@ -41,8 +44,8 @@ public:
     void exportTo(const QString &path, bool csv);
 
 signals:
-    // What the roster file holds is not what the page showed before.
-    void rosterFileChanged();
+    // What the roster file holds (roster) is not what the page showed before.
+    void rosterFileChanged(const fusion::Roster &roster);
 
 private:
     enum Column {
@@ -65,6 +68,12 @@ private:
     // Applies change to the roster file and shows what was saved.
     void change(const std::function<void(fusion::Roster &)> &edit);
     void reload();
+    // Following the file: any change in its folder is read again a moment later, once
+    // the player has finished an edit in progress.
+    void watchFile();
+    void fileTouched();
+    void followFile();
+    bool editInProgress() const;
     // Shows what the file holds, and the notice of a file kept aside.
     void adopt(const fusion::RosterLoad &loaded);
     void requireFolder() const;
@@ -78,6 +87,8 @@ private:
     // Each removal's entries with where they stood, the last removal last, for "撤销删除".
     std::vector<std::vector<std::pair<std::size_t, fusion::RosterEntry>>> m_removed;
     bool m_filling = false;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_followDelay = nullptr;
 
     PetNameEdit *m_name = nullptr;
     std::array<QSpinBox *, 4> m_stats {};
