@@ -127,9 +127,20 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     wanted[2].note = "留着融合";
     table()->setData(table()->index(1, 6), Qt::Checked, Qt::CheckStateRole);
     wanted[1].belowLevel80 = true;
-    QLineEdit *stock = find<QLineEdit>("rosterStock12");
-    stock->setText("7");
-    emit stock->editingFinished();
+    // Typed as a player types: a count, and a count taken back to 不限 (an empty cell).
+    const auto typeStock = [this](const char *name, const QString &text) {
+        QLineEdit *stock = find<QLineEdit>(name);
+        stock->setFocus();
+        stock->selectAll();
+        QTest::keyClick(stock, Qt::Key_Backspace);
+        QTest::keyClicks(stock, text);
+        QTest::keyClick(stock, Qt::Key_Return);
+    };
+    typeStock("rosterStock12", QStringLiteral("7"));
+    typeStock("rosterStock00", QStringLiteral("5"));
+    QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock[0][0],
+        std::optional<std::int32_t>(5));
+    typeStock("rosterStock00", QString());
     QVERIFY(m_sink.boxes.empty());
 
     m_form.reset();

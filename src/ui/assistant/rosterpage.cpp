@@ -17,12 +17,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
@@ -119,7 +120,12 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
         for (int g = 0; g < fusion::MedicineGrades; ++g) {
             auto *cell = new QLineEdit(stockBox);
             cell->setObjectName(QStringLiteral("rosterStock%1%2").arg(s).arg(g));
-            cell->setValidator(new QIntValidator(0, fusion::RosterStockLimit, cell));
+            // Digits only, as many as the limit has; an empty cell must end its edit too,
+            // since it means 不限 (an integer validator holds an empty text unfinished).
+            cell->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\d{0,%1}")
+                                       .arg(QString::number(fusion::RosterStockLimit).size())),
+                cell));
             cell->setPlaceholderText(QStringLiteral("不限"));
             cell->setMaximumWidth(48);
             connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
@@ -243,8 +249,7 @@ bool RosterPage::editInProgress() const
 void RosterPage::followFile()
 {
     // What is being typed would be overwritten; the edit goes to the latest file by id
-    // when it ends, and the file is read again after it. A stock cell emptied by the
-    // player ends without a signal, so this looks again rather than waits for one.
+    // when it ends, and the file is read again after it (looked for again, not waited on).
     if (editInProgress()) {
         m_followDelay->start();
         return;
