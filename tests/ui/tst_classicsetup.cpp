@@ -201,6 +201,13 @@ void ClassicSetupTest::recipePagePutsTheChosenRecipeIntoTheClassicWindow()
     QTest::mouseClick(apply, Qt::LeftButton);
     QVERIFY(m_sink.boxes.empty());
     QVERIFY(m_form->setup() == fusion::SetupFromRecipe(roster, result.recipes[1], "澜灵犀"));
+
+    // The chosen recipe's own share code brings it back into a window set otherwise.
+    QTest::mouseClick(assistantControl<QPushButton>("recipeShareCode"), Qt::LeftButton);
+    m_form->applySetup(fullSetup());
+    QTest::mouseClick(assistantControl<QPushButton>("pasteShareCodeButton"), Qt::LeftButton);
+    QVERIFY(m_sink.boxes.empty());
+    QVERIFY(m_form->setup() == fusion::SetupFromRecipe(roster, result.recipes[1], "澜灵犀"));
 }
 
 void ClassicSetupTest::setupComesBackAsApplied_data()

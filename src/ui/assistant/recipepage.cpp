@@ -12,8 +12,10 @@
 #include "ui/resulttexts.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -162,12 +164,17 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
 
     m_apply = button(QStringLiteral("放进主窗口"), QStringLiteral("recipeApply"), this);
     m_apply->setEnabled(false);
+    m_shareCode = button(QStringLiteral("复制分享码"), QStringLiteral("recipeShareCode"), this);
+    m_shareCode->setToolTip(
+        QStringLiteral("把选中的配方（主体、客体、喂药和融宠）复制成一段分享码"));
+    m_shareCode->setEnabled(false);
     QPushButton *copy = button(QStringLiteral("复制"), QStringLiteral("recipeCopy"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(
         new QLabel(QStringLiteral("配方只用我的宠物页里数据文件中有的宠物。"), this));
     buttons->addStretch(1);
     buttons->addWidget(m_apply);
+    buttons->addWidget(m_shareCode);
     buttons->addWidget(copy);
 
     auto *layout = new QVBoxLayout(this);
@@ -189,6 +196,7 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &RecipePage::selectionChanged);
     connect(m_apply, &QPushButton::clicked, this, &RecipePage::putSelectedIntoForm);
+    connect(m_shareCode, &QPushButton::clicked, this, &RecipePage::copySelectedShareCode);
     // As on the other pages, a double-click puts the row into the classic window.
     connect(m_table, &QTableView::doubleClicked, this, &RecipePage::putSelectedIntoForm);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
@@ -439,17 +447,35 @@ void RecipePage::setSolving(bool solving)
 
 void RecipePage::selectionChanged()
 {
-    m_apply->setEnabled(m_table->selectionModel()->hasSelection());
+    const bool selected = m_table->selectionModel()->hasSelection();
+    m_apply->setEnabled(selected);
+    m_shareCode->setEnabled(selected);
+}
+
+const fusion::Recipe *RecipePage::selectedRecipe() const
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty() || !m_shownSolver)
+        return nullptr;
+    const auto position = static_cast<std::size_t>(rows.front().row());
+    return position < m_shown.recipes.size() ? &m_shown.recipes[position] : nullptr;
 }
 
 void RecipePage::putSelectedIntoForm()
 {
-    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !m_shownSolver)
+    if (const fusion::Recipe *recipe = selectedRecipe())
+        putIntoForm(*recipe);
+}
+
+void RecipePage::copySelectedShareCode()
+{
+    const fusion::Recipe *recipe = selectedRecipe();
+    if (!recipe)
         return;
-    const auto position = static_cast<std::size_t>(rows.front().row());
-    if (position < m_shown.recipes.size())
-        putIntoForm(m_shown.recipes[position]);
+    context().guard([&] {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(fusion::EncodeShareCode(
+            fusion::SetupFromRecipe(m_shownSolver->roster(), *recipe, recipe->target))));
+    });
 }
 
 void RecipePage::putIntoForm(const fusion::Recipe &recipe)

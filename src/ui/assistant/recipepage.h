@@ -83,7 +83,10 @@ private:
     void showResult(const fusion::RecipeResult &result);
     void setSolving(bool solving);
     void selectionChanged();
+    // The recipe of the table's selected row, or null.
+    const fusion::Recipe *selectedRecipe() const;
     void putSelectedIntoForm();
+    void copySelectedShareCode();
     void putIntoForm(const fusion::Recipe &recipe);
 
     PetNameEdit *m_target = nullptr;
@@ -101,6 +104,7 @@ private:
     RecipeFrontChart *m_chart = nullptr;
     QLabel *m_frontText = nullptr;
     QPushButton *m_apply = nullptr;
+    QPushButton *m_shareCode = nullptr;
 
     // The search under way: its solver (the roster it read), request and stop flag.
     QFutureWatcher<Answer> m_watcher;
