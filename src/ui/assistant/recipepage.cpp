@@ -164,7 +164,7 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
 
     m_apply = button(QStringLiteral("放进主窗口"), QStringLiteral("recipeApply"), this);
     m_apply->setEnabled(false);
-    m_shareCode = button(QStringLiteral("复制分享码"), QStringLiteral("recipeShareCode"), this);
+    m_shareCode = button(QStringLiteral("复制配方分享码"), QStringLiteral("recipeShareCode"), this);
     m_shareCode->setToolTip(
         QStringLiteral("把选中的配方（主体、客体、喂药和融宠）复制成一段分享码"));
     m_shareCode->setEnabled(false);
