@@ -13,6 +13,7 @@
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -98,6 +99,11 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
 
 AssistantWindow::~AssistantWindow()
 {
+    // A box that ends its edit on losing focus (a stock count in 我的宠物) must end it
+    // now, while its page can still reach this window: the teardown below moves the
+    // focus only once this window is half destroyed.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     writeSettings();
     // The build holds its own reference to its data version; its result is not needed.
     m_searchBuild.disconnect(this);
