@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <unordered_map>
 
@@ -823,6 +824,16 @@ std::vector<ReachableFused> RecipeSolver::reachable() const
     std::stable_sort(list.begin(), list.end(),
         [](const ReachableFused &a, const ReachableFused &b) { return a.states > b.states; });
     return list;
+}
+
+std::int32_t RecipeGoalValue(const PlanGoal &goal, const Recipe &recipe)
+{
+    const Stats &hatched = recipe.plan.hatched;
+    if (const auto *maximize = std::get_if<MaximizeStat>(&goal))
+        return hatched[static_cast<std::size_t>(maximize->stat)];
+    if (std::holds_alternative<MaximizeTotal>(goal))
+        return std::accumulate(hatched.begin(), hatched.end(), 0);
+    return recipe.plan.medicines;
 }
 
 } // namespace fusion

@@ -75,6 +75,10 @@ struct ReachableFused
     std::uint64_t pairs = 0; // pairs of entries that can give it
 };
 
+// What goal ranks recipe by, as the front plots it: the hatched stat for MaximizeStat,
+// the hatched total for MaximizeTotal, the medicines for ReachStats.
+std::int32_t RecipeGoalValue(const PlanGoal &goal, const Recipe &recipe);
+
 // A snapshot of the roster and of what the data file says about its pets. Made on the
 // thread that owns the PetData; after that it reads nothing shared, so a face can solve
 // on a worker thread while the player goes on.

@@ -441,21 +441,43 @@ std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &fro
 {
     std::string text;
     for (const Recipe &recipe : front) {
-        std::string value;
-        if (const auto *maximize = std::get_if<MaximizeStat>(&goal)) {
-            value = "最多 " + std::string(StatName(maximize->stat))
-                + std::to_string(recipe.plan.hatched[static_cast<std::size_t>(maximize->stat)]);
-        } else if (std::holds_alternative<MaximizeTotal>(goal)) {
-            std::int32_t total = 0;
-            for (const std::int32_t stat : recipe.plan.hatched)
-                total += stat;
-            value = "总和最多 " + std::to_string(total);
-        } else {
-            value = "最少用药 " + std::to_string(recipe.plan.medicines) + " 瓶";
-        }
-        text += (text.empty() ? "" : "；") + ChanceText(recipe.probability) + " 时" + value;
+        const std::string value = std::to_string(RecipeGoalValue(goal, recipe));
+        std::string words;
+        if (const auto *maximize = std::get_if<MaximizeStat>(&goal))
+            words = "最多 " + std::string(StatName(maximize->stat)) + value;
+        else if (std::holds_alternative<MaximizeTotal>(goal))
+            words = "总和最多 " + value;
+        else
+            words = "最少用药 " + value + " 瓶";
+        text += (text.empty() ? "" : "；") + ChanceText(recipe.probability) + " 时" + words;
     }
     return text;
+}
+
+std::string RecipeHeadingText(std::string_view target, const PlanGoal &goal)
+{
+    if (target.empty())
+        return "我的宠物能融合出的最强配方（" + GoalName(goal) + "）";
+    return "融合出「" + std::string(target) + "」的最强配方（" + GoalName(goal) + "）";
+}
+
+std::string RecipeGoalValueName(const PlanGoal &goal)
+{
+    if (const auto *maximize = std::get_if<MaximizeStat>(&goal))
+        return "孵化后" + std::string(StatName(maximize->stat));
+    if (std::holds_alternative<MaximizeTotal>(goal))
+        return "孵化后总和";
+    return "用药（瓶）";
+}
+
+std::string RecipeGoalValueText(const PlanGoal &goal, const Recipe &recipe)
+{
+    const std::string value = std::to_string(RecipeGoalValue(goal, recipe));
+    if (const auto *maximize = std::get_if<MaximizeStat>(&goal))
+        return std::string(StatName(maximize->stat)) + value;
+    if (std::holds_alternative<MaximizeTotal>(goal))
+        return "总和" + value;
+    return value + " 瓶";
 }
 
 std::string NoRecipeText(std::string_view target)

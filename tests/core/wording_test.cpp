@@ -168,6 +168,32 @@ TEST(Wording, RecipesCopyAsOneLine)
         "#1 岚尾狐 × #2 赤甲龟 + #3 青鳞蛇 → 岳鸣凤 62.5%；宠物蛋 体20 攻10 防10 敏10；"
         "喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10（达不到：最接近的方案差 攻1）");
     EXPECT_EQ(fusion::NoRecipeText(""), "用我的宠物融合不出任何融合宠物（或达不到目标）");
+
+    // What each goal ranks by, as the heading, the chart and the front's words give it.
+    struct Case
+    {
+        fusion::PlanGoal goal;
+        const char *heading; // for 岳鸣凤
+        const char *valueName;
+        const char *valueText;
+        const char *front;
+    };
+    const Case cases[] = {
+        {fusion::MaximizeStat {1}, "融合出「岳鸣凤」的最强配方（最大攻击）", "孵化后攻", "攻25",
+            "62.5% 时最多 攻25"},
+        {fusion::MaximizeTotal {}, "融合出「岳鸣凤」的最强配方（最大总和）", "孵化后总和", "总和65",
+            "62.5% 时总和最多 65"},
+        {fusion::ReachStats {{0, 30, 0, 0}}, "融合出「岳鸣凤」的最强配方（达到目标）", "用药（瓶）",
+            "3 瓶", "62.5% 时最少用药 3 瓶"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(fusion::RecipeHeadingText("岳鸣凤", c.goal), c.heading);
+        EXPECT_EQ(fusion::RecipeGoalValueName(c.goal), c.valueName);
+        EXPECT_EQ(fusion::RecipeGoalValueText(c.goal, recipe), c.valueText);
+        EXPECT_EQ(fusion::RecipeFrontText(c.goal, {recipe}), c.front);
+    }
+    EXPECT_EQ(fusion::RecipeHeadingText("", fusion::MaximizeTotal {}),
+        "我的宠物能融合出的最强配方（最大总和）");
 }
 
 TEST(Wording, GridCountSaysWhenATypedCountWasLowered)

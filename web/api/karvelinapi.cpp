@@ -237,30 +237,6 @@ val changedRoster(const fusion::Roster &roster)
     return result;
 }
 
-// The value of a recipe the goal ranks it by, as the front's text words it: the stat,
-// the total, or the medicines for targets to reach.
-std::int32_t goalValue(const fusion::PlanGoal &goal, const fusion::Recipe &recipe)
-{
-    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
-        return recipe.plan.hatched[static_cast<std::size_t>(maximize->stat)];
-    if (std::holds_alternative<fusion::MaximizeTotal>(goal)) {
-        std::int32_t total = 0;
-        for (const std::int32_t stat : recipe.plan.hatched)
-            total += stat;
-        return total;
-    }
-    return recipe.plan.medicines;
-}
-
-std::string goalValueName(const fusion::PlanGoal &goal)
-{
-    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
-        return std::string(fusion::StatName(maximize->stat));
-    if (std::holds_alternative<fusion::MaximizeTotal>(goal))
-        return "总和";
-    return "用药";
-}
-
 class Calculator
 {
 public:
@@ -958,7 +934,8 @@ public:
                 val shown = val::object();
                 shown.set("probability", point.probability);
                 shown.set("chanceText", fusion::ChanceText(point.probability));
-                shown.set("value", goalValue(asked.goal, point));
+                shown.set("value", fusion::RecipeGoalValue(asked.goal, point));
+                shown.set("label", fusion::RecipeGoalValueText(asked.goal, point));
                 shown.set("recipe", static_cast<double>(at - listed.begin()));
                 front.set(i, shown);
             }
@@ -970,8 +947,8 @@ public:
             result.set("ranked", static_cast<double>(found.recipes.size()));
             result.set("front", front);
             result.set("frontText", fusion::RecipeFrontText(asked.goal, found.front));
-            result.set("valueName", goalValueName(asked.goal));
-            result.set("goalName", fusion::GoalName(asked.goal));
+            result.set("valueName", fusion::RecipeGoalValueName(asked.goal));
+            result.set("heading", fusion::RecipeHeadingText(asked.target, asked.goal));
             if (found.recipes.empty())
                 result.set("summary", fusion::NoRecipeText(asked.target));
             return result;

@@ -1094,7 +1094,7 @@ function showRecipes(result) {
   buttons.append(apply, share, chosen);
   const front = note(`概率与目标：${result.frontText}`);
   front.classList.add('front-text');
-  place.replaceChildren(copyBar(ranked.map((r) => r.copyText).join('\n')), note(result.goalName), list, buttons,
+  place.replaceChildren(copyBar(ranked.map((r) => r.copyText).join('\n')), note(result.heading), list, buttons,
     frontChart(result), front);
   selectRecipe(0);
 }
@@ -1161,11 +1161,11 @@ function frontChart(result) {
   result.front.forEach((point, i) => {
     const [px, py] = points[i];
     const dot = make('circle', { cx: px, cy: py, r: 4, class: 'front-point' });
-    dot.append(make('title', {}, `${point.chanceText} · ${result.valueName}${point.value}`));
+    dot.append(make('title', {}, `${point.chanceText} · ${point.label}`));
     svg.append(dot);
     const anchor = px > width / 2 ? 'end' : 'start';
     svg.append(make('text', { x: px + (anchor === 'end' ? -6 : 6), y: py - 6, 'text-anchor': anchor, class: 'point-label' },
-      `${result.valueName}${point.value} · ${point.chanceText}`));
+      `${point.label} · ${point.chanceText}`));
   });
   return svg;
 }

@@ -364,11 +364,7 @@ public:
                 out << fusion::NoRecipeText(request.target) << '\n';
                 return;
             }
-            if (any)
-                out << "我的宠物能融合出的最强配方（" << fusion::GoalName(request.goal) << "）\n";
-            else
-                out << "融合出「" << m_target << "」的最强配方（" << fusion::GoalName(request.goal)
-                    << "）\n";
+            out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
             // 任意 names each recipe's fused pet; one target leaves the table as it was.
             TextTable table;
             std::vector<std::string> heading {

@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <numeric>
 #include <variant>
 
 namespace ui::assistant {
@@ -48,27 +47,8 @@ QString recipeLine(const fusion::Roster &roster, const fusion::Recipe &recipe)
 // Where a recipe stands up the front's chart, and its label there.
 RecipeFrontChart::Point chartPoint(const fusion::PlanGoal &goal, const fusion::Recipe &recipe)
 {
-    const fusion::Stats &hatched = recipe.plan.hatched;
-    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal)) {
-        const int value = hatched[static_cast<std::size_t>(maximize->stat)];
-        return {recipe.probability, double(value),
-            toQString(fusion::StatName(maximize->stat)) + QString::number(value)};
-    }
-    if (std::holds_alternative<fusion::MaximizeTotal>(goal)) {
-        const int total = std::accumulate(hatched.begin(), hatched.end(), 0);
-        return {recipe.probability, double(total), QString::number(total)};
-    }
-    return {recipe.probability, double(recipe.plan.medicines),
-        QStringLiteral("%1 瓶").arg(recipe.plan.medicines)};
-}
-
-QString chartCaption(const fusion::PlanGoal &goal)
-{
-    if (const auto *maximize = std::get_if<fusion::MaximizeStat>(&goal))
-        return QStringLiteral("孵化后") + toQString(fusion::StatName(maximize->stat));
-    if (std::holds_alternative<fusion::MaximizeTotal>(goal))
-        return QStringLiteral("孵化后总和");
-    return QStringLiteral("用药（瓶）");
+    return {recipe.probability, double(fusion::RecipeGoalValue(goal, recipe)),
+        toQString(fusion::RecipeGoalValueText(goal, recipe))};
 }
 
 } // namespace
@@ -317,10 +297,7 @@ void RecipePage::begin(const petdata::PetData &data)
         context().sink().information(applicationTitle(), toQString(loaded.notice));
     m_solver = std::make_shared<const fusion::RecipeSolver>(data, std::move(loaded.roster));
     m_request = request;
-    const QString goal = toQString(fusion::GoalName(request.goal));
-    m_heading = request.target.empty()
-        ? QStringLiteral("我的宠物能融合出的最强配方（%1）").arg(goal)
-        : QStringLiteral("融合出「%1」的最强配方（%2）").arg(toQString(request.target), goal);
+    m_heading = toQString(fusion::RecipeHeadingText(request.target, request.goal));
 
     const std::uint64_t generation = ++m_generation;
     auto stop = std::make_shared<std::atomic_bool>(false);
@@ -417,7 +394,7 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     std::vector<RecipeFrontChart::Point> points;
     for (const fusion::Recipe &recipe : result.front)
         points.push_back(chartPoint(m_shownGoal, recipe));
-    m_chart->setPoints(std::move(points), chartCaption(m_shownGoal));
+    m_chart->setPoints(std::move(points), toQString(fusion::RecipeGoalValueName(m_shownGoal)));
     m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
 
     if (result.recipes.empty()) {
@@ -436,7 +413,7 @@ void RecipePage::setSolving(bool solving)
     if (solving) {
         m_progress->setValue(0);
         m_model->removeRows(0, m_model->rowCount());
-        m_chart->setPoints({}, chartCaption(m_request.goal));
+        m_chart->setPoints({}, toQString(fusion::RecipeGoalValueName(m_request.goal)));
         m_frontText->clear();
         m_shownSolver.reset();
         m_shown = {};
