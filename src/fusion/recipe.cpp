@@ -826,6 +826,21 @@ std::vector<ReachableFused> RecipeSolver::reachable() const
     return list;
 }
 
+RecipeListing ListRecipes(const RecipeResult &result)
+{
+    RecipeListing listing;
+    for (const Recipe &recipe : result.recipes)
+        listing.recipes.push_back(&recipe);
+    for (const Recipe &point : result.front) {
+        const auto at = std::find_if(listing.recipes.begin(), listing.recipes.end(),
+            [&](const Recipe *recipe) { return *recipe == point; });
+        listing.frontAt.push_back(static_cast<std::size_t>(at - listing.recipes.begin()));
+        if (at == listing.recipes.end())
+            listing.recipes.push_back(&point);
+    }
+    return listing;
+}
+
 std::int32_t RecipeGoalValue(const PlanGoal &goal, const Recipe &recipe)
 {
     const Stats &hatched = recipe.plan.hatched;

@@ -75,6 +75,16 @@ struct ReachableFused
     std::uint64_t pairs = 0; // pairs of entries that can give it
 };
 
+// The recipes a list of answers shows: result.recipes, then each point of the front not
+// among them (a point may rank below the best N); and where each point of the front
+// stands in that list.
+struct RecipeListing
+{
+    std::vector<const Recipe *> recipes; // into result, which must outlive the listing
+    std::vector<std::size_t> frontAt; // per result.front[i], its place in recipes
+};
+RecipeListing ListRecipes(const RecipeResult &result);
+
 // What goal ranks recipe by, as the front plots it: the hatched stat for MaximizeStat,
 // the hatched total for MaximizeTotal, the medicines for ReachStats.
 std::int32_t RecipeGoalValue(const PlanGoal &goal, const Recipe &recipe);

@@ -389,3 +389,21 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
 }
 
 } // namespace
+
+TEST(RecipeListing, AppendsFrontPointsBeyondTheBestAndSaysWhereEachStands)
+{
+    fusion::RecipeResult result;
+    result.recipes.resize(2);
+    result.recipes[0].probability = 0.5;
+    result.recipes[1].probability = 1.0;
+    fusion::Recipe belowTheBest;
+    belowTheBest.probability = 0.25;
+    result.front = {result.recipes[1], belowTheBest};
+
+    const fusion::RecipeListing listing = fusion::ListRecipes(result);
+    ASSERT_EQ(listing.recipes.size(), 3u);
+    EXPECT_EQ(listing.recipes[0], &result.recipes[0]);
+    EXPECT_EQ(listing.recipes[1], &result.recipes[1]);
+    EXPECT_EQ(*listing.recipes[2], belowTheBest);
+    EXPECT_EQ(listing.frontAt, (std::vector<std::size_t> {1, 2}));
+}

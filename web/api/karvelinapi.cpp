@@ -919,29 +919,21 @@ public:
                 return true;
             });
 
-            std::vector<const fusion::Recipe *> listed;
-            for (const fusion::Recipe &recipe : found.recipes)
-                listed.push_back(&recipe);
+            const fusion::RecipeListing listed = fusion::ListRecipes(found);
             val front = val::array();
             for (std::size_t i = 0; i < found.front.size(); ++i) {
                 const fusion::Recipe &point = found.front[i];
-                auto at = std::find_if(listed.begin(), listed.end(),
-                    [&](const fusion::Recipe *recipe) { return *recipe == point; });
-                if (at == listed.end()) {
-                    listed.push_back(&point);
-                    at = listed.end() - 1;
-                }
                 val shown = val::object();
                 shown.set("probability", point.probability);
                 shown.set("chanceText", fusion::ChanceText(point.probability));
                 shown.set("value", fusion::RecipeGoalValue(asked.goal, point));
                 shown.set("label", fusion::RecipeGoalValueText(asked.goal, point));
-                shown.set("recipe", static_cast<double>(at - listed.begin()));
+                shown.set("recipe", static_cast<double>(listed.frontAt[i]));
                 front.set(i, shown);
             }
             val recipes = val::array();
-            for (std::size_t i = 0; i < listed.size(); ++i)
-                recipes.set(i, recipeView(solver.roster(), *listed[i]));
+            for (std::size_t i = 0; i < listed.recipes.size(); ++i)
+                recipes.set(i, recipeView(solver.roster(), *listed.recipes[i]));
             val result = val::object();
             result.set("recipes", recipes);
             result.set("ranked", static_cast<double>(found.recipes.size()));

@@ -333,22 +333,15 @@ public:
         const auto &entries = solver.roster().entries;
 
         // The front's recipes are listed too: those beyond the best N follow them.
-        std::vector<const fusion::Recipe *> listed;
-        for (const fusion::Recipe &recipe : result.recipes)
-            listed.push_back(&recipe);
+        const fusion::RecipeListing listed = fusion::ListRecipes(result);
         json front = json::array();
-        for (const fusion::Recipe &point : result.front) {
-            auto at = std::find_if(listed.begin(), listed.end(),
-                [&](const fusion::Recipe *recipe) { return *recipe == point; });
-            if (at == listed.end()) {
-                listed.push_back(&point);
-                at = listed.end() - 1;
-            }
+        for (std::size_t i = 0; i < result.front.size(); ++i) {
+            const fusion::Recipe &point = result.front[i];
             front.push_back({{"probability", point.probability}, {"hatched", point.plan.hatched},
-                {"recipe", at - listed.begin()}});
+                {"recipe", listed.frontAt[i]}});
         }
         json recipes = json::array();
-        for (const fusion::Recipe *recipe : listed) {
+        for (const fusion::Recipe *recipe : listed.recipes) {
             recipes.push_back(
                 {{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
                     {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
