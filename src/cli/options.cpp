@@ -89,6 +89,20 @@ fusion::MedicineTexts medicineTexts(const std::string &option, const std::string
     return texts;
 }
 
+fusion::MedicinePlan medicinePlan(const std::string &option, const std::string &text)
+{
+    fusion::MedicinePlan plan {};
+    if (text.empty())
+        return plan;
+    const auto pieces = medicinePieces(option, text);
+    for (std::size_t cell = 0; cell < pieces.size(); ++cell) {
+        if (!pieces[cell].empty())
+            plan[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+                = optionNumber(option, pieces[cell], 0, fusion::PlanMedicineCapLimit);
+    }
+    return plan;
+}
+
 fusion::MedicineInventory medicineInventory(const std::string &option, const std::string &text)
 {
     fusion::MedicineInventory inventory;

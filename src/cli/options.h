@@ -44,6 +44,10 @@ fusion::PlanGoal optionGoal(
 // naming option when there are not twenty.
 fusion::MedicineTexts medicineTexts(const std::string &option, const std::string &text);
 
+// A plan of twenty medicine counts in the grid's order, each 0..fusion::PlanMedicineCapLimit:
+// an empty count is 0, an empty text feeds nothing. Throws UsageError naming option.
+fusion::MedicinePlan medicinePlan(const std::string &option, const std::string &text);
+
 // The medicines the player owns, twenty counts in the grid's order: an empty count, or an
 // empty text, leaves that kind unlimited. Throws UsageError naming option.
 fusion::MedicineInventory medicineInventory(const std::string &option, const std::string &text);

@@ -43,22 +43,6 @@ std::optional<fusion::SharedPet> optionPet(const std::string &option, const std:
     return pet;
 }
 
-fusion::MedicinePlan optionPlan(const std::string &option, const std::string &text)
-{
-    fusion::MedicinePlan plan {};
-    if (text.empty())
-        return plan;
-    const std::vector<std::string> counts = splitList(text);
-    if (counts.size() != MedicineCount)
-        throw UsageError(option + ": 须有" + std::to_string(MedicineCount) + "个药数，而不是"
-            + std::to_string(counts.size()) + "个");
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        plan[i / fusion::MedicineGrades][i % fusion::MedicineGrades] = counts[i].empty()
-            ? 0
-            : optionNumber(option, counts[i], 0, fusion::PlanMedicineCapLimit);
-    return plan;
-}
-
 json setupJson(const fusion::SharedSetup &setup)
 {
     static constexpr std::array<const char *, 3> Keys {"main", "sub1", "sub2"};
@@ -137,7 +121,7 @@ public:
         fusion::SharedSetup setup;
         for (std::size_t p = 0; p < PetOptions.size(); ++p)
             setup.parents[p] = optionPet(PetOptions[p], m_petText[p]);
-        setup.grid = optionPlan("--plan", m_planText);
+        setup.grid = medicinePlan("--plan", m_planText);
         setup.target = m_target;
         fusion::CheckSharedSetup(*context.data(), setup);
         const std::string code = fusion::EncodeShareCode(setup);
