@@ -1,7 +1,7 @@
 // Arbitrary bytes as a pasted share code, and as a code's payload with a sound header and
 // checksum (random text almost never passes the checksum): each ends in a setup or in
 // ShareCodeError, and a setup read re-encodes to a code that reads the same.
-#include "fusion/sharecode.h"
+#include "formats/sharecode.h"
 
 #include "../tests/support/sharecodebytes.h"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the Unicode tables of the core from ICU: simple case folding
 # (src/petdata/casefoldingtable.inc), the pinyin of the CJK ideographs
-# (src/fusion/pinyintable.inc) and the Simplified form of Traditional characters
-# (src/fusion/simplifiedtable.inc). The output is committed, so that the program builds
+# (src/search/pinyintable.inc) and the Simplified form of Traditional characters
+# (src/search/simplifiedtable.inc). The output is committed, so that the program builds
 # without ICU; run this only to move to another ICU, and commit what it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

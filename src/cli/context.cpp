@@ -1,7 +1,8 @@
 #include "cli/context.h"
 
 #include "fusion/roster.h"
-#include "fusion/wording.h"
+#include "words/search.h"
+#include "store/rosterfile.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
+#include "store/rosterfile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/context.h"
-#include "fusion/wording.h"
+#include "words/names.h"
 #include "petdata/conversion.h"
 
 #include <limits>

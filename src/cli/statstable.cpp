@@ -1,7 +1,7 @@
 #include "cli/statstable.h"
 
 #include "cli/texttable.h"
-#include "fusion/wording.h"
+#include "words/names.h"
 
 #include <string>
 #include <vector>

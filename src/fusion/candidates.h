@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fusion/odds.h"
-#include "fusion/petnames.h"
+#include "search/petnames.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 
@@ -61,12 +61,6 @@ struct NoCandidateReason
 // Why FindCandidates with the same arguments finds nothing (cause None when it finds
 // some). Throws ConversionError where FindCandidates does.
 NoCandidateReason ExplainNoCandidates(const petdata::PetData &data, MissingParent missing,
-    std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex);
-
-// The same, in the player's words ("客体1「岚尾狐」属青岚系，和哪个系的宠物融合都得不到晨曦系的宠物。"),
-// naming series by the data file's lists; also when presentName is empty (not chosen).
-// Empty when FindCandidates finds some. Throws where ExplainNoCandidates does.
-std::string WhyNoCandidates(const petdata::PetData &data, MissingParent missing,
     std::string_view presentName, std::string_view fusedName, std::int32_t fusedSeriesIndex);
 
 // A main pet and a first sub pet that can give a fused pet.

@@ -1,7 +1,5 @@
 #include "fusion/medicineplan.h"
 
-#include "fusion/wording.h"
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -293,6 +291,22 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     result.hatched = best->hatched;
     result.shortfall = best->shortfall;
     return result;
+}
+
+std::string PlanCapRefusal(std::int32_t medicineCap)
+{
+    return "药数上限须在0到" + std::to_string(PlanMedicineCapLimit) + "之间，而不是"
+        + std::to_string(medicineCap);
+}
+
+std::string NegativeInventoryRefusal(std::int32_t count)
+{
+    return "现有药品的数量不能为负数，而不是" + std::to_string(count);
+}
+
+std::string GoalStatRefusal(std::int32_t stat)
+{
+    return "要最高的一项须为体、攻、防、敏之一，而不是第" + std::to_string(stat) + "项";
 }
 
 } // namespace fusion

@@ -41,7 +41,7 @@ struct ReachStats
 using PlanGoal = std::variant<MaximizeStat, MaximizeTotal, ReachStats>;
 
 // A request the planner refuses (a cap or count it cannot take); the message is the
-// player's, in the wording of fusion/wording.h.
+// player's, in the wording of the words room (src/words).
 class PlanError : public petdata::Error
 {
 public:
@@ -74,5 +74,11 @@ struct BestPlan
 // in inventory or a MaximizeStat stat outside 0..3.
 BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, const PlanGoal &goal,
     std::int32_t medicineCap = MedicineCountCap);
+
+// What FindBestPlan's PlanError says: a cap outside 0..PlanMedicineCapLimit, a
+// negative count the player has, a stat to maximize outside 0..3.
+std::string PlanCapRefusal(std::int32_t medicineCap);
+std::string NegativeInventoryRefusal(std::int32_t count);
+std::string GoalStatRefusal(std::int32_t stat);
 
 } // namespace fusion

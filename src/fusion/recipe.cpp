@@ -2,7 +2,6 @@
 
 #include "fusion/odds.h"
 #include "fusion/rule.h"
-#include "fusion/wording.h"
 #include "petdata/petdata.h"
 
 #include <algorithm>

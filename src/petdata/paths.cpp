@@ -22,31 +22,6 @@ std::string utf8FromPath(const std::filesystem::path &path)
 
 #ifdef _WIN32
 
-std::filesystem::path configDir()
-{
-    // The UTF-16 environment, so an account named in Chinese keeps its folder.
-    const wchar_t *appData = _wgetenv(L"APPDATA");
-    if (!appData || !*appData)
-        return {};
-    return std::filesystem::path(appData) / L"karvelin";
-}
-
-#else
-
-std::filesystem::path configDir()
-{
-    // The XDG base directory rules: a relative XDG_CONFIG_HOME is to be ignored.
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return std::filesystem::path(config) / "karvelin";
-    if (const char *home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "karvelin";
-    return {};
-}
-
-#endif
-
-#ifdef _WIN32
-
 std::filesystem::path executableDir()
 {
     // The module's own file name, in UTF-16, so a Chinese install folder survives.

@@ -1,6 +1,6 @@
 #include "ui/drawchancetips.h"
 
-#include "fusion/explain.h"
+#include "words/explain.h"
 #include "ui/resulttexts.h"
 
 #include <QAbstractItemView>

@@ -1,12 +1,15 @@
 #include "ui/form2.h"
 
 #include "fusion/egg.h"
-#include "fusion/explain.h"
+#include "words/explain.h"
 #include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/roster.h"
 #include "fusion/rule.h"
-#include "fusion/wording.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
 #include "petdata/conversion.h"
 #include "petdata/error.h"
 #include "ui/application.h"
@@ -19,6 +22,7 @@
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
 #include "ui/wrappingcheckbox.h"
+#include "store/rosterfile.h"
 
 #include <QAction>
 #include <QComboBox>

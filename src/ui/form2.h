@@ -4,9 +4,10 @@
 #include "fusion/hatch.h"
 #include "fusion/query.h"
 #include "fusion/random.h"
-#include "fusion/sharecode.h"
+#include "formats/sharecode.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
+#include "store/rosterfile.h"
 
 #include <QWidget>
 

@@ -1,7 +1,8 @@
 #include "ui/petlistmodel.h"
 
-#include "fusion/explain.h"
-#include "fusion/wording.h"
+#include "words/explain.h"
+#include "words/explain.h"
+#include "words/names.h"
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
 

@@ -1,7 +1,9 @@
 #include "ui/resulttexts.h"
 
 #include "fusion/odds.h"
-#include "fusion/wording.h"
+#include "words/chances.h"
+#include "words/names.h"
+#include "words/outcomes.h"
 
 namespace ui {
 

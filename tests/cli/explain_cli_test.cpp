@@ -1,7 +1,7 @@
 #include "clirun.h"
 #include "testfiles.h"
 
-#include "fusion/explain.h"
+#include "words/explain.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

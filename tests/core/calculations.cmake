@@ -8,4 +8,4 @@ karvelin_add_gtest(calculations_test
         medicineplan_test.cpp
         query_test.cpp
         wording_test.cpp
-    LIBRARIES fusion)
+    LIBRARIES store words)

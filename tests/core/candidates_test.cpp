@@ -1,7 +1,7 @@
 #include "fusion/candidates.h"
 
 #include "fusion/odds.h"
-#include "fusion/petsearch.h"
+#include "search/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/error.h"

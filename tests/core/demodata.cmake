@@ -1,3 +1,3 @@
 karvelin_add_gtest(demodata_test
     SOURCES demodata_test.cpp
-    LIBRARIES petdata fusion)
+    LIBRARIES petdata store words)

@@ -1,4 +1,4 @@
-#include "fusion/explain.h"
+#include "words/explain.h"
 
 #include "fusion/odds.h"
 #include "fusion/rule.h"

@@ -1,7 +1,7 @@
-#include "fusion/petnames.h"
+#include "search/petnames.h"
 
-#include "fusion/petsearch.h"
-#include "fusion/wording.h"
+#include "search/petsearch.h"
+#include "words/search.h"
 #include "petdata/petdata.h"
 
 #include <gtest/gtest.h>

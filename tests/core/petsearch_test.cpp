@@ -1,7 +1,7 @@
-#include "fusion/petsearch.h"
+#include "search/petsearch.h"
 
-#include "fusion/pinyin.h"
-#include "fusion/simplified.h"
+#include "search/pinyin.h"
+#include "search/simplified.h"
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 

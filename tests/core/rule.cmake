@@ -3,4 +3,4 @@ karvelin_add_gtest(rule_test
         rule_test.cpp
         odds_test.cpp
         fusionfailure_test.cpp
-    LIBRARIES fusion)
+    LIBRARIES store words)

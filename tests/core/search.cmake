@@ -1,3 +1,3 @@
 karvelin_add_gtest(petsearch_test
     SOURCES petsearch_test.cpp petnames_test.cpp
-    LIBRARIES fusion)
+    LIBRARIES store words)

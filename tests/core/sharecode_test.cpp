@@ -1,10 +1,10 @@
 // Share codes: what a code carries comes back whole, and every text that is not a sound
 // code of ours is refused with the player's reason, never half read.
-#include "fusion/sharecode.h"
+#include "formats/sharecode.h"
 
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "fusion/wording.h"
+#include "words/sharecodes.h"
 #include "petdata/petdata.h"
 
 #include "sharecodebytes.h"

@@ -7,5 +7,5 @@ endif()
 if(ICU_FOUND)
     karvelin_add_gtest(unicodetables_test
         SOURCES unicodetables_test.cpp
-        LIBRARIES fusion ICU::uc ICU::i18n)
+        LIBRARIES store words ICU::uc ICU::i18n)
 endif()

@@ -1,5 +1,5 @@
-#include "fusion/pinyin.h"
-#include "fusion/simplified.h"
+#include "search/pinyin.h"
+#include "search/simplified.h"
 #include "petdata/casefolding.h"
 
 #include <unicode/translit.h>

@@ -1,5 +1,9 @@
 #include "fusion/odds.h"
-#include "fusion/wording.h"
+#include "words/chances.h"
+#include "words/names.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
+#include "words/recipes.h"
 
 #include "fusion/candidates.h"
 

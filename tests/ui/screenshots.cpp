@@ -10,6 +10,7 @@
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
+#include "store/rosterfile.h"
 
 #include <QApplication>
 #include <QAbstractItemView>

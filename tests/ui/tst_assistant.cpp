@@ -4,10 +4,10 @@
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 #include "fusion/odds.h"
-#include "fusion/petnames.h"
-#include "fusion/petsearch.h"
+#include "search/petnames.h"
+#include "search/petsearch.h"
 #include "fusion/rule.h"
-#include "fusion/wording.h"
+#include "words/outcomes.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
 

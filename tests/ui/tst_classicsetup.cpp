@@ -2,8 +2,8 @@
 
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "fusion/sharecode.h"
-#include "fusion/wording.h"
+#include "formats/sharecode.h"
+#include "words/chances.h"
 #include "clirun.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipepage.h"
@@ -400,3 +400,4 @@ void ClassicSetupTest::refusedShareCodeChangesNothing()
 
 QTEST_MAIN(ClassicSetupTest)
 #include "tst_classicsetup.moc"
+#include "store/rosterfile.h"

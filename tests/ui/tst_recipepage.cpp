@@ -3,7 +3,10 @@
 #include "cli/cli.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "fusion/wording.h"
+#include "words/chances.h"
+#include "words/plans.h"
+#include "words/recipes.h"
+#include "words/roster.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipefrontchart.h"
 #include "ui/assistant/recipepage.h"
@@ -348,3 +351,4 @@ void RecipePageTest::changeUnderASearchCancelsIt()
 
 QTEST_MAIN(RecipePageTest)
 #include "tst_recipepage.moc"
+#include "store/rosterfile.h"

@@ -351,3 +351,4 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
 
 QTEST_MAIN(RosterPageTest)
 #include "tst_rosterpage.moc"
+#include "store/rosterfile.h"

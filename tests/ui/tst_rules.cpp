@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "fusion/explain.h"
+#include "words/explain.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/drawchancetips.h"
 #include "ui/form2.h"

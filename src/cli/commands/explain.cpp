@@ -3,8 +3,11 @@
 
 #include "cli/context.h"
 #include "cli/options.h"
-#include "fusion/explain.h"
-#include "fusion/wording.h"
+#include "words/explain.h"
+#include "words/chances.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/plans.h"
 #include "petdata/conversion.h"
 #include "petdata/petdata.h"
 

@@ -7,7 +7,8 @@
 #include "cli/texttable.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
-#include "fusion/wording.h"
+#include "words/names.h"
+#include "words/plans.h"
 #include "petdata/conversion.h"
 
 #include <CLI/CLI.hpp>

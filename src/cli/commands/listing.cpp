@@ -4,8 +4,9 @@
 
 #include "cli/context.h"
 #include "cli/texttable.h"
-#include "fusion/petsearch.h"
-#include "fusion/wording.h"
+#include "search/petsearch.h"
+#include "words/names.h"
+#include "words/search.h"
 #include "petdata/conversion.h"
 #include "petdata/petdata.h"
 

@@ -7,9 +7,16 @@
 #include "cli/texttable.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "fusion/sharecode.h"
-#include "fusion/wording.h"
+#include "formats/sharecode.h"
+#include "words/chances.h"
+#include "words/names.h"
+#include "words/plans.h"
+#include "words/recipes.h"
+#include "words/roster.h"
 #include "petdata/paths.h"
+#include "store/rosterfile.h"
+#include "formats/rostercsv.h"
+#include "formats/rosterjson.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

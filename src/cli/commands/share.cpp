@@ -3,8 +3,9 @@
 
 #include "cli/context.h"
 #include "cli/options.h"
-#include "fusion/sharecode.h"
-#include "fusion/wording.h"
+#include "formats/sharecode.h"
+#include "words/plans.h"
+#include "words/sharecodes.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

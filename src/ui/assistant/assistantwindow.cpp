@@ -1,6 +1,6 @@
 #include "ui/assistant/assistantwindow.h"
 
-#include "fusion/sharecode.h"
+#include "formats/sharecode.h"
 #include "ui/application.h"
 #include "ui/assistant/hatchpage.h"
 #include "ui/assistant/outcomepage.h"

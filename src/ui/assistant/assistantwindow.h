@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fusion/petsearch.h"
+#include "search/petsearch.h"
 #include "petdata/petdata.h"
 #include "ui/assistant/assistantpage.h"
 

@@ -1,7 +1,9 @@
 #include "ui/assistant/hatchpage.h"
 
-#include "fusion/explain.h"
-#include "fusion/wording.h"
+#include "words/explain.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/plans.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/form2.h"
 #include "ui/resulttexts.h"

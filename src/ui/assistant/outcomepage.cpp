@@ -2,7 +2,8 @@
 
 #include "fusion/odds.h"
 #include "fusion/rule.h"
-#include "fusion/wording.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"

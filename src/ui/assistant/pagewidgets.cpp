@@ -1,6 +1,7 @@
 #include "ui/assistant/pagewidgets.h"
 
-#include "fusion/wording.h"
+#include "words/names.h"
+#include "words/plans.h"
 #include "ui/resulttexts.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/assistant/petnameedit.h"
 
-#include "fusion/wording.h"
+#include "words/search.h"
 #include "ui/assistant/assistantpage.h"
 #include "ui/form2.h"
 #include "ui/resulttexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fusion/petnames.h"
+#include "search/petnames.h"
 
 #include <QLineEdit>
 #include <QStringList>

@@ -1,7 +1,9 @@
 #include "ui/assistant/recipepage.h"
 
-#include "fusion/sharecode.h"
-#include "fusion/wording.h"
+#include "formats/sharecode.h"
+#include "words/plans.h"
+#include "words/recipes.h"
+#include "words/roster.h"
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
@@ -10,6 +12,7 @@
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
+#include "store/rosterfile.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,6 +1,7 @@
 #include "ui/assistant/reversepage.h"
 
-#include "fusion/wording.h"
+#include "words/names.h"
+#include "words/outcomes.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"

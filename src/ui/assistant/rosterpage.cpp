@@ -1,12 +1,16 @@
 #include "ui/assistant/rosterpage.h"
 
-#include "fusion/wording.h"
+#include "words/names.h"
+#include "words/search.h"
 #include "petdata/paths.h"
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/messagesink.h"
 #include "ui/resulttexts.h"
+#include "store/rosterfile.h"
+#include "formats/rostercsv.h"
+#include "formats/rosterjson.h"
 
 #include <QCheckBox>
 #include <QFile>

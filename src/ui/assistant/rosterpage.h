@@ -2,6 +2,7 @@
 
 #include "fusion/roster.h"
 #include "ui/assistant/assistantpage.h"
+#include "store/rosterfile.h"
 
 #include <array>
 #include <filesystem>

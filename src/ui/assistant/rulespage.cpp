@@ -1,7 +1,7 @@
 #include "ui/assistant/rulespage.h"
 
-#include "fusion/explain.h"
-#include "fusion/wording.h"
+#include "words/explain.h"
+#include "words/explain.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"

@@ -1,8 +1,9 @@
-#include "fusion/sharecode.h"
+#include "formats/sharecode.h"
 
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "fusion/wording.h"
+#include "words/names.h"
+#include "words/sharecodes.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 

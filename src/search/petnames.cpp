@@ -1,4 +1,4 @@
-#include "fusion/petnames.h"
+#include "search/petnames.h"
 
 #include "petdata/casefolding.h"
 

@@ -1,4 +1,4 @@
-#include "fusion/pinyin.h"
+#include "search/pinyin.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ struct PinyinBlock
     std::uint32_t offset; // of first in SyllableOf
 };
 
-#include "fusion/pinyintable.inc"
+#include "search/pinyintable.inc"
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fusion/petsearch.h"
+#include "search/petsearch.h"
 #include "petdata/petdata.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace fusion {
 // stores no parent series, so it only ever fuses into 融合出错.
 enum class PetKind { Parent, Fused };
 
-// What a typed name comes to (NameResolutionText in fusion/wording.h words it).
+// What a typed name comes to (NameResolutionText in the words room (src/words) words it).
 struct NameResolution
 {
     enum class Result {

@@ -1,8 +1,12 @@
-#include "fusion/explain.h"
+#include "words/explain.h"
 
 #include "fusion/odds.h"
 #include "fusion/rule.h"
-#include "fusion/wording.h"
+#include "words/chances.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "fusion/simplified.h"
+#include "search/simplified.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@ struct Simplification
 };
 
 constexpr Simplification Simplifications[] = {
-#include "fusion/simplifiedtable.inc"
+#include "search/simplifiedtable.inc"
 };
 
 static_assert(std::is_sorted(std::begin(Simplifications), std::end(Simplifications),

@@ -1,0 +1,285 @@
+#include "formats/rosterjson.h"
+
+#include "formats/rostercsv.h"
+#include "formats/rosterproblems.h"
+#include "petdata/textdecoding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+
+namespace fusion {
+
+namespace {
+
+using namespace rosterformat;
+using Json = nlohmann::json;
+
+constexpr std::string_view FormatTag = "karvelin-roster";
+constexpr int JsonDepthLimit = 16;
+
+// Deeply nested brackets would only be a way to exhaust the parser's stack.
+bool nestedTooDeep(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > JsonDepthLimit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+Json parseJson(std::string_view text, std::string_view what)
+{
+    if (text.starts_with(Bom))
+        text.remove_prefix(Bom.size());
+    if (nestedTooDeep(text))
+        throw RosterError(std::string(what) + "嵌套太深，不是我的宠物的格式。");
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error &error) {
+        throw RosterError(std::string(what) + "不是有效的JSON（第" + std::to_string(error.byte)
+            + "个字节附近）。");
+    } catch (const Json::exception &) {
+        // A number too large even for a double (1E999) fails the parse as out of range.
+        throw RosterError(std::string(what) + "不是有效的JSON（有超出范围的数）。");
+    }
+}
+
+std::optional<std::int64_t> integerIn(const Json &value, std::int64_t low, std::int64_t high)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (high >= 0 && number <= static_cast<std::uint64_t>(high)
+            && static_cast<std::int64_t>(number) >= low)
+            return static_cast<std::int64_t>(number);
+        return std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= low && number <= high)
+            return number;
+    }
+    return std::nullopt;
+}
+
+// One entry of a roster file or a JSON import; problems go to reasons.
+RosterEntry entryFromJson(const Json &item, bool withId, std::vector<std::string> &reasons)
+{
+    RosterEntry entry;
+    if (!item.is_object()) {
+        reasons.push_back("应是一个对象");
+        return entry;
+    }
+    if (withId) {
+        const auto id = item.find("id");
+        const auto value = id == item.end() ? std::nullopt : integerIn(*id, 1, RosterIdLimit);
+        if (!value)
+            reasons.push_back("id应是1到" + std::to_string(RosterIdLimit) + "的整数");
+        else
+            entry.id = *value;
+    }
+    if (const auto name = item.find("name"); name == item.end() || !name->is_string())
+        reasons.push_back("name应是宠物名");
+    else
+        entry.name = name->get<std::string>();
+    const auto stats = item.find("stats");
+    if (stats == item.end() || !stats->is_array() || stats->size() != 4) {
+        reasons.push_back("stats应是四个0到255的整数");
+    } else {
+        for (std::size_t s = 0; s < 4; ++s) {
+            const auto value = integerIn((*stats)[s], 0, 255);
+            if (!value)
+                reasons.push_back(std::string(StatNames[s]) + "应是0到255的整数");
+            else
+                entry.stats[s] = static_cast<std::int32_t>(*value);
+        }
+    }
+    if (const auto low = item.find("low"); low != item.end()) {
+        if (!low->is_boolean())
+            reasons.push_back("low应是true或false");
+        else
+            entry.belowLevel80 = low->get<bool>();
+    }
+    if (const auto note = item.find("note"); note != item.end()) {
+        if (!note->is_string())
+            reasons.push_back("note应是文字");
+        else
+            entry.note = note->get<std::string>();
+    }
+    if (reasons.empty()) {
+        if (const std::string problem = RosterEntryProblem(entry); !problem.empty())
+            reasons.push_back(problem);
+    }
+    return entry;
+}
+
+Json entryToJson(const RosterEntry &entry, bool withId)
+{
+    Json item = Json::object();
+    if (withId)
+        item["id"] = entry.id;
+    item["name"] = entry.name;
+    item["stats"] = entry.stats;
+    item["low"] = entry.belowLevel80;
+    item["note"] = entry.note;
+    return item;
+}
+
+Json stockToJson(const MedicineInventory &stock)
+{
+    Json counts = Json::array();
+    for (const auto &row : stock) {
+        for (const auto &count : row) {
+            if (count)
+                counts.push_back(*count);
+            else
+                counts.push_back(nullptr);
+        }
+    }
+    return counts;
+}
+
+std::vector<RosterEntry> entriesFromJsonList(
+    const Json &list, bool withId, std::string_view heading, std::string_view unit)
+{
+    Problems problems;
+    if (list.size() > RosterEntryLimit) {
+        problems.add("宠物",
+            "共" + std::to_string(list.size()) + "只，最多" + std::to_string(RosterEntryLimit)
+                + "只");
+        problems.raise(heading);
+    }
+    std::vector<RosterEntry> entries;
+    entries.reserve(list.size());
+    std::map<std::int64_t, std::size_t> firstOfId;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::vector<std::string> reasons;
+        RosterEntry entry = entryFromJson(list[i], withId, reasons);
+        const std::string where = "第" + std::to_string(i + 1) + std::string(unit);
+        if (withId && entry.id != 0) {
+            const auto [first, inserted] = firstOfId.emplace(entry.id, i);
+            if (!inserted)
+                reasons.push_back("id " + std::to_string(entry.id) + "与第"
+                    + std::to_string(first->second + 1) + std::string(unit) + "重复");
+        }
+        for (const std::string &reason : reasons)
+            problems.add(where, reason);
+        entries.push_back(std::move(entry));
+    }
+    if (!problems.empty())
+        problems.raise(heading);
+    return entries;
+}
+
+} // namespace
+
+std::string RosterToJson(const Roster &roster)
+{
+    Json file = Json::object();
+    file["format"] = FormatTag;
+    file["version"] = RosterFormatVersion;
+    file["nextId"] = roster.nextId;
+    Json entries = Json::array();
+    for (const RosterEntry &entry : roster.entries)
+        entries.push_back(entryToJson(entry, true));
+    file["entries"] = std::move(entries);
+    file["stock"] = stockToJson(roster.stock);
+    return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Roster RosterFromJson(std::string_view text)
+{
+    const std::string heading = "我的宠物文件无法读取：";
+    const Json file = parseJson(text, "我的宠物文件");
+    Problems problems;
+    if (!file.is_object() || file.value("format", Json()) != FormatTag) {
+        problems.add("文件", "不是我的宠物文件（缺少\"format\": \"karvelin-roster\"）");
+        problems.raise(heading);
+    }
+    const auto version = integerIn(file.value("version", Json()), 1, RosterIdLimit);
+    if (!version) {
+        problems.add("version", "应是正整数");
+        problems.raise(heading);
+    }
+    if (*version > RosterFormatVersion)
+        throw RosterNewerFormatError("我的宠物文件由更新的版本写入（格式版本"
+            + std::to_string(*version) + "），请更新本程序后再打开。");
+
+    Roster roster;
+    const Json entries = file.value("entries", Json::array());
+    if (!entries.is_array()) {
+        problems.add("entries", "应是数组");
+        problems.raise(heading);
+    }
+    roster.entries = entriesFromJsonList(entries, true, heading, "只宠物");
+
+    const Json stock = file.value("stock", Json());
+    if (!stock.is_null()) {
+        if (!stock.is_array() || stock.size() != 20) {
+            problems.add("stock", "应是20个数量（null为不限）");
+        } else {
+            for (std::size_t i = 0; i < 20; ++i) {
+                if (stock[i].is_null())
+                    continue;
+                const auto count = integerIn(stock[i], 0, RosterStockLimit);
+                if (!count)
+                    problems.add("stock第" + std::to_string(i + 1) + "个",
+                        "应是0到" + std::to_string(RosterStockLimit) + "的整数或null");
+                else
+                    roster.stock[i / MedicineGrades][i % MedicineGrades]
+                        = static_cast<std::int32_t>(*count);
+            }
+        }
+    }
+    std::int64_t largest = 0;
+    for (const RosterEntry &entry : roster.entries)
+        largest = std::max(largest, entry.id);
+    const auto nextId = integerIn(file.value("nextId", Json()), 1, RosterIdLimit);
+    // A hand-edited file may lower it; an id is still never handed out twice.
+    roster.nextId = std::max(nextId.value_or(1), largest + 1);
+    if (roster.nextId > RosterIdLimit)
+        problems.add("nextId", "编号已用尽");
+    if (!problems.empty())
+        problems.raise(heading);
+    return roster;
+}
+
+std::vector<RosterEntry> ImportRosterEntries(std::string_view bytes)
+{
+    // Spreadsheet programs on Chinese systems save CSV in GB18030; decoding leaves UTF-8 as is.
+    const std::string text = petdata::decodeToUtf8(std::string(bytes));
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+        const std::string heading = "导入失败，没有导入任何宠物：";
+        const Json file = parseJson(text, "导入的文件");
+        const Json *list = &file;
+        if (file.is_object()) {
+            const auto entries = file.find("entries");
+            if (entries == file.end() || !entries->is_array())
+                throw RosterError(heading + "\n文件：缺少\"entries\"数组");
+            list = &*entries;
+        }
+        std::vector<RosterEntry> entries = entriesFromJsonList(*list, false, heading, "只宠物");
+        for (RosterEntry &entry : entries)
+            entry.id = 0;
+        return entries;
+    }
+    return RosterEntriesFromCsv(text);
+}
+
+} // namespace fusion

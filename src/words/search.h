@@ -1,0 +1,26 @@
+#pragma once
+
+#include "search/petnames.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fusion {
+
+// What the player reads about a name typed or searched for.
+
+// "没有名为“X”的宠物".
+std::string UnknownPetText(std::string_view name);
+// "没有找到匹配“X”的宠物".
+std::string NoSearchHitsText(std::string_view text);
+// What the player reads about a name typed for a pet of kind: "lwh → 岚尾狐" when the
+// search's only find is used, "“hu”可指 12 只宠物，请选一只。", UnknownPetText, or why the
+// pets found are of the other kind ("岳鸣凤是融合宠物，不能作父母。"); empty for an exact
+// name and for nothing typed.
+std::string NameResolutionText(const NameResolution &resolution, PetKind kind);
+
+} // namespace fusion
