@@ -7,8 +7,6 @@
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
-#include "search/petsearch.h"
-#include "search/pinyin.h"
 #include "fusion/medicineplan.h"
 #include "fusion/query.h"
 #include "fusion/recipe.h"
@@ -16,6 +14,8 @@
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
+#include "search/petsearch.h"
+#include "search/pinyin.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Arbitrary bytes as a roster file and as an import (JSON or CSV): each ends in a roster
 // or in RosterError, and what is read survives writing and reading again.
-#include "fusion/roster.h"
 #include "formats/rostercsv.h"
 #include "formats/rosterjson.h"
+#include "fusion/roster.h"
 
 #include <cstddef>
 #include <cstdint>

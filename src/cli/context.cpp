@@ -1,8 +1,8 @@
 #include "cli/context.h"
 
 #include "fusion/roster.h"
-#include "words/search.h"
 #include "store/rosterfile.h"
+#include "words/search.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

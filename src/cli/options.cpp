@@ -1,8 +1,8 @@
 #include "cli/options.h"
 
 #include "cli/context.h"
-#include "words/names.h"
 #include "petdata/conversion.h"
+#include "words/names.h"
 
 #include <limits>
 #include <tuple>

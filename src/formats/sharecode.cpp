@@ -2,10 +2,10 @@
 
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "words/names.h"
-#include "words/sharecodes.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
+#include "words/names.h"
+#include "words/sharecodes.h"
 
 #include <algorithm>
 #include <cstdint>

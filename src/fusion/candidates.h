@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fusion/odds.h"
-#include "search/petnames.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
+#include "search/petnames.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/petsearch.h"
 #include "petdata/petdata.h"
+#include "search/petsearch.h"
 
 #include <cstdint>
 #include <string>

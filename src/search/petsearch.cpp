@@ -1,8 +1,8 @@
 #include "search/petsearch.h"
 
+#include "petdata/casefolding.h"
 #include "search/pinyin.h"
 #include "search/simplified.h"
-#include "petdata/casefolding.h"
 
 #include <algorithm>
 #include <cstring>

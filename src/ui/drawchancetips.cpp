@@ -1,7 +1,7 @@
 #include "ui/drawchancetips.h"
 
-#include "words/explain.h"
 #include "ui/resulttexts.h"
+#include "words/explain.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,17 +1,13 @@
 #include "ui/form2.h"
 
 #include "fusion/egg.h"
-#include "words/explain.h"
 #include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/roster.h"
 #include "fusion/rule.h"
-#include "words/explain.h"
-#include "words/names.h"
-#include "words/outcomes.h"
-#include "words/plans.h"
 #include "petdata/conversion.h"
 #include "petdata/error.h"
+#include "store/rosterfile.h"
 #include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/drawchancetips.h"
@@ -22,7 +18,10 @@
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
 #include "ui/wrappingcheckbox.h"
-#include "store/rosterfile.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "formats/sharecode.h"
 #include "fusion/candidates.h"
 #include "fusion/hatch.h"
 #include "fusion/query.h"
 #include "fusion/random.h"
-#include "formats/sharecode.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
 #include "store/rosterfile.h"

@@ -1,10 +1,9 @@
 #include "ui/petlistmodel.h"
 
-#include "words/explain.h"
-#include "words/explain.h"
-#include "words/names.h"
 #include "ui/petpicture.h"
 #include "ui/resulttexts.h"
+#include "words/explain.h"
+#include "words/names.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #include "words/search.h"
 
-#include "words/wordparts.h"
 #include "petdata/casefolding.h"
+#include "words/wordparts.h"
 
 namespace fusion {
 

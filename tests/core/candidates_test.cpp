@@ -1,10 +1,10 @@
 #include "fusion/candidates.h"
 
 #include "fusion/odds.h"
-#include "search/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
 #include "petdata/error.h"
+#include "search/petsearch.h"
 
 #include "testfiles.h"
 

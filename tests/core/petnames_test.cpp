@@ -1,8 +1,8 @@
 #include "search/petnames.h"
 
+#include "petdata/petdata.h"
 #include "search/petsearch.h"
 #include "words/search.h"
-#include "petdata/petdata.h"
 
 #include <gtest/gtest.h>
 

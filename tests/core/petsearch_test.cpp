@@ -1,9 +1,9 @@
 #include "search/petsearch.h"
 
-#include "search/pinyin.h"
-#include "search/simplified.h"
 #include "petdata/casefolding.h"
 #include "petdata/petdata.h"
+#include "search/pinyin.h"
+#include "search/simplified.h"
 
 #include "testfiles.h"
 

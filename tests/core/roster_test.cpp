@@ -1,9 +1,9 @@
 #include "fusion/roster.h"
 
-#include "petdata/paths.h"
-#include "store/rosterfile.h"
 #include "formats/rostercsv.h"
 #include "formats/rosterjson.h"
+#include "petdata/paths.h"
+#include "store/rosterfile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "words/sharecodes.h"
 #include "petdata/petdata.h"
+#include "words/sharecodes.h"
 
 #include "sharecodebytes.h"
 #include "testfiles.h"

@@ -1,6 +1,6 @@
+#include "petdata/casefolding.h"
 #include "search/pinyin.h"
 #include "search/simplified.h"
-#include "petdata/casefolding.h"
 
 #include <unicode/translit.h>
 #include <unicode/uchar.h>

@@ -2,15 +2,15 @@
 // something filled in, and saves each as a PNG: scripts/screenshots.sh runs it.
 // Usage: karvelin-screenshots <data file> <picture folder> <output folder>
 #include "fusion/random.h"
-#include "ui/application.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
+#include "store/rosterfile.h"
+#include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
-#include "store/rosterfile.h"
 
 #include <QApplication>
 #include <QAbstractItemView>

@@ -4,12 +4,12 @@
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 #include "fusion/odds.h"
+#include "fusion/rule.h"
 #include "search/petnames.h"
 #include "search/petsearch.h"
-#include "fusion/rule.h"
-#include "words/outcomes.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/form2.h"
+#include "words/outcomes.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

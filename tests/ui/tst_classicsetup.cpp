@@ -1,13 +1,13 @@
 #include "windowfixture.h"
 
+#include "clirun.h"
+#include "formats/sharecode.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "formats/sharecode.h"
-#include "words/chances.h"
-#include "clirun.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
+#include "words/chances.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -399,5 +399,5 @@ void ClassicSetupTest::refusedShareCodeChangesNothing()
 }
 
 QTEST_MAIN(ClassicSetupTest)
-#include "tst_classicsetup.moc"
 #include "store/rosterfile.h"
+#include "tst_classicsetup.moc"

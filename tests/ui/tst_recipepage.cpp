@@ -3,15 +3,15 @@
 #include "cli/cli.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "words/chances.h"
-#include "words/plans.h"
-#include "words/recipes.h"
-#include "words/roster.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/recipefrontchart.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
+#include "words/chances.h"
+#include "words/plans.h"
+#include "words/recipes.h"
+#include "words/roster.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,5 +350,5 @@ void RecipePageTest::changeUnderASearchCancelsIt()
 }
 
 QTEST_MAIN(RecipePageTest)
-#include "tst_recipepage.moc"
 #include "store/rosterfile.h"
+#include "tst_recipepage.moc"

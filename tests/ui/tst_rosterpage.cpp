@@ -350,5 +350,5 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
 }
 
 QTEST_MAIN(RosterPageTest)
-#include "tst_rosterpage.moc"
 #include "store/rosterfile.h"
+#include "tst_rosterpage.moc"

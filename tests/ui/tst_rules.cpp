@@ -1,10 +1,10 @@
 #include "windowfixture.h"
 
-#include "words/explain.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/drawchancetips.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
+#include "words/explain.h"
 
 #include <QAbstractItemView>
 #include <QFile>

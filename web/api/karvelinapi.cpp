@@ -3,20 +3,23 @@
 // Every method answers; a failure the player may read comes back as {error: message},
 // so the page shows the window's error box and stays usable.
 
+#include "formats/rostercsv.h"
+#include "formats/rosterjson.h"
+#include "formats/sharecode.h"
 #include "fusion/candidates.h"
 #include "fusion/egg.h"
-#include "words/explain.h"
 #include "fusion/fusionfailure.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
 #include "fusion/odds.h"
-#include "search/petnames.h"
-#include "search/petsearch.h"
 #include "fusion/query.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "fusion/rule.h"
-#include "formats/sharecode.h"
+#include "petdata/error.h"
+#include "petdata/petdata.h"
+#include "search/petnames.h"
+#include "search/petsearch.h"
 #include "words/chances.h"
 #include "words/explain.h"
 #include "words/names.h"
@@ -25,10 +28,6 @@
 #include "words/recipes.h"
 #include "words/roster.h"
 #include "words/search.h"
-#include "petdata/error.h"
-#include "petdata/petdata.h"
-#include "formats/rostercsv.h"
-#include "formats/rosterjson.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

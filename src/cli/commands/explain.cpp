@@ -3,13 +3,12 @@
 
 #include "cli/context.h"
 #include "cli/options.h"
-#include "words/explain.h"
+#include "petdata/conversion.h"
+#include "petdata/petdata.h"
 #include "words/chances.h"
 #include "words/explain.h"
 #include "words/names.h"
 #include "words/plans.h"
-#include "petdata/conversion.h"
-#include "petdata/petdata.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -10,10 +10,10 @@
 #include "fusion/odds.h"
 #include "fusion/query.h"
 #include "fusion/rule.h"
+#include "petdata/petdata.h"
 #include "words/chances.h"
 #include "words/names.h"
 #include "words/outcomes.h"
-#include "petdata/petdata.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -7,9 +7,9 @@
 #include "cli/texttable.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
+#include "petdata/conversion.h"
 #include "words/names.h"
 #include "words/plans.h"
-#include "petdata/conversion.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

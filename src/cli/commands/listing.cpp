@@ -4,11 +4,11 @@
 
 #include "cli/context.h"
 #include "cli/texttable.h"
+#include "petdata/conversion.h"
+#include "petdata/petdata.h"
 #include "search/petsearch.h"
 #include "words/names.h"
 #include "words/search.h"
-#include "petdata/conversion.h"
-#include "petdata/petdata.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

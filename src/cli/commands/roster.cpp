@@ -5,18 +5,18 @@
 #include "cli/options.h"
 #include "cli/statstable.h"
 #include "cli/texttable.h"
+#include "formats/rostercsv.h"
+#include "formats/rosterjson.h"
+#include "formats/sharecode.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
-#include "formats/sharecode.h"
+#include "petdata/paths.h"
+#include "store/rosterfile.h"
 #include "words/chances.h"
 #include "words/names.h"
 #include "words/plans.h"
 #include "words/recipes.h"
 #include "words/roster.h"
-#include "petdata/paths.h"
-#include "store/rosterfile.h"
-#include "formats/rostercsv.h"
-#include "formats/rosterjson.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

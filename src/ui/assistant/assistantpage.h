@@ -1,8 +1,8 @@
 #pragma once
 
-#include "search/petnames.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
+#include "search/petnames.h"
 #include "ui/guard.h"
 
 #include <QString>

@@ -1,12 +1,11 @@
 #include "ui/assistant/hatchpage.h"
 
-#include "words/explain.h"
-#include "words/explain.h"
-#include "words/names.h"
-#include "words/plans.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/form2.h"
 #include "ui/resulttexts.h"
+#include "words/explain.h"
+#include "words/names.h"
+#include "words/plans.h"
 
 #include <QComboBox>
 #include <QFormLayout>

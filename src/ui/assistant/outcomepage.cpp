@@ -2,13 +2,13 @@
 
 #include "fusion/odds.h"
 #include "fusion/rule.h"
-#include "words/outcomes.h"
-#include "words/plans.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
+#include "words/outcomes.h"
+#include "words/plans.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

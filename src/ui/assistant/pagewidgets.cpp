@@ -1,8 +1,8 @@
 #include "ui/assistant/pagewidgets.h"
 
+#include "ui/resulttexts.h"
 #include "words/names.h"
 #include "words/plans.h"
-#include "ui/resulttexts.h"
 
 #include <QComboBox>
 #include <QHeaderView>

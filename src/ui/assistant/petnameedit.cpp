@@ -1,9 +1,9 @@
 #include "ui/assistant/petnameedit.h"
 
-#include "words/search.h"
 #include "ui/assistant/assistantpage.h"
 #include "ui/form2.h"
 #include "ui/resulttexts.h"
+#include "words/search.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

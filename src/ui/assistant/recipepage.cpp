@@ -1,9 +1,7 @@
 #include "ui/assistant/recipepage.h"
 
 #include "formats/sharecode.h"
-#include "words/plans.h"
-#include "words/recipes.h"
-#include "words/roster.h"
+#include "store/rosterfile.h"
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
@@ -12,7 +10,9 @@
 #include "ui/messagesink.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
-#include "store/rosterfile.h"
+#include "words/plans.h"
+#include "words/recipes.h"
+#include "words/roster.h"
 
 #include <QCheckBox>
 #include <QClipboard>

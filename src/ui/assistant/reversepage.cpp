@@ -1,12 +1,12 @@
 #include "ui/assistant/reversepage.h"
 
-#include "words/names.h"
-#include "words/outcomes.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
+#include "words/names.h"
+#include "words/outcomes.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 #include "ui/assistant/rosterpage.h"
 
-#include "words/names.h"
-#include "words/search.h"
+#include "formats/rostercsv.h"
+#include "formats/rosterjson.h"
 #include "petdata/paths.h"
+#include "store/rosterfile.h"
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/messagesink.h"
 #include "ui/resulttexts.h"
-#include "store/rosterfile.h"
-#include "formats/rostercsv.h"
-#include "formats/rosterjson.h"
+#include "words/names.h"
+#include "words/search.h"
 
 #include <QCheckBox>
 #include <QFile>

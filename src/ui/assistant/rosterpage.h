@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fusion/roster.h"
-#include "ui/assistant/assistantpage.h"
 #include "store/rosterfile.h"
+#include "ui/assistant/assistantpage.h"
 
 #include <array>
 #include <filesystem>

@@ -1,12 +1,11 @@
 #include "ui/assistant/rulespage.h"
 
-#include "words/explain.h"
-#include "words/explain.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
+#include "words/explain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
