@@ -1,5 +1,6 @@
 #include "petdata/petdata.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +29,17 @@ std::optional<std::string> readFileBytes(const std::filesystem::path &path)
         bytes.resize(static_cast<std::size_t>(stream.gcount()));
     }
     return bytes;
+}
+
+// The file's date for its version's identity; nullopt when the system does not say.
+std::optional<std::int64_t> modifiedSeconds(const std::filesystem::path &path)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
 } // namespace
@@ -94,7 +106,7 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     m_data = nullptr;
     if (version.present) {
         if (auto bytes = readFileBytes(m_path))
-            m_data = PetData::fromBytes(std::move(*bytes));
+            m_data = PetData::fromBytes(std::move(*bytes), modifiedSeconds(m_path));
     }
     if (!m_data) {
         // Remember "missing" only as long as the file really is missing.

@@ -1,0 +1,3 @@
+karvelin_add_gtest(observation_test
+    SOURCES observation_test.cpp
+    LIBRARIES words)
