@@ -313,6 +313,30 @@ std::string ObservationProblem(const Observation &observation)
     return {};
 }
 
+std::int64_t Journal::add(Observation observation)
+{
+    observation.id = nextId++;
+    observations.push_back(std::move(observation));
+    return observations.back().id;
+}
+
+bool Journal::remove(std::int64_t id)
+{
+    const auto found = std::find_if(observations.begin(), observations.end(),
+        [id](const Observation &observation) { return observation.id == id; });
+    if (found == observations.end())
+        return false;
+    observations.erase(found);
+    return true;
+}
+
+const Observation *Journal::find(std::int64_t id) const
+{
+    const auto found = std::find_if(observations.begin(), observations.end(),
+        [id](const Observation &observation) { return observation.id == id; });
+    return found == observations.end() ? nullptr : &*found;
+}
+
 Stats ObservedEgg(const Observation &observation)
 {
     return eggOf(observation.main, observation.sub1,

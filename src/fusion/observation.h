@@ -44,6 +44,23 @@ struct Observation
 
 // Limits of a kept observation, as the roster's for its entries.
 inline constexpr std::size_t ObservationNoteLimit = 2000;
+inline constexpr std::size_t JournalObservationLimit = 10000;
+
+// 实测记录: the observations a player kept, beside the roster. formats/ turns it into
+// text, store/ keeps it on disk; its faults are RosterErrors, as the roster's.
+struct Journal
+{
+    std::vector<Observation> observations;
+    std::int64_t nextId = 1;
+
+    // Gives observation the next id and appends it; returns the id.
+    std::int64_t add(Observation observation);
+    // Removes the observation with id; false when there is none.
+    bool remove(std::int64_t id);
+    const Observation *find(std::int64_t id) const;
+
+    bool operator==(const Journal &) const = default;
+};
 
 // Why observation cannot be kept (a parent or the fused pet without a name, a stat
 // outside 0..255, a medicine count outside 0..40, hatched stats without a plan, ...), in

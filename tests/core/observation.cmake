@@ -1,3 +1,3 @@
 karvelin_add_gtest(observation_test
-    SOURCES observation_test.cpp
-    LIBRARIES words)
+    SOURCES observation_test.cpp journal_test.cpp
+    LIBRARIES words formats)
