@@ -211,6 +211,9 @@ Observation observationFrom(const Json &item, bool withId, std::vector<std::stri
 
 Json parseJson(std::string_view text)
 {
+    if (text.size() > JournalTextLimit)
+        throw RosterError(std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit)
+            + "字节）。");
     if (text.starts_with(Bom))
         text.remove_prefix(Bom.size());
     if (nestedTooDeep(text))
@@ -434,6 +437,9 @@ Observation observationFromCsv(const std::vector<std::string> &cells, std::vecto
 
 std::vector<Observation> observationsFromCsv(std::string_view text)
 {
+    if (text.size() > JournalTextLimit)
+        throw RosterError(std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit)
+            + "字节）。");
     if (text.starts_with(Bom))
         text.remove_prefix(Bom.size());
     Problems problems;
