@@ -89,15 +89,31 @@ std::string statsFitLine(std::string_view what, const StatsFit &fit)
 std::string explanationLines(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check)
 {
-    std::string text;
     if (check.fits())
-        return text;
-    if (check.explanations.empty())
-        return "没有哪一处单独的改动能让它对得上：可能不止一处不对，或数据、录入以外的原因。";
-    text = "只改一处就能对得上的可能（可能性大的在前；这只说明这样改能对上，不证明原因就是它）：";
+        return {};
+    // What the player entered decides the egg and the hatching, the data file the fused
+    // pet: each group makes its own part fit.
+    const bool statsWrong = (check.egg && !check.egg->fits) || (check.hatch && !check.hatch->fits);
+    std::string text;
     std::size_t number = 0;
-    for (const ObservationChange &change : check.explanations)
-        text += "\n" + std::to_string(++number) + ". " + ObservationChangeText(data, observation, change);
+    const auto group = [&](bool wrong, bool entered, std::string_view part) {
+        if (!wrong)
+            return;
+        text += std::string(text.empty() ? "" : "\n") + "只改一处就能让" + std::string(part)
+            + "对得上的可能（可能性大的在前；这只说明这样改能对上，不证明原因就是它）：";
+        bool any = false;
+        for (const ObservationChange &change : check.explanations) {
+            if (change.entered() != entered)
+                continue;
+            text += "\n" + std::to_string(++number) + ". "
+                + ObservationChangeText(data, observation, change);
+            any = true;
+        }
+        if (!any)
+            text += "\n没有：可能不止一处不对，或有数据和录入以外的原因。";
+    };
+    group(statsWrong, true, "属性");
+    group(!check.fusion.fits, false, "融合结果");
     return text;
 }
 
@@ -236,12 +252,12 @@ std::string ObservationReport(const petdata::PetData &data, const Observation &o
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
 {
     if (observations == 0)
-        return "还没有实测记录（" + DataVersionText(version) + "）";
+        return "还没有实测记录。" + DataVersionText(version);
     std::string text = std::to_string(observations) + " 条实测中 " + std::to_string(fit)
         + " 条对得上";
     if (fit < observations)
         text += "，" + std::to_string(observations - fit) + " 条对不上";
-    return text + "（" + DataVersionText(version) + "）";
+    return text + "。" + DataVersionText(version);
 }
 
 std::string RecordFieldName(int field)

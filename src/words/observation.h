@@ -27,8 +27,9 @@ std::string ObservationChangeText(const petdata::PetData &data, const Observatio
 // "对得上" / "对不上" and why, one line: what the player reads first.
 std::string ObservationVerdict(const Observation &observation, const ObservationCheck &check);
 // The whole answer: the verdict, the fusion with every outcome, the egg and the hatched
-// stats computed beside the observed ones, and the explanations, numbered; no line
-// break after the last line.
+// stats computed beside the observed ones, and the explanations, numbered: those of the
+// player's entries for the stats, those of the data file for the fused pet. No line break
+// after the last line.
 std::string ObservationText(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check);
 // One block to paste into a forum or chat: the program's and the data's version, the
@@ -37,7 +38,7 @@ std::string ObservationText(const petdata::PetData &data, const Observation &obs
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check, std::string_view programVersion);
 
-// "1000 条实测中 998 条对得上，2 条对不上（数据版本 1a2b3c4d）".
+// "1000 条实测中 998 条对得上，2 条对不上。数据版本 1a2b3c4d（…）".
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version);
 
 // A record field's name as the data file's maintainer knows it: "系", "地属性", "融合代码".
