@@ -160,6 +160,8 @@ private:
         bool operator==(const Version &) const = default;
     };
     static Version versionOf(const std::filesystem::path &path);
+    // The file's date for the version's identity, from Version::modified.
+    static std::int64_t secondsSince1970(std::int64_t modified);
 
     std::filesystem::path m_path;
     mutable Version m_version;

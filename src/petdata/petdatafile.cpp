@@ -1,6 +1,5 @@
 #include "petdata/petdata.h"
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -29,17 +28,6 @@ std::optional<std::string> readFileBytes(const std::filesystem::path &path)
         bytes.resize(static_cast<std::size_t>(stream.gcount()));
     }
     return bytes;
-}
-
-// The file's date for its version's identity; nullopt when the system does not say.
-std::optional<std::int64_t> modifiedSeconds(const std::filesystem::path &path)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    const auto system = std::chrono::file_clock::to_sys(time);
-    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
 } // namespace
@@ -92,6 +80,17 @@ PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
 
 #endif
 
+std::int64_t PetDataFile::secondsSince1970(std::int64_t modified)
+{
+#ifdef _WIN32
+    // 100 ns steps since 1601.
+    constexpr std::int64_t From1601To1970 = 11644473600;
+    return modified / 10000000 - From1601To1970;
+#else
+    return modified >= 0 ? modified / 1000000000 : -((-modified + 999999999) / 1000000000);
+#endif
+}
+
 bool PetDataFile::exists() const
 {
     return versionOf(m_path).present;
@@ -106,7 +105,7 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     m_data = nullptr;
     if (version.present) {
         if (auto bytes = readFileBytes(m_path))
-            m_data = PetData::fromBytes(std::move(*bytes), modifiedSeconds(m_path));
+            m_data = PetData::fromBytes(std::move(*bytes), secondsSince1970(version.modified));
     }
     if (!m_data) {
         // Remember "missing" only as long as the file really is missing.

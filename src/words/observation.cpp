@@ -218,11 +218,11 @@ std::string ObservationText(const petdata::PetData &data, const Observation &obs
 }
 
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
-    const ObservationCheck &check, std::string_view programVersion)
+    const ObservationCheck &check, const DataVersion &version, std::string_view programVersion)
 {
     std::string text = "【实测核对】Karvelin " + std::string(programVersion) + "，"
-        + DataVersionText(DataVersionOf(data));
-    if (!observation.dataId.empty() && observation.dataId != DataVersionOf(data).id)
+        + DataVersionText(version);
+    if (!observation.dataId.empty() && observation.dataId != version.id)
         text += "\n（记录时用的是数据版本 " + observation.dataId + "）";
     text += "\n" + parentLine("主体", observation.main);
     text += "\n" + parentLine("客体1", observation.sub1);

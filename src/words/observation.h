@@ -36,7 +36,7 @@ std::string ObservationText(const petdata::PetData &data, const Observation &obs
 // parents with their stats and flags, the plan, the prediction, what the game gave, the
 // verdict and the explanations.
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
-    const ObservationCheck &check, std::string_view programVersion);
+    const ObservationCheck &check, const DataVersion &version, std::string_view programVersion);
 
 // "1000 条实测中 998 条对得上，2 条对不上。数据版本 1a2b3c4d（…）".
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version);

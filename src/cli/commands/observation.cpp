@@ -228,7 +228,7 @@ public:
         }
         const std::string text = fusion::ObservationText(*data, observation, check);
         const std::string report
-            = fusion::ObservationReport(*data, observation, check, KARVELIN_VERSION);
+            = fusion::ObservationReport(*data, observation, check, version, KARVELIN_VERSION);
         json document = {{"fits", check.fits()},
             {"fusion",
                 {{"fits", check.fusion.fits}, {"probability", check.fusion.probability},
