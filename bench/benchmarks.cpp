@@ -592,8 +592,9 @@ fusion::Observation misfitObservation(
     // The last fused pet "融合" names that the pair does not give.
     for (std::int32_t code = 1033; code >= 989 && observation.fused.empty(); --code) {
         const auto name = data.FusedPetOfCode(code);
-        if (name && std::none_of(outcomes.begin(), outcomes.end(),
-                        [&](const fusion::Outcome &outcome) { return outcome.name == name; }))
+        if (name
+            && std::none_of(outcomes.begin(), outcomes.end(),
+                [&](const fusion::Outcome &outcome) { return outcome.name == name; }))
             observation.fused = *name;
     }
     observation.egg = fusion::Stats {25, 15, 12, 30};
@@ -603,14 +604,16 @@ fusion::Observation misfitObservation(
     return observation;
 }
 
-void observe(benchmark::State &state, const petdata::PetData &data, const fusion::Observation &observation)
+void observe(
+    benchmark::State &state, const petdata::PetData &data, const fusion::Observation &observation)
 {
     std::size_t explanations = 0;
     for (auto _ : state) {
         const fusion::DataVersion version = fusion::DataVersionOf(data);
         const fusion::ObservationCheck check = fusion::CheckObservation(data, observation);
         benchmark::DoNotOptimize(fusion::ObservationText(data, observation, check));
-        benchmark::DoNotOptimize(fusion::ObservationReport(data, observation, check, version, "bench"));
+        benchmark::DoNotOptimize(
+            fusion::ObservationReport(data, observation, check, version, "bench"));
         explanations = check.explanations.size();
     }
     state.counters["explanations"] = static_cast<double>(explanations);
@@ -635,7 +638,8 @@ void Verify1000(benchmark::State &state)
     const auto data = petdata::PetDataFile(std::filesystem::path(KARVELIN_DEMO_DATA)).current();
     std::vector<std::string> parents;
     data->forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
-        if (record && record->isValid() && record->field(petdata::field::Series) < petdata::FusedSeriesBase)
+        if (record && record->isValid()
+            && record->field(petdata::field::Series) < petdata::FusedSeriesBase)
             parents.emplace_back(name);
     });
     std::vector<fusion::Observation> journal;
@@ -675,10 +679,12 @@ void DataDiffGenerated(benchmark::State &state)
     const auto swapAt = after.find("\r\n", after.find("[系]")) + 2;
     const auto secondEnd = after.find("\r\n", after.find("\r\n", swapAt) + 2);
     const std::string first = after.substr(swapAt, after.find("\r\n", swapAt) - swapAt);
-    const std::string second = after.substr(swapAt + first.size() + 2, secondEnd - swapAt - first.size() - 2);
+    const std::string second
+        = after.substr(swapAt + first.size() + 2, secondEnd - swapAt - first.size() - 2);
     after.replace(swapAt, secondEnd - swapAt, second + "\r\n" + first);
     std::size_t at = after.find("[data]");
-    for (int line = 0; (at = after.find("\r\n", at + 2)) != std::string::npos && line < 100000; ++line) {
+    for (int line = 0; (at = after.find("\r\n", at + 2)) != std::string::npos && line < 100000;
+         ++line) {
         if (line % 10 == 0) {
             const std::size_t field = after.find(",0,", at);
             if (field != std::string::npos && field < after.find("\r\n", at + 2))
@@ -763,7 +769,8 @@ void registerAll()
     benchmark::RegisterBenchmark("Observe/Demo", ObserveDemo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Observe/100000", ObserveGenerated)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Verify/1000", Verify1000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DataDiff/100000", DataDiffGenerated)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DataDiff/100000", DataDiffGenerated)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

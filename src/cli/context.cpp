@@ -30,7 +30,8 @@ void Context::defineOptions(CLI::App &app)
            "我的宠物文件；默认与窗口共用（Linux：~/.config/karvelin/roster.json，Windows："
            "%APPDATA%\\karvelin\\roster.json）")
         ->type_name("文件");
-    app.add_option("--journal", m_journalPathOption, "实测记录文件；默认在我的宠物文件旁边（journal.json）")
+    app.add_option(
+           "--journal", m_journalPathOption, "实测记录文件；默认在我的宠物文件旁边（journal.json）")
         ->type_name("文件");
 }
 

@@ -66,7 +66,8 @@ Json statsJson(const Stats &stats)
 
 Json parentJson(const ObservedParent &parent)
 {
-    return {{"name", parent.name}, {"stats", statsJson(parent.stats)}, {"low", parent.belowLevel80}};
+    return {
+        {"name", parent.name}, {"stats", statsJson(parent.stats)}, {"low", parent.belowLevel80}};
 }
 
 Json planJson(const MedicinePlan &plan)
@@ -117,7 +118,8 @@ std::optional<std::vector<std::int32_t>> numbers(const Json &value, std::size_t 
     return list;
 }
 
-std::optional<Stats> statsFrom(const Json &value, const std::string &what, std::vector<std::string> &reasons)
+std::optional<Stats> statsFrom(
+    const Json &value, const std::string &what, std::vector<std::string> &reasons)
 {
     const auto list = numbers(value, 4, 0, 255, what, reasons);
     if (!list)
@@ -125,7 +127,8 @@ std::optional<Stats> statsFrom(const Json &value, const std::string &what, std::
     return Stats {(*list)[0], (*list)[1], (*list)[2], (*list)[3]};
 }
 
-std::optional<ObservedParent> parentFrom(const Json &item, std::string_view role, std::vector<std::string> &reasons)
+std::optional<ObservedParent> parentFrom(
+    const Json &item, std::string_view role, std::vector<std::string> &reasons)
 {
     const std::string what(role);
     if (!item.is_object()) {
@@ -212,8 +215,8 @@ Observation observationFrom(const Json &item, bool withId, std::vector<std::stri
 Json parseJson(std::string_view text)
 {
     if (text.size() > JournalTextLimit)
-        throw RosterError(std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit)
-            + "字节）。");
+        throw RosterError(
+            std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit) + "字节）。");
     if (text.starts_with(Bom))
         text.remove_prefix(Bom.size());
     if (nestedTooDeep(text))
@@ -236,7 +239,8 @@ std::vector<Observation> observationsFrom(const Json &list, bool withId)
         problems.raise(Heading);
     }
     if (list.size() > JournalObservationLimit) {
-        problems.add("实测", "共" + std::to_string(list.size()) + "条，最多"
+        problems.add("实测",
+            "共" + std::to_string(list.size()) + "条，最多"
                 + std::to_string(JournalObservationLimit) + "条");
         problems.raise(Heading);
     }
@@ -349,7 +353,8 @@ std::optional<std::int32_t> cellNumber(const std::string &text, std::int32_t low
     return value;
 }
 
-Observation observationFromCsv(const std::vector<std::string> &cells, std::vector<std::string> &reasons)
+Observation observationFromCsv(
+    const std::vector<std::string> &cells, std::vector<std::string> &reasons)
 {
     Observation observation;
     std::size_t at = 1; // the 编号 column is the old journal's, not kept
@@ -410,7 +415,8 @@ Observation observationFromCsv(const std::vector<std::string> &cells, std::vecto
             from = end + 1;
         }
         if (bad || count != 20)
-            reasons.push_back("喂药应是20个0到" + std::to_string(MedicineCountCap) + "的颗数，以空格分开");
+            reasons.push_back(
+                "喂药应是20个0到" + std::to_string(MedicineCountCap) + "的颗数，以空格分开");
         else
             observation.plan = counts;
     }
@@ -419,7 +425,8 @@ Observation observationFromCsv(const std::vector<std::string> &cells, std::vecto
     if (const std::string madeAt = trimmed(cells[at++]); !madeAt.empty()) {
         std::int64_t seconds = -1;
         const bool digits = madeAt.size() <= 15
-            && std::all_of(madeAt.begin(), madeAt.end(), [](char c) { return c >= '0' && c <= '9'; });
+            && std::all_of(
+                madeAt.begin(), madeAt.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (digits)
             seconds = std::stoll(madeAt);
         if (seconds < 0)
@@ -438,8 +445,8 @@ Observation observationFromCsv(const std::vector<std::string> &cells, std::vecto
 std::vector<Observation> observationsFromCsv(std::string_view text)
 {
     if (text.size() > JournalTextLimit)
-        throw RosterError(std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit)
-            + "字节）。");
+        throw RosterError(
+            std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit) + "字节）。");
     if (text.starts_with(Bom))
         text.remove_prefix(Bom.size());
     Problems problems;
@@ -448,7 +455,8 @@ std::vector<Observation> observationsFromCsv(std::string_view text)
     if (!lines.empty() && trimmed(lines.front().fields.front()) == header.front())
         lines.erase(lines.begin());
     if (lines.size() > JournalObservationLimit) {
-        problems.add("实测", "共" + std::to_string(lines.size()) + "行，最多"
+        problems.add("实测",
+            "共" + std::to_string(lines.size()) + "行，最多"
                 + std::to_string(JournalObservationLimit) + "行");
         problems.raise(Heading);
     }
@@ -456,7 +464,8 @@ std::vector<Observation> observationsFromCsv(std::string_view text)
     for (const CsvLine &line : lines) {
         const std::string where = "第" + std::to_string(line.line) + "行";
         if (line.fields.size() != header.size()) {
-            problems.add(where, "应有" + std::to_string(header.size()) + "列，而不是"
+            problems.add(where,
+                "应有" + std::to_string(header.size()) + "列，而不是"
                     + std::to_string(line.fields.size()) + "列");
             continue;
         }
@@ -524,8 +533,8 @@ std::string JournalToCsv(const Journal &journal)
     };
     for (const Observation &observation : journal.observations) {
         std::vector<std::string> cells {std::to_string(observation.id)};
-        for (const ObservedParent *parent :
-            {&observation.main, &observation.sub1, observation.sub2 ? &*observation.sub2 : nullptr}) {
+        for (const ObservedParent *parent : {&observation.main, &observation.sub1,
+                 observation.sub2 ? &*observation.sub2 : nullptr}) {
             cells.push_back(parent ? parent->name : std::string());
             statCells(cells, parent ? std::optional<Stats>(parent->stats) : std::nullopt);
             cells.push_back(parent ? (parent->belowLevel80 ? "是" : "否") : "");

@@ -58,7 +58,8 @@ std::int32_t ruleKey(const petdata::PetRecord *record)
     return record->field(petdata::field::Series) * 16 + petdata::ElementMaskOf(record);
 }
 
-std::vector<Outcome> outcomesOfKey(const petdata::PetData &data, std::int32_t main, std::int32_t sub)
+std::vector<Outcome> outcomesOfKey(
+    const petdata::PetData &data, std::int32_t main, std::int32_t sub)
 {
     return PredictionOddsOf(data, main / 16, static_cast<std::uint8_t>(main % 16), sub / 16,
         static_cast<std::uint8_t>(sub % 16));
@@ -66,9 +67,10 @@ std::vector<Outcome> outcomesOfKey(const petdata::PetData &data, std::int32_t ma
 
 bool sameOutcomes(const std::vector<Outcome> &a, const std::vector<Outcome> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Outcome &x, const Outcome &y) {
-        return x.code == y.code && x.name == y.name && x.states == y.states;
-    });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Outcome &x, const Outcome &y) {
+            return x.code == y.code && x.name == y.name && x.states == y.states;
+        });
 }
 
 void diffSeries(const std::vector<std::string> &before, const std::vector<std::string> &after,
@@ -131,7 +133,8 @@ void diffPairs(const petdata::PetData &before, const petdata::PetData &after,
         for (std::size_t s = 0; s < groups.size(); ++s) {
             const Group &main = groups[m];
             const Group &sub = groups[s];
-            const std::uint64_t pairs = m == s ? main.count * (main.count - 1) : main.count * sub.count;
+            const std::uint64_t pairs
+                = m == s ? main.count * (main.count - 1) : main.count * sub.count;
             if (pairs == 0)
                 continue;
             const auto &old = cached(oldCache, before, main.oldKey, sub.oldKey);

@@ -17,8 +17,7 @@ constexpr std::array<std::string_view, 3> ParentNames {"主体", "客体1", "客
 
 std::array<const ObservedParent *, 3> parentsOf(const Observation &observation)
 {
-    return {&observation.main, &observation.sub1,
-        observation.sub2 ? &*observation.sub2 : nullptr};
+    return {&observation.main, &observation.sub1, observation.sub2 ? &*observation.sub2 : nullptr};
 }
 
 EggParent eggParent(const ObservedParent *parent)
@@ -87,7 +86,8 @@ std::vector<ObservationChange> dataExplanations(const petdata::PetData &data,
     const petdata::PetRecord *subRecord = data.recordOf(observation.sub1.name);
     if (!mainRecord || !subRecord || !mainRecord->isValid() || !subRecord->isValid())
         return found;
-    const RulePet main {mainRecord->field(petdata::field::Series), petdata::ElementMaskOf(mainRecord)};
+    const RulePet main {
+        mainRecord->field(petdata::field::Series), petdata::ElementMaskOf(mainRecord)};
     const RulePet sub {subRecord->field(petdata::field::Series), petdata::ElementMaskOf(subRecord)};
     const bool samePet = observation.main.name == observation.sub1.name;
     const std::int32_t seriesCount = std::min<std::int32_t>(
@@ -274,8 +274,8 @@ std::string ObservationProblem(const Observation &observation)
     for (std::size_t slot = 0; slot < parents.size(); ++slot) {
         if (!parents[slot])
             continue;
-        const RosterEntry entry {0, parents[slot]->name, parents[slot]->stats,
-            parents[slot]->belowLevel80, {}};
+        const RosterEntry entry {
+            0, parents[slot]->name, parents[slot]->stats, parents[slot]->belowLevel80, {}};
         const std::string problem = RosterEntryProblem(entry);
         if (!problem.empty())
             return std::string(ParentNames[slot]) + "：" + problem;
@@ -304,8 +304,9 @@ std::string ObservationProblem(const Observation &observation)
     }
     for (const auto *stats : {observation.egg ? &*observation.egg : nullptr,
              observation.hatched ? &*observation.hatched : nullptr}) {
-        if (stats
-            && std::any_of(stats->begin(), stats->end(), [](std::int32_t v) { return v < 0 || v > 255; }))
+        if (stats && std::any_of(stats->begin(), stats->end(), [](std::int32_t v) {
+                return v < 0 || v > 255;
+            }))
             return "宠物蛋和孵化结果的属性须为0到255";
     }
     if (observation.dataId.size() > 64)
@@ -339,8 +340,8 @@ const Observation *Journal::find(std::int64_t id) const
 
 Stats ObservedEgg(const Observation &observation)
 {
-    return eggOf(observation.main, observation.sub1,
-        observation.sub2 ? &*observation.sub2 : nullptr);
+    return eggOf(
+        observation.main, observation.sub1, observation.sub2 ? &*observation.sub2 : nullptr);
 }
 
 ObservationCheck CheckObservation(const petdata::PetData &data, const Observation &observation)

@@ -125,10 +125,7 @@ struct ObservationCheck
     // Empty when everything fits; else the single changes that would make it fit, the
     // player's own entries first, then the data file's, the more plausible first.
     std::vector<ObservationChange> explanations;
-    bool fits() const
-    {
-        return fusion.fits && (!egg || egg->fits) && (!hatch || hatch->fits);
-    }
+    bool fits() const { return fusion.fits && (!egg || egg->fits) && (!hatch || hatch->fits); }
 };
 
 // The egg ComputeEgg gives for the observation's parents as entered.

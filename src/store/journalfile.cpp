@@ -60,7 +60,8 @@ JournalFile::Reading JournalFile::readLocked() const
     if (!reading.contents.exists)
         return reading;
     if (reading.contents.tooLarge) {
-        reading.unreadable = "实测记录文件太大（超过" + std::to_string(JournalTextLimit) + "字节）。";
+        reading.unreadable
+            = "实测记录文件太大（超过" + std::to_string(JournalTextLimit) + "字节）。";
         return reading;
     }
     try {

@@ -51,7 +51,10 @@ public:
     JournalLoad update(const std::function<void(Journal &)> &change);
 
     // Called at each stage of a save; tests stop the writer there.
-    void setSaveHook(std::function<void(PlayerFileStage)> hook) { m_file.setStageHook(std::move(hook)); }
+    void setSaveHook(std::function<void(PlayerFileStage)> hook)
+    {
+        m_file.setStageHook(std::move(hook));
+    }
     void setLockWait(std::chrono::milliseconds wait) { m_file.setLockWait(wait); }
 
 private:

@@ -83,11 +83,12 @@ std::string statsFitLine(std::string_view what, const StatsFit &fit)
 {
     return std::string(what) + "：算出 " + statsText(fit.computed) + "，实测 "
         + statsText(fit.observed) + "——"
-        + (fit.fits ? std::string("对得上") : "对不上（" + differingStats(fit.computed, fit.observed) + "不同）");
+        + (fit.fits ? std::string("对得上")
+                    : "对不上（" + differingStats(fit.computed, fit.observed) + "不同）");
 }
 
-std::string explanationLines(const petdata::PetData &data, const Observation &observation,
-    const ObservationCheck &check)
+std::string explanationLines(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
 {
     if (check.fits())
         return {};
@@ -139,8 +140,8 @@ std::string DataVersionText(const DataVersion &version)
         + " 个；文件日期 " + DateText(version.modified) + "）";
 }
 
-std::string ObservationChangeText(const petdata::PetData &data, const Observation &observation,
-    const ObservationChange &change)
+std::string ObservationChangeText(
+    const petdata::PetData &data, const Observation &observation, const ObservationChange &change)
 {
     using Kind = ObservationChange::Kind;
     switch (change.kind) {
@@ -148,7 +149,8 @@ std::string ObservationChangeText(const petdata::PetData &data, const Observatio
         return "若" + std::string(nameAt(ParentNames, change.parent)) + "其实"
             + lowText(change.to != 0) + "（录入的是" + lowText(change.from != 0) + "）";
     case Kind::Sub2Absent:
-        return std::string("若其实没有放客体2") + wordparts::quoted(observation.sub2 ? observation.sub2->name : "");
+        return std::string("若其实没有放客体2")
+            + wordparts::quoted(observation.sub2 ? observation.sub2->name : "");
     case Kind::Sub2Present: {
         std::string ranges;
         for (int stat = 0; stat < 4; ++stat) {
@@ -173,7 +175,8 @@ std::string ObservationChangeText(const petdata::PetData &data, const Observatio
             + std::to_string(change.from) + "）" + fusedChance(observation, change.states);
     }
     case Kind::FusionEntry: {
-        std::string text = std::string("若") + wordparts::quoted(std::string(petdata::FusionSection)) + "里代码"
+        std::string text = std::string("若")
+            + wordparts::quoted(std::string(petdata::FusionSection)) + "里代码"
             + std::to_string(change.code) + "是" + observation.fused + "（数据里"
             + (change.oldName ? "是" + *change.oldName : std::string("没有这个代码")) + "）";
         if (change.codeIsFusedPets)
@@ -200,13 +203,13 @@ std::string ObservationVerdict(const Observation &observation, const Observation
     return "对不上：" + wrong + "。";
 }
 
-std::string ObservationText(const petdata::PetData &data, const Observation &observation,
-    const ObservationCheck &check)
+std::string ObservationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
 {
     std::string text = ObservationVerdict(observation, check);
-    text += "\n融合：" + ParentsText(observation.main.name, observation.sub1.name)
-        + " 可能的结果：" + outcomesText(check.fusion.outcomes) + "；实测得到 " + observation.fused
-        + "——" + (check.fusion.fits ? "对得上" : "对不上");
+    text += "\n融合：" + ParentsText(observation.main.name, observation.sub1.name) + " 可能的结果："
+        + outcomesText(check.fusion.outcomes) + "；实测得到 " + observation.fused + "——"
+        + (check.fusion.fits ? "对得上" : "对不上");
     if (check.egg)
         text += "\n" + statsFitLine("宠物蛋", *check.egg);
     if (check.hatch)
@@ -220,8 +223,8 @@ std::string ObservationText(const petdata::PetData &data, const Observation &obs
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check, const DataVersion &version, std::string_view programVersion)
 {
-    std::string text = "【实测核对】Karvelin " + std::string(programVersion) + "，"
-        + DataVersionText(version);
+    std::string text
+        = "【实测核对】Karvelin " + std::string(programVersion) + "，" + DataVersionText(version);
     if (!observation.dataId.empty() && observation.dataId != version.id)
         text += "\n（记录时用的是数据版本 " + observation.dataId + "）";
     text += "\n" + parentLine("主体", observation.main);
@@ -253,8 +256,8 @@ std::string VerifySummary(std::size_t observations, std::size_t fit, const DataV
 {
     if (observations == 0)
         return "还没有实测记录。" + DataVersionText(version);
-    std::string text = std::to_string(observations) + " 条实测中 " + std::to_string(fit)
-        + " 条对得上";
+    std::string text
+        = std::to_string(observations) + " 条实测中 " + std::to_string(fit) + " 条对得上";
     if (fit < observations)
         text += "，" + std::to_string(observations - fit) + " 条对不上";
     return text + "。" + DataVersionText(version);
@@ -317,8 +320,8 @@ std::string RecipeLine(const Roster &roster, const Recipe &recipe)
 std::string DataDiffText(const petdata::PetData &before, const petdata::PetData &after,
     const DataDiff &diff, const Roster *roster)
 {
-    std::string text = "旧：" + DataVersionText(diff.oldVersion) + "\n新："
-        + DataVersionText(diff.newVersion);
+    std::string text
+        = "旧：" + DataVersionText(diff.oldVersion) + "\n新：" + DataVersionText(diff.newVersion);
     if (diff.sameData())
         return text + "\n两份数据完全相同";
     const auto section = [&](const std::string &heading, const std::vector<std::string> &lines) {
@@ -355,8 +358,8 @@ std::string DataDiffText(const petdata::PetData &before, const petdata::PetData 
 
     text += "\n对玩家的影响：" + std::to_string(diff.pairsChanged) + " 对主体 × 客体1 的结果变了";
     for (const auto &example : diff.examples)
-        text += "\n  " + ParentsText(example.main, example.sub) + "：" + outcomesText(example.before)
-            + " → " + outcomesText(example.after);
+        text += "\n  " + ParentsText(example.main, example.sub) + "："
+            + outcomesText(example.before) + " → " + outcomesText(example.after);
     if (!diff.nowMisfit.empty() || !diff.nowFit.empty()) {
         const auto ids = [](const std::vector<std::int64_t> &list) {
             std::string joined;

@@ -21,8 +21,8 @@ std::string DataVersionText(const DataVersion &version);
 
 // One explanation in the data file's terms: "若赤甲龟的系是赤焰系（数据里是青岚系），融合出
 // 岳鸣凤的概率是 50%", "若客体1其实在80级以下（录入的是不在）".
-std::string ObservationChangeText(const petdata::PetData &data, const Observation &observation,
-    const ObservationChange &change);
+std::string ObservationChangeText(
+    const petdata::PetData &data, const Observation &observation, const ObservationChange &change);
 
 // "对得上" / "对不上" and why, one line: what the player reads first.
 std::string ObservationVerdict(const Observation &observation, const ObservationCheck &check);
@@ -30,8 +30,8 @@ std::string ObservationVerdict(const Observation &observation, const Observation
 // stats computed beside the observed ones, and the explanations, numbered: those of the
 // player's entries for the stats, those of the data file for the fused pet. No line break
 // after the last line.
-std::string ObservationText(const petdata::PetData &data, const Observation &observation,
-    const ObservationCheck &check);
+std::string ObservationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check);
 // One block to paste into a forum or chat: the program's and the data's version, the
 // parents with their stats and flags, the plan, the prediction, what the game gave, the
 // verdict and the explanations.
@@ -45,9 +45,8 @@ std::string VerifySummary(std::size_t observations, std::size_t fit, const DataV
 std::string RecordFieldName(int field);
 // The whole comparison, for a maintainer: one section per kind of change, then what it
 // changes for the player; "两份数据完全相同" when nothing differs.
-std::string DataDiffText(
-    const petdata::PetData &before, const petdata::PetData &after, const DataDiff &diff,
-    const Roster *roster = nullptr);
+std::string DataDiffText(const petdata::PetData &before, const petdata::PetData &after,
+    const DataDiff &diff, const Roster *roster = nullptr);
 // One changed field: "系：青岚系 → 赤焰系", "火属性：0 → 35".
 std::string FieldChangeText(const petdata::PetData &before, const petdata::PetData &after,
     const DataDiff::FieldChange &change);

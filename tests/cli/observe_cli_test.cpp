@@ -31,10 +31,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    CliRun run(std::vector<std::string> args, const fs::path &data = testsupport::demoDataPath()) const
+    CliRun run(
+        std::vector<std::string> args, const fs::path &data = testsupport::demoDataPath()) const
     {
-        args.insert(args.begin(),
-            {"--data", data.string(), "--roster", (m_dir / "roster.json").string()});
+        args.insert(
+            args.begin(), {"--data", data.string(), "--roster", (m_dir / "roster.json").string()});
         return testsupport::runCli(args);
     }
     json runJson(std::vector<std::string> args, int status = 0,
@@ -45,7 +46,8 @@ protected:
         EXPECT_EQ(result.status, status) << result.err << result.out;
         return json::parse(result.out, nullptr, false);
     }
-    fs::path copyOfDemo(const std::string &name, const std::string &from, const std::string &to) const
+    fs::path copyOfDemo(
+        const std::string &name, const std::string &from, const std::string &to) const
     {
         std::ifstream in(testsupport::demoDataPath(), std::ios::binary);
         std::string text {std::istreambuf_iterator<char>(in), {}};
@@ -62,7 +64,8 @@ protected:
 TEST_F(ObserveCli, TellsWhetherTheGameFitsAndWhatWouldExplainIt)
 {
     // 岚尾狐 × 赤甲龟 gives 岳鸣凤 for certain.
-    const json fits = runJson({"observe", "--main", "岚尾狐", "--sub1", "赤甲龟", "--got", "岳鸣凤"});
+    const json fits
+        = runJson({"observe", "--main", "岚尾狐", "--sub1", "赤甲龟", "--got", "岳鸣凤"});
     EXPECT_TRUE(fits["fits"]);
     EXPECT_EQ(fits["fusion"]["probability"], 1.0);
     EXPECT_EQ(fits["egg"], nullptr);
@@ -76,7 +79,8 @@ TEST_F(ObserveCli, TellsWhetherTheGameFitsAndWhatWouldExplainIt)
     const json &first = misfit["explanations"][0];
     EXPECT_EQ(first["kind"], "data");
     EXPECT_EQ(first["change"]["what"], "fusion_entry");
-    EXPECT_EQ(first["text"], "若「融合」里代码1005是澜鸣凤（数据里是岳鸣凤），融合出澜鸣凤的概率是 100%");
+    EXPECT_EQ(
+        first["text"], "若「融合」里代码1005是澜鸣凤（数据里是岳鸣凤），融合出澜鸣凤的概率是 100%");
 }
 
 TEST_F(ObserveCli, BadInputIsAUsageErrorNamingTheOption)
@@ -87,7 +91,8 @@ TEST_F(ObserveCli, BadInputIsAUsageErrorNamingTheOption)
         std::string saying;
     } rows[] = {
         {{"observe", "--main", "岚尾狐:1,2,3", "--sub1", "赤甲龟", "--got", "岳鸣凤"}, "--main"},
-        {{"observe", "--main", "岚尾狐", "--sub1", "赤甲龟:1,2,3,4:高", "--got", "岳鸣凤"}, "--sub1"},
+        {{"observe", "--main", "岚尾狐", "--sub1", "赤甲龟:1,2,3,4:高", "--got", "岳鸣凤"},
+            "--sub1"},
         {{"observe", "--main", "岚尾狐", "--sub1", "赤甲龟", "--got", "岳鸣凤", "--egg", "1,2"},
             "--egg"},
         {{"observe", "--main", "岚尾狐", "--sub1", "赤甲龟", "--got", "岳鸣凤", "--hatched",
@@ -127,7 +132,8 @@ TEST_F(ObserveCli, KeepsTheJournalAndVerifiesAnotherDataFile)
     ASSERT_EQ(after["misfits"].size(), 1u);
     EXPECT_EQ(after["misfits"][0]["id"], 1);
 
-    const json diff = runJson({"data", "diff", testsupport::demoDataPath().string(), swapped.string()});
+    const json diff
+        = runJson({"data", "diff", testsupport::demoDataPath().string(), swapped.string()});
     EXPECT_EQ(diff["journal"]["now_misfit"], json::array({1}));
     EXPECT_EQ(diff["journal"]["now_fit"], json::array({2}));
     EXPECT_EQ(diff["codes"]["remapped"].size(), 1u);
@@ -152,7 +158,8 @@ TEST_F(ObserveCli, DataIdNamesTheFile)
     const fs::path changed = copyOfDemo("changed.dat", "岚尾狐=0,1,0,24", "岚尾狐=0,1,0,25");
     const json other = runJson({"data", "id"}, 0, changed);
     EXPECT_NE(other["id"], id["id"]);
-    const json diff = runJson({"data", "diff", testsupport::demoDataPath().string(), changed.string()});
+    const json diff
+        = runJson({"data", "diff", testsupport::demoDataPath().string(), changed.string()});
     ASSERT_EQ(diff["pets"]["changed"].size(), 1u);
     EXPECT_EQ(diff["pets"]["changed"][0]["fields"]["体"]["text"], "体：24 → 25");
     EXPECT_EQ(diff["pairs_changed"], 0);

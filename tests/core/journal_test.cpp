@@ -63,19 +63,22 @@ TEST(Journal, RefusesBadFilesNamingEachFault)
         {"a stat out of range", badStat, "第1条"},
         {"a CSV row too short", "甲,1,2\r\n", "第1行：应有"},
         {"a plan of 19 counts",
-            "0,甲,1,2,3,4,否,乙,1,2,3,4,否,,,,,,,鹿,,,,,0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0,1,1,1,1,,0,\r\n",
+            "0,甲,1,2,3,4,否,乙,1,2,3,4,否,,,,,,,鹿,,,,,0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+            "0,1,1,1,1,,0,\r\n",
             "喂药应是20个"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            if (std::string(row.name) == "another file" || std::string(row.name) == "a stat out of range")
+            if (std::string(row.name) == "another file"
+                || std::string(row.name) == "a stat out of range")
                 fusion::JournalFromJson(row.text);
             else
                 fusion::ImportObservations(row.text);
             ADD_FAILURE() << "no error";
         } catch (const fusion::RosterError &error) {
-            EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos)
+                << error.what();
         }
     }
     EXPECT_THROW(fusion::JournalFromJson(R"({"format": "karvelin-journal", "version": 2})"),

@@ -96,7 +96,8 @@ TEST_F(JournalFileTest, HostileFilesAreSetAsideOrRefusedNeverOverwritten)
         std::string saying;
     };
     const std::vector<Row> rows = {
-        {"not JSON", "{\"format\": \"karvelin-journal\", \"observations\": [", false, "不是有效的JSON"},
+        {"not JSON", "{\"format\": \"karvelin-journal\", \"observations\": [", false,
+            "不是有效的JSON"},
         {"a roster", fusion::RosterToJson({}), false, "不是实测记录文件"},
         {"nested deep", std::string(100000, '['), false, "嵌套太深"},
         {"a bad observation",
@@ -115,7 +116,8 @@ TEST_F(JournalFileTest, HostileFilesAreSetAsideOrRefusedNeverOverwritten)
                 file.update(addObservation);
                 ADD_FAILURE() << "not refused";
             } catch (const RosterError &error) {
-                EXPECT_NE(std::string(error.what()).find(row.saying), std::string::npos) << error.what();
+                EXPECT_NE(std::string(error.what()).find(row.saying), std::string::npos)
+                    << error.what();
             }
             EXPECT_EQ(readText(m_path), row.text);
             continue;

@@ -48,7 +48,8 @@ Observation fusionOf(std::string main, std::string sub, std::string fused)
     return observation;
 }
 
-std::vector<std::string> explanationTexts(const petdata::PetData &data, const Observation &observation)
+std::vector<std::string> explanationTexts(
+    const petdata::PetData &data, const Observation &observation)
 {
     std::vector<std::string> texts;
     for (const auto &change : fusion::CheckObservation(data, observation).explanations)
@@ -58,8 +59,8 @@ std::vector<std::string> explanationTexts(const petdata::PetData &data, const Ob
 
 TEST(Sha256, MatchesTheStandardVectors)
 {
-    EXPECT_EQ(petdata::Sha256Hex(""),
-        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(
+        petdata::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(petdata::Sha256Hex("abc"),
         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     // 56 bytes: the length no longer fits the first tail block.
@@ -104,38 +105,31 @@ TEST(CheckObservation, TellsFitsAndNamesTheSingleChanges)
     const std::vector<Row> rows = {
         {"certain fusion", fusionOf("甲", "乙", "鹿"), true, 1.0, {}},
         {"four elements: one of two draws", fusionOf("丙", "乙", "凤"), true, 0.5, {}},
-        {"another pet for the code",
-            fusionOf("甲", "乙", "龟"),
-            false,
-            0.0,
+        {"another pet for the code", fusionOf("甲", "乙", "龟"), false, 0.0,
             {"若「融合」里代码1001是龟（数据里是鹿），融合出龟的概率是 100%"}},
-        {"series before another pet's code",
-            fusionOf("甲", "乙", "凤"),
-            false,
-            0.0,
+        {"series before another pet's code", fusionOf("甲", "乙", "凤"), false, 0.0,
             {"若甲的系是赤焰系（数据里是青木系），融合出凤的概率是 100%",
                 "若乙的系是赤焰系（数据里是青木系），融合出凤的概率是 100%",
                 "若「融合」里代码1001是凤（数据里是鹿），融合出凤的概率是 100%"}},
-        {"the code the fused pet's own record gives comes first",
-            fusionOf("甲", "乙", "鹤"),
-            false,
+        {"the code the fused pet's own record gives comes first", fusionOf("甲", "乙", "鹤"), false,
             0.0,
-            {"若「融合」里代码1001是鹤（数据里是鹿），鹤自己的记录也是代码1001，融合出鹤的概率是 100%"}},
-        {"a missing element",
-            fusionOf("戊", "乙", "鹿"),
-            false,
-            0.0,
+            {"若「融合」里代码1001是鹤（数据里是鹿），鹤自己的记录也是代码1001，融合出鹤的概率是 "
+             "100%"}},
+        {"a missing element", fusionOf("戊", "乙", "鹿"), false, 0.0,
             {"若乙的地属性大于0（数据里是0），融合出鹿的概率是 100%",
                 "若戊的地属性大于0（数据里是0），融合出鹿的概率是 50%",
                 "若「融合」里代码1002是鹿（数据里是龟），融合出鹿的概率是 100%"}},
-        {"main below level 80", lowMain, false, 1.0, {"若主体其实在80级以下（录入的是不在80级以下）"}},
+        {"main below level 80", lowMain, false, 1.0,
+            {"若主体其实在80级以下（录入的是不在80级以下）"}},
 
         {"a forgotten 客体2", forgotSub2, false, 1.0,
             {"若其实还放了客体2（体0到5、攻1到4、防0到3、敏0，不在80级以下）"}},
         {"no 客体2 after all", extraSub2, false, 1.0, {"若其实没有放客体2「丁」"}},
-        {"one medicine off", medicine, false, 1.0,         // The total gain is shared by the egg's stats, whichever stat's medicine gave it.
+        {"one medicine off", medicine, false,
+            1.0, // The total gain is shared by the egg's stats, whichever stat's medicine gave it.
             {"若体力5级其实喂了 5 颗（录入的是 4 颗）", "若腕力5级其实喂了 1 颗（录入的是 0 颗）",
-                "若耐力5级其实喂了 1 颗（录入的是 0 颗）", "若速度5级其实喂了 1 颗（录入的是 0 颗）"}},
+                "若耐力5级其实喂了 1 颗（录入的是 0 颗）",
+                "若速度5级其实喂了 1 颗（录入的是 0 颗）"}},
         {"the egg alone is off", wrongEgg, false, 1.0,
             {"从实测的宠物蛋孵化，结果与实测对得上：不对的只是宠物蛋，不是喂药和孵化"}},
     };
@@ -173,7 +167,8 @@ std::string withFusionEntry(const std::string &text, std::int32_t code, const st
 bool fitsIn(const std::string &text, const Observation &observation)
 {
     const petdata::PetData data(text);
-    for (const auto &outcome : fusion::PredictionOdds(data, observation.main.name, observation.sub1.name)) {
+    for (const auto &outcome :
+        fusion::PredictionOdds(data, observation.main.name, observation.sub1.name)) {
         if (outcome.name == observation.fused && outcome.states > 0)
             return true;
     }
@@ -192,10 +187,12 @@ std::set<std::string> bruteForce(const std::string &text, const Observation &obs
     };
     for (const std::string &pet : std::set {observation.main.name, observation.sub1.name}) {
         const auto fields = fieldsOf(pet);
-        for (std::int32_t series = 0; series < static_cast<std::int32_t>(data.ListSeries().size()); ++series) {
+        for (std::int32_t series = 0; series < static_cast<std::int32_t>(data.ListSeries().size());
+             ++series) {
             auto changed = fields;
             changed[petdata::field::Series] = series;
-            if (series != fields[petdata::field::Series] && fitsIn(withRecord(text, pet, changed), observation))
+            if (series != fields[petdata::field::Series]
+                && fitsIn(withRecord(text, pet, changed), observation))
                 found.insert("series " + pet + " " + std::to_string(series));
         }
         for (int element = 0; element < petdata::ElementCount; ++element) {
@@ -227,7 +224,8 @@ std::set<std::string> explained(const std::string &text, const Observation &obse
 {
     const petdata::PetData data(text);
     std::set<std::string> found;
-    for (const ObservationChange &change : fusion::CheckObservation(data, observation).explanations) {
+    for (const ObservationChange &change :
+        fusion::CheckObservation(data, observation).explanations) {
         using Kind = ObservationChange::Kind;
         if (change.kind == Kind::Series)
             found.insert("series " + change.pet + " " + std::to_string(change.to));
@@ -362,7 +360,8 @@ TEST(DiffPetData, CountsChangedPairsAndJournalVerdicts)
             const auto b = fusion::PredictionOdds(after, main, sub);
             bool same = a.size() == b.size();
             for (std::size_t i = 0; same && i < a.size(); ++i)
-                same = a[i].code == b[i].code && a[i].name == b[i].name && a[i].states == b[i].states;
+                same = a[i].code == b[i].code && a[i].name == b[i].name
+                    && a[i].states == b[i].states;
             changed += same ? 0 : 1;
         }
     }

@@ -69,8 +69,8 @@ public:
 private:
     // A file of a million broken pets has millions of problems: written one by one, the
     // document costs no more memory than the problems themselves.
-    static void printJson(std::ostream &out, const std::vector<fusion::DataProblem> &problems,
-        const json &version)
+    static void printJson(
+        std::ostream &out, const std::vector<fusion::DataProblem> &problems, const json &version)
     {
         std::string versionText = jsonText(version);
         for (std::string::size_type at = 0; (at = versionText.find('\n', at)) != std::string::npos;

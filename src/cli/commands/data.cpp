@@ -43,9 +43,9 @@ json outcomesJson(const std::vector<fusion::Outcome> &outcomes)
 {
     json list = json::array();
     for (const auto &outcome : outcomes)
-        list.push_back({{"code", outcome.code},
-            {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-            {"probability", outcome.probability}});
+        list.push_back(
+            {{"code", outcome.code}, {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
+                {"probability", outcome.probability}});
     return list;
 }
 
@@ -135,15 +135,21 @@ private:
         json recipes = json::array();
         for (const auto &change : diff.recipesChanged)
             recipes.push_back({{"rank", change.rank + 1},
-                {"before", change.before ? json(fusion::RecipeLine(*roster, *change.before)) : json(nullptr)},
-                {"after", change.after ? json(fusion::RecipeLine(*roster, *change.after)) : json(nullptr)}});
+                {"before",
+                    change.before ? json(fusion::RecipeLine(*roster, *change.before))
+                                  : json(nullptr)},
+                {"after",
+                    change.after ? json(fusion::RecipeLine(*roster, *change.after))
+                                 : json(nullptr)}});
         const std::string text
             = fusion::DataDiffText(*before, *after, diff, roster ? &*roster : nullptr);
         const json document = {{"old", versionJson(diff.oldVersion)},
             {"new", versionJson(diff.newVersion)},
-            {"pets", {{"added", diff.petsAdded}, {"removed", diff.petsRemoved}, {"changed", changed}}},
+            {"pets",
+                {{"added", diff.petsAdded}, {"removed", diff.petsRemoved}, {"changed", changed}}},
             {"series",
-                {{"added", seriesJson(diff.seriesAdded)}, {"removed", seriesJson(diff.seriesRemoved)},
+                {{"added", seriesJson(diff.seriesAdded)},
+                    {"removed", seriesJson(diff.seriesRemoved)},
                     {"moved", seriesJson(diff.seriesMoved)}}},
             {"codes",
                 {{"added", codesJson(diff.codesAdded)}, {"removed", codesJson(diff.codesRemoved)},
@@ -151,7 +157,8 @@ private:
             {"pairs_changed", diff.pairsChanged}, {"examples", examples},
             {"journal", {{"now_misfit", diff.nowMisfit}, {"now_fit", diff.nowFit}}},
             {"recipes_changed", recipes}, {"text", text}};
-        context.emit(document, [&] { context.out() << fusion::escapedLinesForTerminal(text) << '\n'; });
+        context.emit(
+            document, [&] { context.out() << fusion::escapedLinesForTerminal(text) << '\n'; });
         return ExitSuccess;
     }
 

@@ -42,12 +42,12 @@ json outcomesJson(const std::vector<fusion::Outcome> &outcomes)
         json pairs = json::array();
         for (const fusion::ElementDraw &draw : outcome.draws)
             pairs.push_back({draw.mainElement, draw.subElement});
-        list.push_back({{"code", outcome.code},
-            {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
-            {"probability", outcome.probability}, {"pairs", pairs},
-            {"name_text", fusion::OutcomeName(outcome)},
-            {"chance_text", fusion::ChanceText(outcome.probability)},
-            {"draws_text", fusion::DrawsText(outcome.draws)}});
+        list.push_back(
+            {{"code", outcome.code}, {"name", outcome.name ? json(*outcome.name) : json(nullptr)},
+                {"probability", outcome.probability}, {"pairs", pairs},
+                {"name_text", fusion::OutcomeName(outcome)},
+                {"chance_text", fusion::ChanceText(outcome.probability)},
+                {"draws_text", fusion::DrawsText(outcome.draws)}});
     }
     return list;
 }
@@ -150,7 +150,8 @@ fusion::Journal loadJournal(Context &context)
     return std::move(loaded.journal);
 }
 
-fusion::Journal updateJournal(Context &context, const std::function<void(fusion::Journal &)> &change)
+fusion::Journal updateJournal(
+    Context &context, const std::function<void(fusion::Journal &)> &change)
 {
     fusion::JournalLoad saved = fusion::JournalFile(context.journalPath()).update(change);
     if (!saved.notice.empty())
@@ -169,7 +170,9 @@ class ObserveCommand : public Command
 {
 public:
     ObserveCommand()
-        : Command("observe", "实测核对：游戏里真的融合出的宠物（和属性）对不对得上数据；对不上时，只改一处就能对上的可能")
+        : Command("observe",
+            "实测核对：游戏里真的融合出的宠物（和属性）对不对得上数据；对不上时，只改一处就能对上的"
+            "可能")
     {
     }
 
@@ -222,7 +225,8 @@ public:
         if (m_save) {
             updateJournal(context, [&](fusion::Journal &journal) {
                 if (journal.observations.size() >= fusion::JournalObservationLimit)
-                    throw Failure("实测记录最多" + std::to_string(fusion::JournalObservationLimit) + "条");
+                    throw Failure(
+                        "实测记录最多" + std::to_string(fusion::JournalObservationLimit) + "条");
                 observation.id = journal.add(observation);
             });
         }
@@ -277,7 +281,8 @@ private:
                 roster = fusion::RosterFile(context.rosterPath()).load().roster;
             const fusion::RosterEntry *entry = roster->find(id);
             if (!entry)
-                throw UsageError(option + ": 我的宠物中没有编号为 " + std::to_string(id) + " 的宠物");
+                throw UsageError(
+                    option + ": 我的宠物中没有编号为 " + std::to_string(id) + " 的宠物");
             parent = {entry->name, entry->stats, entry->belowLevel80};
         } else {
             std::vector<std::string> pieces;
@@ -294,7 +299,8 @@ private:
                     parent.stats = optionStats(option, pieces[i], 0, 255);
                     haveStats = true;
                 } else
-                    throw UsageError(option + ": 应写成 宠物名[:体,攻,防,敏][:低]，而不是 '" + text + "'");
+                    throw UsageError(
+                        option + ": 应写成 宠物名[:体,攻,防,敏][:低]，而不是 '" + text + "'");
             }
             if (parent.name.empty())
                 throw UsageError(option + ": 缺少宠物名");
@@ -353,10 +359,11 @@ public:
         }
         const std::string summary
             = fusion::VerifySummary(journal.observations.size(), fit, version);
-        context.emit({{"observations", journal.observations.size()}, {"fit", fit},
-                         {"misfits", misfits}, {"data", versionJson(version)},
-                         {"summary", summary}},
-            [&] { context.out() << summary << '\n' << lines; });
+        context.emit(
+            {{"observations", journal.observations.size()}, {"fit", fit}, {"misfits", misfits},
+                {"data", versionJson(version)}, {"summary", summary}},
+            [&] { context.out() << summary << '\n'
+                                << lines; });
         return fit == journal.observations.size() ? ExitSuccess : ExitFailure;
     }
 };
@@ -420,15 +427,17 @@ public:
         }
         const fusion::Journal journal = loadJournal(context);
         if (m_export->parsed()) {
-            context.out() << (m_csv ? fusion::JournalToCsv(journal) : fusion::JournalToJson(journal));
+            context.out() << (m_csv ? fusion::JournalToCsv(journal)
+                                    : fusion::JournalToJson(journal));
             return ExitSuccess;
         }
         json list = json::array();
         std::string lines;
         for (const auto &observation : journal.observations) {
-            const std::string line = fusion::ParentsText(observation.main.name, observation.sub1.name)
-                + (observation.sub2 ? " + " + observation.sub2->name : "") + " → " + observation.fused
-                + "（" + fusion::DateText(observation.madeAt) + "，数据版本 "
+            const std::string line
+                = fusion::ParentsText(observation.main.name, observation.sub1.name)
+                + (observation.sub2 ? " + " + observation.sub2->name : "") + " → "
+                + observation.fused + "（" + fusion::DateText(observation.madeAt) + "，数据版本 "
                 + (observation.dataId.empty() ? "未知" : observation.dataId) + "）"
                 + (observation.note.empty() ? "" : " " + observation.note);
             list.push_back({{"id", observation.id}, {"main", observation.main.name},
@@ -436,7 +445,8 @@ public:
                 {"sub2", observation.sub2 ? json(observation.sub2->name) : json(nullptr)},
                 {"fused", observation.fused}, {"made_at", observation.madeAt},
                 {"data_id", observation.dataId}, {"note", observation.note}, {"line", line}});
-            lines += "#" + std::to_string(observation.id) + " " + fusion::escapedForTerminal(line) + "\n";
+            lines += "#" + std::to_string(observation.id) + " " + fusion::escapedForTerminal(line)
+                + "\n";
         }
         context.emit({{"observations", list}}, [&] {
             context.out() << (journal.observations.empty()
