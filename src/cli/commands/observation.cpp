@@ -35,7 +35,8 @@ namespace {
 
 using nlohmann::json;
 
-json outcomesJson(const std::vector<fusion::Outcome> &outcomes)
+json outcomesJson(
+    const fusion::Observation &observation, const std::vector<fusion::Outcome> &outcomes)
 {
     json list = json::array();
     for (const auto &outcome : outcomes) {
@@ -47,7 +48,10 @@ json outcomesJson(const std::vector<fusion::Outcome> &outcomes)
                 {"probability", outcome.probability}, {"pairs", pairs},
                 {"name_text", fusion::OutcomeName(outcome)},
                 {"chance_text", fusion::ChanceText(outcome.probability)},
-                {"draws_text", fusion::DrawsText(outcome.draws)}});
+                {"draws_text", fusion::DrawsText(outcome.draws)},
+                {"line",
+                    fusion::FusionLine(observation.main.name, observation.sub1.name,
+                        fusion::OutcomeName(outcome), outcome.probability)}});
     }
     return list;
 }
@@ -236,7 +240,7 @@ public:
         json document = {{"fits", check.fits()},
             {"fusion",
                 {{"fits", check.fusion.fits}, {"probability", check.fusion.probability},
-                    {"outcomes", outcomesJson(check.fusion.outcomes)}}},
+                    {"outcomes", outcomesJson(observation, check.fusion.outcomes)}}},
             {"egg", statsFitJson(check.egg)}, {"hatch", statsFitJson(check.hatch)},
             {"explanations", explanationsJson(*data, observation, check)},
             {"data", versionJson(version)}, {"text", text}, {"report", report}};
