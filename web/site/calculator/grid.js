@@ -11,7 +11,7 @@ function refuseNonDigits(event) {
 }
 
 // The arrow keys move between cells as in the window's grid; left and right leave a cell
-// only from its edge, so they still move within a number.
+// only from its edge (or with all of it selected), so they still move within a number.
 function moveBetweenCells(event) {
   const input = event.target;
   if (!input.matches('tbody input'))
@@ -24,9 +24,9 @@ function moveBetweenCells(event) {
     target = row.previousElementSibling?.cells[column];
   else if (event.key === 'ArrowDown')
     target = row.nextElementSibling?.cells[column];
-  else if (event.key === 'ArrowLeft' && input.selectionStart === 0 && input.selectionEnd === 0)
+  else if (event.key === 'ArrowLeft' && input.selectionStart === 0)
     target = cell.previousElementSibling;
-  else if (event.key === 'ArrowRight' && input.selectionStart === input.value.length)
+  else if (event.key === 'ArrowRight' && input.selectionEnd === input.value.length)
     target = cell.nextElementSibling;
   const next = target && $('input', target);
   if (!next)
