@@ -47,15 +47,16 @@ function buildPetPanel(section) {
   const lists = make('div', { className: 'lists' },
     make('label', {}, make('span', { text: '系：' }), series),
     make('div', { className: 'name-row' }, make('label', {}, make('span', { text: '名：' }), names), clear));
-  if (!fused)
-    lists.append(make('label', { className: 'below80' }, make('input', { type: 'checkbox' }), '80级以下'));
   const stats = make('div', { className: 'stats' }, ...constants.statNames.map((c) => statBox(c, 0)));
-  const picture = make('img', { className: 'picture', alt: '', hidden: true });
+  // The flag sits under the picture, where the panel has room for it on one line.
+  const beside = make('div', { className: 'beside' }, make('img', { className: 'picture', alt: '', hidden: true }));
+  if (!fused)
+    beside.append(make('label', { className: 'below80' }, make('input', { type: 'checkbox' }), '80级以下'));
   const elements = make('div', { className: 'elements' }, ...[0, 1, 2, 3].map(elementRow));
   section.replaceChildren(
     make('div', { className: 'head' }, make('h2', { id: titleId, text: caption }), typed),
     make('div', { className: 'resolution', hidden: true }),
-    lists, make('div', { className: 'body' }, stats, picture), elements);
+    lists, make('div', { className: 'body' }, stats, beside), elements);
   if (fused) {
     section.append(make('p', { className: 'outcome-note', hidden: true, attrs: { role: 'status' } }),
       $('#hatch-words-template').content.cloneNode(true));
