@@ -150,15 +150,10 @@ function editRosterEntry(entry, row) {
 }
 
 function removeRosterEntry(entry) {
-  let index = -1;
-  const result = change((json) => {
-    const removed = core.Calculator.rosterRemove(json, entry.id);
-    index = removed.index ?? index;
-    return removed;
-  });
+  const result = change((json) => core.Calculator.rosterRemove(json, entry.id));
   if (!result)
     return;
-  removedEntries.push({ id: entry.id, entry, index });
+  removedEntries.push({ id: entry.id, entry, index: result.index });
   $('#roster-undo').disabled = false;
   rosterStatus(`已删除 #${entry.id} ${entry.name}（可撤销）`);
 }

@@ -1,9 +1,12 @@
 // 反查父母: the pets that can be the missing parent, and every pair that gives the fused pet.
-import { $, note } from '../dom.js';
+import { $, make, note } from '../dom.js';
 import { calculator } from '../core.js';
 import { action, accepted } from '../messages.js';
 import { pets, pickedName, selectPet } from '../calculator/panels.js';
 import { copyBar, table } from '../widgets.js';
+
+// A long list scrolls in a box of its own, so the tools below stay near.
+const scrolled = (list) => make('div', { className: 'list-box' }, list);
 
 // "找主体" (beside 客体1) or "找客体1" (beside 主体): the player says which parent is
 // missing, so a pet already in that panel is simply replaced by the one picked.
@@ -27,8 +30,8 @@ function showCandidates(mainMissing) {
     const { pet, series } = result.candidates[i];
     selectPet(missingPanel, pet, series);
   };
-  place.replaceChildren(copyBar(result.copyText), note(result.summary), table(['系', result.missingParent, '概率'],
-    result.candidates.map((c) => [c.seriesName, c.pet, c.chanceText]), pickCandidate));
+  place.replaceChildren(copyBar(result.copyText), note(result.summary), scrolled(table(['系', result.missingParent, '概率'],
+    result.candidates.map((c) => [c.seriesName, c.pet, c.chanceText]), pickCandidate)));
 }
 
 function showPairs() {
@@ -52,7 +55,7 @@ function showPairs() {
     selectPet(pets.sub1, pair.sub, pair.subSeries);
   };
   place.replaceChildren(copyBar(result.copyText), note(result.summary),
-    table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, p.chanceText]), pickPair));
+    scrolled(table(['主体', '客体1', '概率'], result.pairs.map((p) => [p.main, p.sub, p.chanceText]), pickPair)));
 }
 
 export function setUpParents() {
