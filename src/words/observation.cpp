@@ -252,6 +252,33 @@ std::string ObservationReport(const petdata::PetData &data, const Observation &o
     return text;
 }
 
+std::string_view ObservedOutcomeMark()
+{
+    return "游戏给的";
+}
+
+std::string_view ComputedStatsCaption()
+{
+    return "算出";
+}
+
+std::string_view ObservedStatsCaption()
+{
+    return "实测";
+}
+
+std::string_view FitWord(bool fits)
+{
+    return fits ? "对得上" : "对不上";
+}
+
+std::string JournalRecheckText(std::size_t observations, std::size_t misfits)
+{
+    if (misfits > 0)
+        return "新数据与 " + std::to_string(misfits) + " 条实测不符";
+    return "新数据与全部 " + std::to_string(observations) + " 条实测都对得上";
+}
+
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
 {
     if (observations == 0)

@@ -38,6 +38,17 @@ std::string ObservationText(
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check, const DataVersion &version, std::string_view programVersion);
 
+// The captions a face puts beside an outcome list and a table of computed against observed
+// stats: "游戏给的" on the observed outcome, "算出" and "实测" on the two rows.
+std::string_view ObservedOutcomeMark();
+std::string_view ComputedStatsCaption();
+std::string_view ObservedStatsCaption();
+// "对得上" / "对不上": one kept observation's verdict in a list.
+std::string_view FitWord(bool fits);
+// After the data file changed, what it means for the journal: "新数据与 2 条实测不符",
+// "新数据与全部 12 条实测都对得上".
+std::string JournalRecheckText(std::size_t observations, std::size_t misfits);
+
 // "1000 条实测中 998 条对得上，2 条对不上。数据版本 1a2b3c4d（…）".
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version);
 
