@@ -203,6 +203,12 @@ std::string ObservationVerdict(const Observation &observation, const Observation
     return "对不上：" + wrong + "。";
 }
 
+std::string ObservationExplanationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
+{
+    return explanationLines(data, observation, check);
+}
+
 std::string ObservationText(
     const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
 {

@@ -32,6 +32,11 @@ std::string ObservationVerdict(const Observation &observation, const Observation
 // after the last line.
 std::string ObservationText(
     const petdata::PetData &data, const Observation &observation, const ObservationCheck &check);
+// The explanations as ObservationText ends in them: a heading for the stats (the player's
+// entries) and one for the fused pet (the data file), each change numbered, or why there
+// is none. Empty when everything fits.
+std::string ObservationExplanationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check);
 // One block to paste into a forum or chat: the program's and the data's version, the
 // parents with their stats and flags, the plan, the prediction, what the game gave, the
 // verdict and the explanations.

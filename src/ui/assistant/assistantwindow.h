@@ -70,7 +70,7 @@ public:
     void observeFromForm();
 
     // The file the assistant keeps its settings in: assistant.ini beside the roster file
-    // (on Windows beside the program, never the registry).
+    // (the player's folder on every system; on Windows never the registry).
     std::filesystem::path settingsPath() const;
 
 protected:

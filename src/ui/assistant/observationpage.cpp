@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -229,8 +230,14 @@ ObservationPage::ObservationPage(AssistantContext &context, std::filesystem::pat
     journalLayout->addLayout(journalButtons);
     journalLayout->addWidget(m_journalTable);
 
+    // The inputs scroll in a short window: the assistant keeps the size the player gave it.
+    auto *inputsScroll = new QScrollArea(this);
+    inputsScroll->setWidget(inputs);
+    inputsScroll->setWidgetResizable(true);
+    inputsScroll->setFrameShape(QFrame::NoFrame);
+    inputsScroll->setMinimumWidth(inputs->sizeHint().width() + 20);
     auto *top = new QSplitter(Qt::Horizontal, this);
-    top->addWidget(inputs);
+    top->addWidget(inputsScroll);
     top->addWidget(answer);
     top->setStretchFactor(1, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -473,19 +480,8 @@ void ObservationPage::showCheck(const petdata::PetData &data,
     m_statsTable->setVisible(m_stats->rowCount() > 0);
     m_statsTable->resizeColumnsToContents();
 
-    QString html;
-    if (check.explanations.empty() && !check.fits())
-        html = QStringLiteral("<p>没有只改一处就能对上的可能：也许不止一处不对。</p>");
-    if (!check.explanations.empty()) {
-        html += QStringLiteral(
-            "<p>只改一处就能对上的可能（不是原因的证明，请先在游戏里核实）：</p><ol>");
-        for (const fusion::ObservationChange &change : check.explanations)
-            html += QStringLiteral("<li>%1</li>")
-                        .arg(toQString(fusion::ObservationChangeText(data, observation, change))
-                                 .toHtmlEscaped());
-        html += QStringLiteral("</ol>");
-    }
-    m_explanations->setHtml(html);
+    m_explanations->setPlainText(
+        toQString(fusion::ObservationExplanationText(data, observation, check)));
 }
 
 void ObservationPage::keep()
