@@ -285,15 +285,20 @@ std::string JournalRecheckText(std::size_t observations, std::size_t misfits)
     return "新数据与全部 " + std::to_string(observations) + " 条实测都对得上";
 }
 
-std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
+std::string JournalFitText(std::size_t observations, std::size_t fit)
 {
     if (observations == 0)
-        return "还没有实测记录。" + DataVersionText(version);
+        return "还没有实测记录";
     std::string text
         = std::to_string(observations) + " 条实测中 " + std::to_string(fit) + " 条对得上";
     if (fit < observations)
         text += "，" + std::to_string(observations - fit) + " 条对不上";
-    return text + "。" + DataVersionText(version);
+    return text;
+}
+
+std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
+{
+    return JournalFitText(observations, fit) + "。" + DataVersionText(version);
 }
 
 std::string RecordFieldName(int field)

@@ -54,6 +54,9 @@ std::string_view FitWord(bool fits);
 // "新数据与全部 12 条实测都对得上".
 std::string JournalRecheckText(std::size_t observations, std::size_t misfits);
 
+// "1000 条实测中 998 条对得上，2 条对不上", "还没有实测记录": VerifySummary without the data version,
+// for a face that shows the version beside it.
+std::string JournalFitText(std::size_t observations, std::size_t fit);
 // "1000 条实测中 998 条对得上，2 条对不上。数据版本 1a2b3c4d（…）".
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version);
 

@@ -72,7 +72,7 @@ DataPage::DataPage(AssistantContext &context, std::filesystem::path dataPath,
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_version);
-    layout->addWidget(checkBox, 1);
+    layout->addWidget(checkBox);
     layout->addWidget(diffBox, 1);
 
     connect(choose, &QPushButton::clicked, this, &DataPage::chooseOther);
@@ -114,6 +114,8 @@ void DataPage::versionLoaded(const petdata::PetData &data)
                     kind, item(toQString(problem.message))});
         }
         m_problemTable->resizeColumnsToContents();
+        // A sound file's check is one line; the comparison gets the room.
+        m_problemTable->setVisible(!problems.empty());
         m_checkSummary->setText(problems.empty()
                 ? QStringLiteral("没有发现问题")
                 : QStringLiteral("%1 个错误，%2 个警告").arg(errors).arg(problems.size() - errors));

@@ -197,14 +197,17 @@ ObservationPage::ObservationPage(AssistantContext &context, std::filesystem::pat
     m_statsTable = resultTable(this, QStringLiteral("observationStats"));
     m_statsTable->setModel(m_stats);
     m_statsTable->setSortingEnabled(false);
-    m_statsTable->setMaximumHeight(m_statsTable->verticalHeader()->defaultSectionSize() * 5 + 4);
+    // A header and at most four rows: the egg and the hatching, computed and observed.
+    m_statsTable->setFixedHeight(m_statsTable->verticalHeader()->defaultSectionSize() * 5 + 4);
+    m_outcomeTable->setMinimumHeight(m_statsTable->verticalHeader()->defaultSectionSize() * 3);
+    m_outcomeTable->setMaximumHeight(m_statsTable->verticalHeader()->defaultSectionSize() * 6);
     m_explanations = new QTextBrowser(this);
     m_explanations->setObjectName(QStringLiteral("observationExplanations"));
     auto *answer = new QWidget(this);
     auto *right = new QVBoxLayout(answer);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_verdict);
-    right->addWidget(m_outcomeTable, 2);
+    right->addWidget(m_outcomeTable, 1);
     right->addWidget(m_statsTable);
     right->addWidget(m_explanations, 2);
 
@@ -224,11 +227,12 @@ ObservationPage::ObservationPage(AssistantContext &context, std::filesystem::pat
     QPushButton *open = button(QStringLiteral("打开"), QStringLiteral("journalOpen"), journal);
     QPushButton *remove = button(QStringLiteral("删除"), QStringLiteral("journalRemove"), journal);
     auto *journalButtons = new QHBoxLayout;
-    journalButtons->addWidget(m_journalSummary, 1);
+    journalButtons->addStretch(1);
     journalButtons->addWidget(open);
     journalButtons->addWidget(remove);
+    journalLayout->addWidget(m_journalSummary);
+    journalLayout->addWidget(m_journalTable, 1);
     journalLayout->addLayout(journalButtons);
-    journalLayout->addWidget(m_journalTable);
 
     // The inputs scroll in a short window: the assistant keeps the size the player gave it.
     auto *inputsScroll = new QScrollArea(this);
@@ -236,15 +240,16 @@ ObservationPage::ObservationPage(AssistantContext &context, std::filesystem::pat
     inputsScroll->setWidgetResizable(true);
     inputsScroll->setFrameShape(QFrame::NoFrame);
     inputsScroll->setMinimumWidth(inputs->sizeHint().width() + 20);
-    auto *top = new QSplitter(Qt::Horizontal, this);
-    top->addWidget(inputsScroll);
-    top->addWidget(answer);
-    top->setStretchFactor(1, 1);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->setObjectName(QStringLiteral("observationSplit"));
-    split->addWidget(top);
-    split->addWidget(journal);
-    split->setStretchFactor(0, 3);
+    // The inputs take the left's whole height; the answer and the journal share the right.
+    auto *answerAndJournal = new QSplitter(Qt::Vertical, this);
+    answerAndJournal->setObjectName(QStringLiteral("observationSplit"));
+    answerAndJournal->addWidget(answer);
+    answerAndJournal->addWidget(journal);
+    answerAndJournal->setStretchFactor(0, 1);
+    answerAndJournal->setStretchFactor(1, 1);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(inputsScroll);
+    split->addWidget(answerAndJournal);
     split->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(split);
@@ -533,7 +538,8 @@ void ObservationPage::showJournal(const petdata::PetData &data, bool changed)
     }
     m_journalTable->resizeColumnsToContents();
     const std::size_t total = loaded.journal.observations.size();
-    QString summary = toQString(fusion::VerifySummary(total, fit, version));
+    // The data version is in the window's status line.
+    QString summary = toQString(fusion::JournalFitText(total, fit));
     if (otherData && total > 0)
         summary = toQString(fusion::JournalRecheckText(total, total - fit)) + QStringLiteral("。")
             + summary;
