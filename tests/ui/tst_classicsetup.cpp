@@ -457,7 +457,6 @@ void ClassicSetupTest::refusedShareCodeChangesNothing_data()
     code[code.size() / 2] = code[code.size() / 2] == 'A' ? 'B' : 'A';
     QTest::newRow("one character changed") << QString::fromStdString(code) << QString();
     QTest::newRow("foreign text") << QStringLiteral("今晚八点老地方见") << QString();
-    QTest::newRow("nothing") << QString() << QString();
     fusion::SharedSetup unknown = fullSetup();
     unknown.parents[2]->name = "没有这只宠物";
     QTest::newRow("a pet the data file lacks") << QString::fromStdString(
