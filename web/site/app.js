@@ -488,7 +488,7 @@ function copyBar(text) {
   button.textContent = '复制';
   const done = document.createElement('span');
   done.className = 'copied';
-  done.textContent = '已复制';
+  done.textContent = core.Calculator.copiedText(text);
   done.hidden = true;
   button.addEventListener('click', async () => {
     await copyToClipboard(text);
@@ -816,6 +816,8 @@ function addTypedPet() {
   const name = resolvedParent(typed.value, place, (chosen) => {
     typed.value = chosen;
     showChoices(place, '', [], null);
+    // A pick among the pets meant finishes the 添加 that offered them.
+    addTypedPet();
   });
   if (name === null)
     return;
@@ -1188,9 +1190,12 @@ function applySetup(setup) {
   });
   if (setup.target !== '')
     selectFusedPet(setup.target);
+  else
+    clearPanel(pets.fused);
   gridInputs().forEach((input, i) => { input.value = String(setup.plan[i]); });
   showMedicineCount(null);
-  showLines($('#egg-shares'), []);
+  // The egg of these parents, as 融合宠物蛋 makes it, not the one made before.
+  computeEgg();
   pets.main.section.scrollIntoView({ block: 'start' });
 }
 
@@ -1211,7 +1216,7 @@ async function copyShareLink(code) {
   const link = shareLink(code);
   await copyToClipboard(link);
   const done = $('#share-done');
-  done.textContent = `已复制：${link}`;
+  done.textContent = core.Calculator.copiedText(link);
   done.hidden = false;
 }
 
