@@ -836,6 +836,9 @@ describe('what the player starts, finishes and is told', () => {
     const link = await page.evaluate(() => navigator.clipboard.readText());
     const said = await page.$eval('#share-done', (p) => p.textContent);
     assert.ok(said.startsWith('已复制：') && link.startsWith(said.slice(4).replace(/…$/, '')), said);
+    mkdirSync(shots, { recursive: true });
+    for (const [place, name] of [['#odds-result', 'copied-odds'], ['#share-done', 'copied-link'], ['#tool-roster', 'roster-picked']])
+      await (await page.$(place)).screenshot({ path: path.join(shots, `${name}-1280x800.png`) });
     assert.deepEqual(problems, []);
     await context.close();
   });

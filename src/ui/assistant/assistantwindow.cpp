@@ -85,6 +85,8 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
     statusBar()->setObjectName(QStringLiteral("assistantStatus"));
+    // What a copy or paste said belongs to the page it was done on.
+    connect(m_tabs, &QTabWidget::currentChanged, statusBar(), &QStatusBar::clearMessage);
     resize(920, 620);
 
     connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this,
