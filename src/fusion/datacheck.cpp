@@ -2,10 +2,8 @@
 
 #include "fusion/rule.h"
 #include "petdata/conversion.h"
-#include "petdata/paths.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
 
 namespace fusion {
@@ -25,9 +23,9 @@ constexpr std::int32_t LastRuleCode = 1033;
 class Checker
 {
 public:
-    Checker(const petdata::PetData &data, const std::string &pictureFolder)
+    Checker(const petdata::PetData &data, const PictureProbe &hasPicture)
         : m_data(data)
-        , m_pictureFolder(pictureFolder)
+        , m_hasPicture(hasPicture)
     {
     }
 
@@ -131,12 +129,10 @@ private:
 
     void checkPicture(const IniSection &pets, const IniEntry &entry, std::int32_t picture)
     {
-        if (m_pictureFolder.empty())
+        if (!m_hasPicture)
             return;
         const std::string fileName = std::to_string(picture) + ".gif";
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(
-                petdata::pathFromUtf8(m_pictureFolder) / fileName, error))
+        if (!m_hasPicture(fileName))
             warn(pets.name, entry.key, entry.line, "缺少图片文件" + fileName, "宠物缺少图片文件");
     }
 
@@ -203,16 +199,15 @@ private:
     }
 
     const petdata::PetData &m_data;
-    const std::string &m_pictureFolder;
+    const PictureProbe &m_hasPicture;
     std::vector<DataProblem> m_problems;
 };
 
 } // namespace
 
-std::vector<DataProblem> CheckPetData(
-    const petdata::PetData &data, const std::string &pictureFolder)
+std::vector<DataProblem> CheckPetData(const petdata::PetData &data, const PictureProbe &hasPicture)
 {
-    return Checker(data, pictureFolder).run();
+    return Checker(data, hasPicture).run();
 }
 
 } // namespace fusion

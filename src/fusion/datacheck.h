@@ -2,6 +2,7 @@
 
 #include "petdata/petdata.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ struct DataProblem
     std::string kind;
 };
 
-// Everything wrong with a data file, in file order. pictureFolder (UTF-8) is where
-// the pets' GIF files should be; empty skips the picture check.
-std::vector<DataProblem> CheckPetData(
-    const petdata::PetData &data, const std::string &pictureFolder);
+// Whether the picture folder holds a file of this name ("101489.gif"). The rules read no
+// files: the caller says where the pictures are (petdata::fileInFolder).
+using PictureProbe = std::function<bool(const std::string &fileName)>;
+
+// Everything wrong with a data file, in file order. hasPicture answers for the pets'
+// GIF files; an empty one skips the picture check.
+std::vector<DataProblem> CheckPetData(const petdata::PetData &data, const PictureProbe &hasPicture);
 
 } // namespace fusion

@@ -20,6 +20,14 @@ std::string utf8FromPath(const std::filesystem::path &path)
     return std::string(utf8.begin(), utf8.end());
 }
 
+bool fileInFolder(const std::filesystem::path &folder, const std::string &fileName)
+{
+    if (folder.empty())
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder / pathFromUtf8(fileName), error);
+}
+
 #ifdef _WIN32
 
 std::filesystem::path executableDir()

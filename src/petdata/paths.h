@@ -19,4 +19,7 @@ std::string utf8FromPath(const std::filesystem::path &path);
 // link on the PATH still finds the data installed beside the program.
 std::filesystem::path executableDir();
 
+// Whether folder holds a regular file named fileName (UTF-8); false for an empty folder.
+bool fileInFolder(const std::filesystem::path &folder, const std::string &fileName);
+
 } // namespace petdata

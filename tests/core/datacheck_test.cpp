@@ -13,6 +13,8 @@
 
 namespace {
 
+using testsupport::picturesIn;
+
 using fusion::DataProblem;
 using Severity = DataProblem::Severity;
 
@@ -50,7 +52,7 @@ std::string soundFile()
 TEST(CheckPetData, FindsNothingInASoundFile)
 {
     const petdata::PetData data(soundFile());
-    const auto problems = fusion::CheckPetData(data, "");
+    const auto problems = fusion::CheckPetData(data, {});
     for (const DataProblem &problem : problems)
         ADD_FAILURE() << problem.section << " " << problem.key << ": " << problem.message;
 }
@@ -89,7 +91,7 @@ TEST(CheckPetData, ListsEveryKindOfProblemWithItsLine)
 
     std::vector<DataProblem> problems;
     std::set<std::string> unmapped;
-    for (DataProblem &problem : fusion::CheckPetData(data, pictures.string())) {
+    for (DataProblem &problem : fusion::CheckPetData(data, picturesIn(pictures))) {
         if (problem.line == 15 && problem.severity == Severity::Warning)
             unmapped.insert(problem.key);
         else
@@ -117,7 +119,7 @@ TEST(CheckPetData, ReportsMissingSections)
 {
     const petdata::PetData data("[系]\n甲=1\n[data]\n");
     std::vector<std::string> missing;
-    for (const DataProblem &problem : fusion::CheckPetData(data, "")) {
+    for (const DataProblem &problem : fusion::CheckPetData(data, {})) {
         if (problem.line == 0)
             missing.push_back(problem.section);
     }

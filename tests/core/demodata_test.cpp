@@ -17,6 +17,8 @@
 
 namespace {
 
+using testsupport::picturesIn;
+
 namespace fs = std::filesystem;
 
 using testsupport::readBytes;
@@ -147,7 +149,7 @@ namespace {
 
 TEST(DemoData, PassesTheDataCheck)
 {
-    const auto problems = fusion::CheckPetData(*demoData(), (DataDir / "data").string());
+    const auto problems = fusion::CheckPetData(*demoData(), picturesIn(DataDir / "data"));
     for (const fusion::DataProblem &problem : problems)
         ADD_FAILURE() << problem.section << " " << problem.key << ": " << problem.message;
 }

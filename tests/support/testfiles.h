@@ -1,6 +1,9 @@
 #pragma once
 
+#include "petdata/paths.h"
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,13 @@ std::string readBytes(const std::filesystem::path &path);
 inline std::string readFixture(std::string_view name)
 {
     return readBytes(fixturePath(name));
+}
+
+// The data check's picture probe for a folder of GIF files.
+inline std::function<bool(const std::string &)> picturesIn(const std::filesystem::path &folder)
+{
+    return
+        [folder](const std::string &fileName) { return petdata::fileInFolder(folder, fileName); };
 }
 
 } // namespace testsupport

@@ -45,7 +45,9 @@ public:
         // Pictures sit in the folder "data" beside the data file, as beside the program.
         const auto pictureFolder = context.dataPath().parent_path() / "data";
         const auto problems
-            = fusion::CheckPetData(*context.data(), petdata::utf8FromPath(pictureFolder));
+            = fusion::CheckPetData(*context.data(), [&](const std::string &fileName) {
+                  return petdata::fileInFolder(pictureFolder, fileName);
+              });
         const int status
             = std::any_of(problems.begin(), problems.end(), isError) ? ExitFailure : ExitSuccess;
         if (context.printsJson() && !problems.empty())
