@@ -53,4 +53,18 @@ std::string escapedForTerminal(std::string_view text)
     return shown;
 }
 
+std::string escapedLinesForTerminal(std::string_view text)
+{
+    std::string escaped;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', from);
+        escaped += escapedForTerminal(text.substr(from, end - from));
+        if (end == std::string_view::npos)
+            return escaped;
+        escaped += '\n';
+        from = end + 1;
+    }
+}
+
 } // namespace fusion
