@@ -295,7 +295,10 @@ TEST_F(RosterCli, ListNeverPrintsAFilesControlCharacters)
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out.find('\x1B'), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("赤甲龟"), std::string::npos) << list.out;
-    EXPECT_NE(list.err.find("第1只宠物：备注含有无效的字符"), std::string::npos) << list.err;
+    // The pet stays, its note without the controls, and the file's bytes are kept aside.
+    EXPECT_NE(list.out.find("岚尾狐"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("第1只宠物：备注里的换行等控制字符已换成空格"), std::string::npos)
+        << list.err;
 }
 
 } // namespace

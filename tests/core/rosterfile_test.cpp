@@ -381,10 +381,12 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             true, {"编号已用尽"}, After::Untouched},
         {"an import with control characters in a note", [](Scratch &) {},
             [](Scratch &) {
-                fusion::ImportRosterEntries("岚尾狐,1,2,3,4,否,\x1B]0;pwned\x07\n");
-                return std::string();
+                // The pet comes in; what a terminal would obey becomes spaces.
+                return fusion::ImportRosterEntries("岚尾狐,1,2,3,4,否,\x1B]0;pwned\x07\n")
+                    .at(0)
+                    .note;
             },
-            true, {"第1行：备注含有无效的字符"}, After::Untouched},
+            false, {" ]0;pwned "}, After::Untouched},
         {"a 60 MiB file of empty entries", [&](Scratch &s) { writeText(s.path, emptyEntries); },
             loadNotice, false, {"太大", "已另存为"}, After::KeptAside},
         {"empty entries up to the byte budget", [&](Scratch &s) { writeText(s.path, atTheBudget); },
