@@ -193,12 +193,12 @@ std::string RosterToJson(const Roster &roster)
     Json file = Json::object();
     file["format"] = FormatTag;
     file["version"] = RosterFormatVersion;
-    file["nextId"] = roster.nextId;
+    file["nextId"] = roster.nextId();
     Json entries = Json::array();
-    for (const RosterEntry &entry : roster.entries)
+    for (const RosterEntry &entry : roster.entries())
         entries.push_back(entryToJson(entry, true));
     file["entries"] = std::move(entries);
-    file["stock"] = stockToJson(roster.stock);
+    file["stock"] = stockToJson(roster.stock());
     return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -220,43 +220,48 @@ Roster RosterFromJson(std::string_view text)
         throw RosterNewerFormatError("我的宠物文件由更新的版本写入（格式版本"
             + std::to_string(*version) + "），请更新本程序后再打开。");
 
-    Roster roster;
     const Json entries = file.value("entries", Json::array());
     if (!entries.is_array()) {
         problems.add("entries", "应是数组");
         problems.raise(heading);
     }
-    roster.entries = entriesFromJsonList(entries, true, heading, "只宠物");
+    std::vector<RosterEntry> kept = entriesFromJsonList(entries, true, heading, "只宠物");
 
-    const Json stock = file.value("stock", Json());
-    if (!stock.is_null()) {
-        if (!stock.is_array() || stock.size() != 20) {
+    MedicineInventory stock {};
+    const Json stockList = file.value("stock", Json());
+    if (!stockList.is_null()) {
+        if (!stockList.is_array() || stockList.size() != 20) {
             problems.add("stock", "应是20个数量（null为不限）");
         } else {
             for (std::size_t i = 0; i < 20; ++i) {
-                if (stock[i].is_null())
+                if (stockList[i].is_null())
                     continue;
-                const auto count = integerIn(stock[i], 0, RosterStockLimit);
+                const auto count = integerIn(stockList[i], 0, RosterStockLimit);
                 if (!count)
                     problems.add("stock第" + std::to_string(i + 1) + "个",
                         "应是0到" + std::to_string(RosterStockLimit) + "的整数或null");
                 else
-                    roster.stock[i / MedicineGrades][i % MedicineGrades]
+                    stock[i / MedicineGrades][i % MedicineGrades]
                         = static_cast<std::int32_t>(*count);
             }
         }
     }
     std::int64_t largest = 0;
-    for (const RosterEntry &entry : roster.entries)
+    for (const RosterEntry &entry : kept)
         largest = std::max(largest, entry.id);
     const auto nextId = integerIn(file.value("nextId", Json()), 1, RosterIdLimit);
     // A hand-edited file may lower it; an id is still never handed out twice.
-    roster.nextId = std::max(nextId.value_or(1), largest + 1);
-    if (roster.nextId > RosterIdLimit)
+    const std::int64_t next = std::max(nextId.value_or(1), largest + 1);
+    if (next > RosterIdLimit)
         problems.add("nextId", "编号已用尽");
     if (!problems.empty())
         problems.raise(heading);
-    return roster;
+    try {
+        return Roster(std::move(kept), stock, next);
+    } catch (const RosterError &error) {
+        problems.add("文件", error.what());
+        problems.raise(heading);
+    }
 }
 
 std::vector<RosterEntry> ImportRosterEntries(std::string_view bytes)

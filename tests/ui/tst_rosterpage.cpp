@@ -69,7 +69,7 @@ private:
     }
     std::vector<fusion::RosterEntry> onDisk() const
     {
-        return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries;
+        return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries();
     }
     // The first count parent pets of the demo data.
     std::vector<std::string> parentNames(std::size_t count) const
@@ -138,7 +138,7 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     };
     typeStock("rosterStock12", QStringLiteral("7"));
     typeStock("rosterStock00", QStringLiteral("5"));
-    QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock[0][0],
+    QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock()[0][0],
         std::optional<std::int32_t>(5));
     typeStock("rosterStock00", QString());
     QVERIFY(m_sink.boxes.empty());
@@ -147,9 +147,9 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     openWindows();
     showRosterPage();
     const fusion::Roster saved = fusion::RosterFile(rosterPath().toStdString()).load().roster;
-    QCOMPARE(saved.entries, wanted);
-    QCOMPARE(saved.stock[1][2], std::optional<std::int32_t>(7));
-    QVERIFY(!saved.stock[0][0]);
+    QCOMPARE(saved.entries(), wanted);
+    QCOMPARE(saved.stock()[1][2], std::optional<std::int32_t>(7));
+    QVERIFY(!saved.stock()[0][0]);
     QCOMPARE(table()->rowCount(), 12);
     for (int row = 0; row < 12; ++row) {
         const fusion::RosterEntry &entry = wanted[static_cast<std::size_t>(row)];
@@ -306,7 +306,7 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
     // karvelin-cli takes the first pet out and adds one: the chosen pet stays chosen.
     fusion::RosterFile file(rosterPath().toStdString());
     file.update([&](fusion::Roster &roster) {
-        roster.remove(roster.entries.front().id);
+        roster.remove(roster.entries().front().id);
         roster.add({0, names[2], {3, 3, 3, 3}, true, ""});
     });
     QTRY_COMPARE_WITH_TIMEOUT(cell(1, 1), QString::fromStdString(names[2]), 5000);

@@ -791,42 +791,34 @@ function showStock(stock) {
   });
 }
 
-// A name typed for a pet: the pet it names or the only parent pet found; otherwise the
-// core's words (and the pets it could mean) are shown and nothing is used.
-function resolvedParent(text, place, onChoice) {
-  const result = calculator.resolvePet(text.trim(), false);
-  if (!accepted(result))
-    return null;
-  showChoices(place, result.text, result.choices, onChoice);
-  return result.resolved ? result.name : null;
-}
-
-function addRosterEntry(entry) {
+// A pet added as the roster takes a typed name: added, or the pets it may mean offered
+// in place (picking one adds that one); false when nothing was added.
+function addRosterEntry(entry, place) {
   const result = calculator.rosterAdd(rosterJson, entry);
   if (!accepted(result))
     return false;
+  if (result.choices) {
+    showChoices(place, result.text, result.choices, (chosen) => {
+      showChoices(place, '', [], null);
+      addRosterEntry({ ...entry, name: chosen }, place);
+    });
+    return false;
+  }
+  showChoices(place, '', [], null);
   commitRoster(result.json);
-  rosterStatus(`已加入我的宠物：#${result.id} ${entry.name}`);
+  rosterStatus(result.status);
   return true;
 }
 
 function addTypedPet() {
-  const typed = $('#roster-name');
-  const place = $('#roster-resolution');
-  const name = resolvedParent(typed.value, place, (chosen) => {
-    typed.value = chosen;
-    showChoices(place, '', [], null);
-  });
-  if (name === null)
-    return;
   const entry = {
-    name,
+    name: $('#roster-name').value,
     stats: readStats([...document.querySelectorAll('.roster-add .roster-stats input')]),
     belowLevel80: $('#roster-low').checked,
     note: $('#roster-note').value,
   };
-  if (addRosterEntry(entry)) {
-    typed.value = '';
+  if (addRosterEntry(entry, $('#roster-resolution'))) {
+    $('#roster-name').value = '';
     $('#roster-note').value = '';
   }
 }
@@ -838,35 +830,34 @@ function addPanelPet(panel) {
     rosterStatus(`请先在${panel.section.dataset.caption}选好宠物。`);
     return;
   }
-  addRosterEntry({ name, stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked, note: '' });
+  addRosterEntry({ name, stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked, note: '' }, $('#roster-resolution'));
 }
 
-// A cell edited: the row as it reads now, or put back as it was when the core refuses it.
+// A cell edited: the row as it reads now, or put back as it was when the core refuses it
+// (a name that may mean several pets offers them beside the add row).
 function editRosterEntry(entry, row) {
-  const typed = $('input.name', row).value;
-  let name = entry.name;
-  if (typed.trim() !== entry.name) {
-    const result = calculator.resolvePet(typed.trim(), false);
-    if (!accepted(result))
-      return;
-    if (!result.resolved) {
-      showRoster();
-      critical(result.text);
-      return;
-    }
-    name = result.name;
-  }
   const edited = {
-    name,
+    name: $('input.name', row).value,
     stats: [...row.querySelectorAll('input.stat')].map((input) => Number.parseInt(input.value, 10)),
     belowLevel80: $('input.low', row).checked,
     note: $('input.note-text', row).value,
   };
   if (edited.stats.some((value) => Number.isNaN(value)))
     edited.stats = edited.stats.map((value, s) => (Number.isNaN(value) ? entry.stats[s] : value));
-  const result = core.Calculator.rosterEdit(rosterJson, entry.id, edited);
+  const result = calculator.rosterEdit(rosterJson, entry.id, edited);
   if (!accepted(result)) {
     showRoster();
+    return;
+  }
+  const place = $('#roster-resolution');
+  if (result.choices) {
+    showRoster();
+    showChoices(place, result.text, result.choices, (chosen) => {
+      showChoices(place, '', [], null);
+      const again = calculator.rosterEdit(rosterJson, entry.id, { ...edited, name: chosen });
+      if (accepted(again) && !again.choices)
+        commitRoster(again.json);
+    });
     return;
   }
   commitRoster(result.json);
@@ -879,7 +870,7 @@ function removeRosterEntry(entry) {
   removedEntries.push({ id: entry.id, entry, index: result.index });
   $('#roster-undo').disabled = false;
   commitRoster(result.json);
-  rosterStatus(`已删除 #${entry.id} ${entry.name}（可撤销）`);
+  rosterStatus(result.status);
 }
 
 function undoRemoval() {
@@ -891,7 +882,7 @@ function undoRemoval() {
   if (!accepted(result))
     return;
   commitRoster(result.json);
-  rosterStatus(`已恢复 #${removed.id} ${removed.entry.name}`);
+  rosterStatus(result.status);
 }
 
 function editStock() {
@@ -911,7 +902,7 @@ async function importRoster(file) {
   if (!accepted(result))
     return;
   await commitRoster(result.json);
-  rosterStatus(`已导入 ${result.imported} 只宠物`);
+  rosterStatus(result.status);
 }
 
 function exportRoster(csv) {
