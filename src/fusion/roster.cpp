@@ -35,7 +35,8 @@ std::string trimmed(std::string_view text)
 
 } // namespace
 
-Roster::Roster(std::vector<RosterEntry> entries, const MedicineInventory &stock, std::int64_t nextId)
+Roster::Roster(
+    std::vector<RosterEntry> entries, const MedicineInventory &stock, std::int64_t nextId)
     : m_entries(std::move(entries))
     , m_nextId(nextId)
 {
@@ -75,20 +76,22 @@ std::vector<RosterEntry>::iterator Roster::at(std::int64_t id)
     return found;
 }
 
-void Roster::requireRoom(std::size_t more) const
+bool Roster::hasRoomFor(std::size_t more) const
 {
-    if (more > RosterEntryLimit - m_entries.size())
-        throw RosterError(more == 1 ? RosterFullRefusal() : RosterImportTooLargeRefusal());
+    return more <= RosterEntryLimit - m_entries.size();
 }
 
 std::int64_t Roster::add(RosterEntry entry)
 {
+    if (!hasRoomFor(1))
+        throw RosterError(RosterFullRefusal());
     return add(std::vector<RosterEntry> {std::move(entry)}).front();
 }
 
 std::vector<std::int64_t> Roster::add(std::vector<RosterEntry> entries)
 {
-    requireRoom(entries.size());
+    if (!hasRoomFor(entries.size()))
+        throw RosterError(RosterImportTooLargeRefusal());
     // Ids run out at RosterIdLimit: past it a file's JSON could no longer hold them exactly.
     if (static_cast<std::int64_t>(entries.size()) > RosterIdLimit + 1 - m_nextId)
         throw RosterError(RosterIdsExhaustedRefusal());
@@ -202,7 +205,8 @@ std::size_t Roster::restore(const std::vector<RosterRemoval> &removed)
         if (!find(each.entry.id) && !twice)
             back.push_back(&each);
     }
-    requireRoom(back.size());
+    if (!hasRoomFor(back.size()))
+        throw RosterError(RosterFullRefusal());
     // In the order they stood, each index counts the ones before it back already.
     std::sort(back.begin(), back.end(),
         [](const RosterRemoval *a, const RosterRemoval *b) { return a->index < b->index; });

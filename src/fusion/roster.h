@@ -129,7 +129,7 @@ public:
     bool operator==(const Roster &) const = default;
 
 private:
-    void requireRoom(std::size_t more) const;
+    bool hasRoomFor(std::size_t more) const;
     std::vector<RosterEntry>::iterator at(std::int64_t id);
 
     std::vector<RosterEntry> m_entries;

@@ -368,8 +368,8 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
             if (m == s)
                 continue;
             std::map<std::string, std::uint64_t> byName;
-            for (const auto &outcome :
-                fusion::PredictionOdds(demoData(), roster.entries()[m].name, roster.entries()[s].name))
+            for (const auto &outcome : fusion::PredictionOdds(
+                     demoData(), roster.entries()[m].name, roster.entries()[s].name))
                 if (outcome.name && outcome.states > 0)
                     byName[*outcome.name] += outcome.states;
             for (const auto &[name, states] : byName) {

@@ -828,8 +828,8 @@ public:
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            fusion::RosterRemoval removed {rosterEntryOf(entry),
-                static_cast<std::size_t>(std::max(index, 0.0))};
+            fusion::RosterRemoval removed {
+                rosterEntryOf(entry), static_cast<std::size_t>(std::max(index, 0.0))};
             removed.entry.id = static_cast<std::int64_t>(id);
             const std::size_t restored = changed.restore({removed});
             val result = changedRoster(changed);

@@ -19,7 +19,7 @@ class QPushButton;
 namespace fusion {
 class PetSearch;
 class Roster;
-}
+} // namespace fusion
 
 namespace ui {
 
