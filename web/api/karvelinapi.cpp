@@ -218,11 +218,18 @@ fusion::RosterEntry rosterEntryOf(const val &entry)
         given(entry["note"]) ? entry["note"].as<std::string>() : std::string()};
 }
 
-// What a change with a typed name that may mean several pets answers: {text, choices:
-// [{name}]}, nothing changed.
-val choicesOf(const fusion::RosterTyped &answer)
+val changedRoster(const fusion::Roster &roster)
 {
     val result = val::object();
+    result.set("json", fusion::RosterToJson(roster));
+    return result;
+}
+
+// What a change with a typed name that may mean several pets answers: {json, text,
+// choices: [{name}]}, the roster unchanged.
+val choicesOf(const fusion::Roster &roster, const fusion::RosterTyped &answer)
+{
+    val result = changedRoster(roster);
     result.set("text", fusion::NameResolutionText(answer.name, fusion::PetKind::Parent));
     val choices = val::array();
     for (std::size_t i = 0; i < answer.name.choices.size(); ++i) {
@@ -231,13 +238,6 @@ val choicesOf(const fusion::RosterTyped &answer)
         choices.set(i, choice);
     }
     result.set("choices", choices);
-    return result;
-}
-
-val changedRoster(const fusion::Roster &roster)
-{
-    val result = val::object();
-    result.set("json", fusion::RosterToJson(roster));
     return result;
 }
 
@@ -773,14 +773,15 @@ public:
     }
 
     // A pet typed or picked, added with the stats and flag given as the roster takes a
-    // typed name: {json, id, status}, or {text, choices} when it may mean several pets.
+    // typed name: {json, id, status}, or {json, text, choices} when it may mean several
+    // pets.
     val rosterAdd(const std::string &json, const val &entry)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
             const fusion::RosterTyped answer = changed.add(petSearch(), rosterEntryOf(entry));
             if (answer.needsChoice())
-                return choicesOf(answer);
+                return choicesOf(changed, answer);
             val result = changedRoster(changed);
             result.set("id", static_cast<double>(answer.id));
             result.set("status", fusion::RosterAddedText(*changed.find(answer.id)));
@@ -789,7 +790,7 @@ public:
     }
 
     // The entry with id takes entry's name, stats, flag and note, keeping its id and
-    // place: {json}, or {text, choices} when a new name may mean several pets.
+    // place: {json}, or {json, text, choices} when a new name may mean several pets.
     val rosterEdit(const std::string &json, double id, const val &entry)
     {
         return guarded([&] {
@@ -804,7 +805,7 @@ public:
             const fusion::RosterTyped answer
                 = changed.edit(petSearch(), static_cast<std::int64_t>(id), edit);
             if (answer.needsChoice())
-                return choicesOf(answer);
+                return choicesOf(changed, answer);
             return changedRoster(changed);
         });
     }
