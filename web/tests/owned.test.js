@@ -139,11 +139,22 @@ describe('我的宠物 and 最强配方', () => {
     assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
     // So is a name of no pet typed into a name cell, in the words karvelin-cli uses.
     const scratch = mkdtempSync(path.join(tmpdir(), 'karvelin-web-roster-'));
-    const unknown = cli('--data', demoData, '--roster', path.join(scratch, 'roster.json'), 'roster', 'add', 'qqq', '--stats', '1,1,1,1');
+    const asCli = (...args) => cli('--data', demoData, '--roster', path.join(scratch, 'roster.json'), 'roster', ...args);
+    const unknown = asCli('add', 'qqq', '--stats', '1,1,1,1');
+    const several = asCli('add', 'lwh', '--stats', '1,1,1,1');
     rmSync(scratch, { recursive: true, force: true });
     await typeInto(page, '#roster-table tbody tr:first-child input.name', 'qqq');
     await page.keyboard.press('Tab');
     assert.deepEqual(await nextBox(page), { kind: 'critical', text: unknown.error });
+    assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
+    // A name of several pets changes nothing and offers them, as karvelin-cli lists them.
+    await typeInto(page, '#roster-table tbody tr:first-child input.name', 'lwh');
+    await page.keyboard.press('Tab');
+    const offered = () => page.$$eval('#roster-resolution .choices button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(await offered(), several.choices);
+    assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
+    await page.click('#roster-resolution .choices button');
+    assert.deepEqual(await offered(), []);
     assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
     const broken = path.join(mkdtempSync(path.join(tmpdir(), 'karvelin-web-import-')), 'broken.csv');
     writeFileSync(broken, '名,体,攻,防,敏,80级以下,备注\r\n岚尾狐,1,2,3,4,否,\r\n岚鬃狼,1,999,3,4,否,\r\n');
