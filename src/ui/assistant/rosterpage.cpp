@@ -14,7 +14,6 @@
 #include "words/search.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -532,12 +531,8 @@ void RosterPage::stockEdited()
 void RosterPage::importFrom(const QString &path)
 {
     context().guard([&] {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            throw fusion::RosterError(toUtf8(QStringLiteral("无法读取文件：%1").arg(path)));
-        const QByteArray bytes = in.readAll();
         const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            fusion::readRosterImport(petdata::pathFromUtf8(toUtf8(path))));
         std::size_t imported = 0;
         change([&](fusion::Roster &roster) { imported = roster.add(entries).size(); });
         m_status->setText(toQString(fusion::RosterImportedText(imported)));
