@@ -112,7 +112,7 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
         {"a stat as a name", {"roster", "add", "300", "--stats", "1,2,3,4"}, 1,
             fusion::UnknownPetText("300")},
         {"a name of several pets", {"roster", "add", "lzl", "--stats", "1,2,3,4"}, 1,
-            "“lzl”可指 2 只宠物，请选一只。\n  岚鬃狼\n  雷鬃狼"},
+            fusion::UnknownPetText("lzl") + "（可指 2 只宠物：岚鬃狼、雷鬃狼）"},
         {"an edit to several pets", {"roster", "edit", "1", "--name", "lzl"}, 1, "岚鬃狼"},
         {"an edit past a stat", {"roster", "edit", "1", "--stats", ",300,,"}, 1,
             "攻应是0到255的整数"},
@@ -306,6 +306,20 @@ TEST_F(RosterCli, PrintsRecipesAndSetupsForPeople)
         "客体2：无\n"
         "喂药：体1级×1 攻5级×3\n"
         "目标：岳鸣凤\n");
+}
+
+TEST_F(RosterCli, ListNeverPrintsAFilesControlCharacters)
+{
+    // A file from elsewhere with a note that would clear the screen and retitle the window.
+    std::ofstream(m_dir / "roster.json", std::ios::binary)
+        << R"({"format": "karvelin-roster", "version": 1, "entries": [)"
+        << R"({"id": 1, "name": "岚尾狐", "stats": [1, 2, 3, 4], "note": "\u001b[2J\u001b]0;x\u0007"},)"
+        << R"({"id": 2, "name": "赤甲龟", "stats": [1, 2, 3, 4], "note": "主力"}]})";
+    const CliRun list = run({"roster", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.find('\x1B'), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("赤甲龟"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("第1只宠物：备注含有无效的字符"), std::string::npos) << list.err;
 }
 
 } // namespace

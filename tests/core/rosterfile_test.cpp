@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <iterator>
+#include <thread>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <csignal>
@@ -153,6 +155,45 @@ TEST(RosterEntry, NotesHoldNoControlCharacters)
             "备注含有无效的字符");
     }
 }
+
+#ifndef __EMSCRIPTEN__
+// On every platform's lock: a writer stopped part-way holds it, and a reader and a writer
+// are answered with the player's words instead of waiting for ever.
+TEST(RosterFileLock, AHeldLockIsRefusedAfterItsBound)
+{
+    const fs::path dir = fs::temp_directory_path() / "karvelin-roster-lock-test";
+    fs::remove_all(dir);
+    const fs::path path = dir / "roster.json";
+    fusion::RosterFile(path).update(addPet);
+    std::promise<void> holding, release;
+    std::thread writer([&] {
+        fusion::RosterFile file(path);
+        file.setSaveHook([&](fusion::RosterSaveStage stage) {
+            if (stage == fusion::RosterSaveStage::TemporaryWritten) {
+                holding.set_value();
+                release.get_future().wait();
+            }
+        });
+        file.update(addPet);
+    });
+    holding.get_future().wait();
+    fusion::RosterFile other(path);
+    other.setLockWait(std::chrono::milliseconds(200));
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "load" : "update");
+        try {
+            reading ? other.load() : other.update(addPet);
+            ADD_FAILURE() << "not refused";
+        } catch (const RosterError &error) {
+            EXPECT_EQ(std::string(error.what()), "另一个程序正在使用我的宠物文件，请稍后再试。");
+        }
+    }
+    release.set_value();
+    writer.join();
+    EXPECT_EQ(other.load().roster.entries().size(), 2u);
+    fs::remove_all(dir);
+}
+#endif
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 

@@ -146,7 +146,7 @@ private:
         const fusion::Roster saved = updateRoster(
             context, [&](fusion::Roster &roster) { answer = roster.add(search, entry); });
         if (answer.needsChoice())
-            return askToChoose(context, answer);
+            refuseChoice(answer);
         const fusion::RosterEntry &added = *saved.find(answer.id);
         context.emit({{"id", answer.id}, {"name", added.name}},
             [&] { context.out() << fusion::RosterAddedText(added) << '\n'; });
@@ -180,7 +180,7 @@ private:
         const fusion::Roster saved = updateRoster(
             context, [&](fusion::Roster &roster) { answer = roster.edit(search, id, edit); });
         if (answer.needsChoice())
-            return askToChoose(context, answer);
+            refuseChoice(answer);
         const fusion::RosterEntry &edited = *saved.find(id);
         context.emit({{"id", id}, {"name", edited.name}, {"stats", edited.stats},
                          {"low", edited.belowLevel80}, {"note", edited.note}},
@@ -222,18 +222,13 @@ private:
         return optionNumber("编号", m_idText, 1, std::numeric_limits<std::int32_t>::max());
     }
 
-    // A name that may mean several pets: nothing changed, and the player reads which.
-    static int askToChoose(Context &context, const fusion::RosterTyped &answer)
+    // A name that may mean several pets: nothing changed, and it fails as a name does in
+    // every command, listing what it could mean.
+    [[noreturn]] static void refuseChoice(const fusion::RosterTyped &answer)
     {
-        const std::string text = fusion::NameResolutionText(answer.name, fusion::PetKind::Parent);
-        if (context.printsJson()) {
-            context.reportError(text, {}, {{"choices", answer.name.choices}});
-        } else {
-            context.err() << text << '\n';
-            for (const std::string &choice : answer.name.choices)
-                context.err() << "  " << choice << '\n';
-        }
-        return ExitFailure;
+        throw Failure(fusion::UnknownPetText(answer.name.typed),
+            fusion::UnresolvedNameReason(answer.name, fusion::PetKind::Parent),
+            {{"choices", answer.name.choices}});
     }
 
     int list(Context &context)
@@ -383,7 +378,7 @@ public:
         const std::size_t share = m_shareText.empty()
             ? 0
             : static_cast<std::size_t>(optionNumber("--share", m_shareText, 1, 10000));
-        context.requireKnownPet(request.target);
+        request.target = context.resolvePet(request.target, fusion::PetKind::Fused);
 
         const fusion::RecipeSolver solver(*context.data(), loadRoster(context));
         const fusion::RecipeResult result = solver.solve(request);

@@ -83,22 +83,22 @@ function change(makeChange) {
   return result;
 }
 
-// A pet added as the roster takes a typed name: added, or the pets it may mean offered
-// in place (picking one adds that one); false when nothing was added.
-function addRosterEntry(entry, place) {
+// A pet added as the roster takes a typed name: added (then added() runs), or the pets it
+// may mean offered in place, and a pick among them finishes the 添加 that offered them.
+function addRosterEntry(entry, place, added = () => {}) {
   const result = change((json) => calculator.rosterAdd(json, entry));
   if (!result)
-    return false;
+    return;
   if (result.choices) {
     showChoices(place, result.text, result.choices, (chosen) => {
       showChoices(place, '', [], null);
-      addRosterEntry({ ...entry, name: chosen }, place);
+      addRosterEntry({ ...entry, name: chosen }, place, added);
     });
-    return false;
+    return;
   }
   showChoices(place, '', [], null);
   rosterStatus(result.status);
-  return true;
+  added();
 }
 
 function addTypedPet() {
@@ -108,10 +108,10 @@ function addTypedPet() {
     belowLevel80: $('#roster-low').checked,
     note: $('#roster-note').value,
   };
-  if (addRosterEntry(entry, $('#roster-resolution'))) {
+  addRosterEntry(entry, $('#roster-resolution'), () => {
     $('#roster-name').value = '';
     $('#roster-note').value = '';
-  }
+  });
 }
 
 // "加入面板里的" for a panel: its pet with the stats and flag the panel shows now.
