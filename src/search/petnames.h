@@ -12,8 +12,9 @@
 namespace fusion {
 
 // What a pet input asks for: a parent (主体, 客体) or a fused pet (融宠). A fused pet
-// stores no parent series, so it only ever fuses into 融合出错.
-enum class PetKind { Parent, Fused };
+// stores no parent series, so it only ever fuses into 融合出错. Any: a pet of either kind
+// (its record, say).
+enum class PetKind { Parent, Fused, Any };
 
 // What a typed name comes to (NameResolutionText in the words room (src/words) words it).
 struct NameResolution
@@ -43,6 +44,10 @@ struct NameResolution
 // record is missing or bad counts as a parent, so the answer can say what is wrong
 // with it. Throws nothing of its own.
 NameResolution ResolvePetName(const PetSearch &search, std::string_view text, PetKind kind);
+
+// "没有名为“X”的宠物": what the player reads for a name that is no pet (the roster's refusal
+// of such a name, and NameResolutionText's for Result::None).
+std::string UnknownPetText(std::string_view name);
 
 // The pets a filter over a reverse search's answer keeps: those the search finds for the
 // text (name, pinyin, initials), and every pet of a parent series whose name holds the

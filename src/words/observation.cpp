@@ -131,9 +131,14 @@ std::string DateText(std::optional<std::int64_t> seconds)
         + two(unsigned(day.day()));
 }
 
+std::string DataIdText(const DataVersion &version)
+{
+    return "数据版本 " + version.id;
+}
+
 std::string DataVersionText(const DataVersion &version)
 {
-    return "数据版本 " + version.id + "（宠物 " + std::to_string(version.pets) + " 只：普通 "
+    return DataIdText(version) + "（宠物 " + std::to_string(version.pets) + " 只：普通 "
         + std::to_string(version.parents) + " 只、融合 " + std::to_string(version.fused)
         + " 只；系 " + std::to_string(version.series) + " 个、融合系 "
         + std::to_string(version.fusedSeries) + " 个、融合代码 " + std::to_string(version.codes)
@@ -347,7 +352,7 @@ std::string SeriesMoveText(const DataDiff::SeriesMove &move)
 
 std::string RecipeLine(const Roster &roster, const Recipe &recipe)
 {
-    const auto name = [&](std::size_t at) { return roster.entries[at].name; };
+    const auto name = [&](std::size_t at) { return roster.entries()[at].name; };
     std::string text = ParentsText(name(recipe.main), name(recipe.sub1));
     if (recipe.sub2)
         text += " + " + name(*recipe.sub2);

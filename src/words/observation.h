@@ -16,6 +16,8 @@ namespace fusion {
 
 // "2027-01-02" for seconds since 1970 (UTC); "未知" for none.
 std::string DateText(std::optional<std::int64_t> seconds);
+// "数据版本 1a2b3c4d": the version alone, for a status line.
+std::string DataIdText(const DataVersion &version);
 // "数据版本 1a2b3c4d（宠物 289 只：普通 250 只、融合 39 只；系 29 个、融合系 12 个、融合代码 44 个；文件日期 2027-01-02）".
 std::string DataVersionText(const DataVersion &version);
 

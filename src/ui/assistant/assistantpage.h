@@ -17,8 +17,9 @@
 class QPushButton;
 
 namespace fusion {
-struct Roster;
-}
+class PetSearch;
+class Roster;
+} // namespace fusion
 
 namespace ui {
 
@@ -57,10 +58,15 @@ public:
     // search index when it is still being built.
     virtual fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) = 0;
     virtual fusion::PetFilter petFilter(const QString &text) = 0;
+    // The search index of the current version, waited for when still being built; what
+    // 我的宠物 resolves typed names with (fusion::Roster::add with a search).
+    virtual const fusion::PetSearch &searchIndex() = 0;
     // The assistant's window, for what acts on all of it (its shortcuts), and a way
     // to bring one of its pages to the front.
     virtual QWidget &assistantWindow() = 0;
     virtual void showPage(AssistantPage &page) = 0;
+    // Says in the window's status line what an action did (a copy, a paste).
+    virtual void showStatus(const QString &text) = 0;
     // Puts a pet of the data file into 我的宠物 with the given stats and 80级以下 flag and
     // shows it there, for the player to set what training has changed.
     virtual void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80)
@@ -117,6 +123,9 @@ protected:
     AssistantContext &context() const { return m_context; }
     // button and Ctrl+C within the page copy copyText().
     void addCopyButton(QPushButton *button);
+    // Puts text on the clipboard and says so in the status line, in the words every face
+    // uses (fusion::CopiedText).
+    void copyToClipboard(const QString &text);
 
 private:
     void copy();

@@ -18,6 +18,7 @@
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
+#include "words/clipboard.h"
 #include "words/observation.h"
 #include "words/sharecodes.h"
 
@@ -98,10 +99,14 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
         new assistant::DataPage(*this, m_form.dataFile().path(), journalPath, m_form.rosterPath()));
     m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
-    // Which data the answers come from, so two players comparing them know.
+    statusBar()->setObjectName(QStringLiteral("assistantStatus"));
+    // What a copy or paste said belongs to the page it was done on.
+    connect(m_tabs, &QTabWidget::currentChanged, statusBar(), &QStatusBar::clearMessage);
+    // Which data the answers come from, so two players comparing them know; beside what a
+    // copy or paste says, never hidden by it.
     m_dataVersion = new QLabel(this);
     m_dataVersion->setObjectName(QStringLiteral("statusDataVersion"));
-    statusBar()->addWidget(m_dataVersion, 1);
+    statusBar()->addPermanentWidget(m_dataVersion);
     resize(920, 620);
 
     connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this,
@@ -180,17 +185,22 @@ void AssistantWindow::copyShareCode()
     guard([this](const petdata::PetData &data) {
         fusion::SharedSetup setup = m_form.setup();
         setup.dataId = fusion::DataVersionOf(data).id;
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(fusion::EncodeShareCode(setup)));
+        const std::string code = fusion::EncodeShareCode(setup);
+        QGuiApplication::clipboard()->setText(QString::fromStdString(code));
+        showStatus(toQString(fusion::CopiedText(code)));
     });
 }
 
 void AssistantWindow::pasteShareCode()
 {
     guard([this](const petdata::PetData &data) {
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        if (fusion::IsBlankShareText(text)) {
+            showStatus(toQString(fusion::ClipboardEmptyText()));
+            return;
+        }
         // Read and checked whole before the classic window sees any of it.
-        const fusion::SharedSetup setup
-            = fusion::DecodeShareCode(QGuiApplication::clipboard()->text().toStdString());
+        const fusion::SharedSetup setup = fusion::DecodeShareCode(text);
         fusion::CheckSharedSetup(data, setup);
         // Its pets are all here; made on other data, the player is told before it applies.
         const std::string notice
@@ -199,7 +209,13 @@ void AssistantWindow::pasteShareCode()
             m_sink.information(QStringLiteral("粘贴分享码"), toQString(notice));
         m_form.applySetup(setup);
         m_form.raise();
+        showStatus(toQString(fusion::ShareCodePastedText()));
     });
+}
+
+void AssistantWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
 }
 
 void AssistantWindow::closeEvent(QCloseEvent *event)
@@ -231,7 +247,9 @@ void AssistantWindow::loadVersion(std::shared_ptr<const petdata::PetData> data)
     // version's indexes; the index build below then only reads the version, while
     // this thread may read it too (PetData converts lazily and does not lock).
     m_petList->setPets(readPetRows(*data));
-    m_dataVersion->setText(toQString(fusion::DataVersionText(fusion::DataVersionOf(*data))));
+    const fusion::DataVersion version = fusion::DataVersionOf(*data);
+    m_dataVersion->setText(toQString(fusion::DataIdText(version)));
+    m_dataVersion->setToolTip(toQString(fusion::DataVersionText(version)));
     for (assistant::AssistantPage *page : m_pages)
         page->versionLoaded(*data);
 

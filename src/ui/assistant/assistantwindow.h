@@ -87,9 +87,10 @@ private:
     std::vector<int> matchingPets(const QString &text) const override;
     fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) override;
     fusion::PetFilter petFilter(const QString &text) override;
-    const fusion::PetSearch &searchIndex();
+    const fusion::PetSearch &searchIndex() override;
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
+    void showStatus(const QString &text) override;
 
     // "复制分享码" and "粘贴分享码": the classic window's setup as a share code, and a code
     // from the clipboard put into that window whole or, refused, not at all.
