@@ -5,9 +5,11 @@
 
 #include "clirun.h"
 #include "formats/sharecode.h"
+#include "store/rosterfile.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/datapage.h"
 #include "ui/assistant/observationpage.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -63,6 +66,7 @@ private slots:
 
     void classicWindowAfterHatchingFitsAndAFlippedFlagIsNamed();
     void mistypedSeriesIsNamedAsKarvelinCliNamesIt();
+    void recipeAndRecordStatsFillThePage();
     void journalSurvivesRestartAndIsRecheckedOnNewData();
     void shareCodeFromOtherDataWarnsBeforeApplying();
     void dataPageShowsVersionCheckAndDiff();
@@ -217,6 +221,56 @@ void ObservationPageTest::mistypedSeriesIsNamedAsKarvelinCliNamesIt()
     // 复制报告 copies the core's report, naming the data.
     QCOMPARE(m_assistant->copyText(ui::AssistantWindow::ObservationPage).toStdString(),
         cli.at("report").get<std::string>());
+}
+
+void ObservationPageTest::recipeAndRecordStatsFillThePage()
+{
+    // 取自配方 with nothing chosen says what to do.
+    m_assistant->observeFromForm();
+    clickOnPage("observationFromRecipe");
+    QCOMPARE(verdict(), QString("请先在“最强配方”里选中一行配方。"));
+
+    fusion::RosterFile(rosterPath().toStdString()).update([](fusion::Roster &roster) {
+        roster.add({0, "岚尾狐", {30, 12, 35, 40}, true, ""});
+        roster.add({0, "赤甲龟", {40, 12, 8, 20}, false, ""});
+        roster.add({0, "霜鬃狮", {38, 25, 30, 29}, false, ""});
+    });
+    auto *recipes = assistantControl<ui::assistant::RecipePage>("recipePage");
+    assistantControl<QTabWidget>("assistantPages")->setCurrentWidget(recipes);
+    assistantControl<QLineEdit>("recipeTarget")->clear();
+    QSignalSpy finished(recipes, &ui::assistant::RecipePage::solveFinished);
+    clickOnPage("recipeStart");
+    QVERIFY(finished.wait(30000));
+    assistantControl<QTableView>("recipeTable")->selectRow(0);
+    const std::optional<fusion::SharedSetup> chosen = recipes->selectedSetup();
+    QVERIFY(chosen && chosen->parents[0] && chosen->parents[1]);
+
+    m_assistant->observeFromForm();
+    clickOnPage("observationFromRecipe");
+    QCOMPARE(assistantControl<QLineEdit>("observationMain")->text(),
+        QString::fromStdString(chosen->parents[0]->name));
+    QCOMPARE(assistantControl<QLineEdit>("observationFused")->text(),
+        QString::fromStdString(chosen->target));
+    QCOMPARE(assistantControl<QCheckBox>("observationMainLow")->isChecked(),
+        chosen->parents[0]->belowLevel80);
+    QCOMPARE(
+        assistantControl<QSpinBox>("observationSub1Stat0")->value(), chosen->parents[1]->stats[0]);
+    // The game's egg and hatching are the player's to type.
+    QVERIFY(!assistantControl<QGroupBox>("observationEggBox")->isChecked());
+    QVERIFY(!assistantControl<QGroupBox>("observationHatchBox")->isChecked());
+
+    // A name typed over stats at 0 takes its record's, as karvelin-cli's observe does;
+    // stats the player set stay.
+    auto *sub2 = assistantControl<QLineEdit>("observationSub2");
+    sub2->setText("赤甲龟");
+    emit sub2->editingFinished();
+    QCOMPARE(assistantControl<QSpinBox>("observationSub2Stat0")->value(), 35);
+    auto *main = assistantControl<QLineEdit>("observationMain");
+    main->setText("赤甲龟");
+    emit main->editingFinished();
+    QCOMPARE(
+        assistantControl<QSpinBox>("observationMainStat0")->value(), chosen->parents[0]->stats[0]);
+    QVERIFY(m_sink.boxes.empty());
 }
 
 void ObservationPageTest::journalSurvivesRestartAndIsRecheckedOnNewData()

@@ -261,6 +261,23 @@ ObservationPage::ObservationPage(AssistantContext &context, std::filesystem::pat
     connect(open, &QPushButton::clicked, this, &ObservationPage::openSelected);
     connect(remove, &QPushButton::clicked, this, &ObservationPage::removeSelected);
     connect(m_journalTable, &QTableView::doubleClicked, this, &ObservationPage::openSelected);
+    // A parent named with its stats still at 0 takes its record's, as karvelin-cli's
+    // observe does; stats the player typed stay.
+    for (ParentRow &row : m_parents) {
+        const auto recordStats = [this, &row] {
+            if (readStats(row.stats) != fusion::Stats {})
+                return;
+            const int at
+                = this->context().petList().indexOf(row.name->text().trimmed().toStdString());
+            if (at < 0)
+                return;
+            const PetRow &pet = this->context().petList().pets()[static_cast<std::size_t>(at)];
+            if (pet.known && !pet.fused)
+                writeStats(row.stats, pet.stats);
+        };
+        connect(row.name, &QLineEdit::editingFinished, this, recordStats);
+        connect(row.name, &PetNameEdit::picked, this, recordStats);
+    }
     connect(m_fused, &QLineEdit::returnPressed, this, &ObservationPage::check);
     connect(m_fused, &PetNameEdit::picked, this, &ObservationPage::check);
     addCopyButton(copy);
