@@ -452,7 +452,7 @@ void ObservationPage::check()
         m_report = toQString(
             fusion::ObservationReport(data, *observation, result, version, KARVELIN_VERSION));
         m_checked = std::move(observation);
-        m_keep->setEnabled(true);
+        m_keep->setEnabled(!m_journalPath.empty());
     });
 }
 
@@ -508,7 +508,7 @@ void ObservationPage::showCheck(const petdata::PetData &data,
 
 void ObservationPage::keep()
 {
-    if (!m_checked)
+    if (!m_checked || m_journalPath.empty())
         return;
     context().guard([this](const petdata::PetData &data) {
         fusion::JournalFile file(m_journalPath);
@@ -535,6 +535,11 @@ void ObservationPage::showJournal(const petdata::PetData &data, bool changed)
 {
     m_journalModel->removeRows(0, m_journalModel->rowCount());
     m_journalShown.clear();
+    if (m_journalPath.empty()) {
+        // No folder for the player's files (no home folder): checks work, keeping does not.
+        m_journalSummary->setText(QStringLiteral("找不到存放实测记录的文件夹，不能记下。"));
+        return;
+    }
     const fusion::JournalLoad loaded = fusion::JournalFile(m_journalPath).load();
     const fusion::DataVersion version = fusion::DataVersionOf(data);
     // Only another data file's verdicts are news; the first list is not.
