@@ -122,7 +122,7 @@ build_window() {
 
 # Qt Test under Wine writes nothing to the terminal, so the results go to a file; the
 # windows platform plugin needs an X server behind Wine even for a hidden window.
-# tst_observationpage holds the assistant's settings to assistant.ini beside the roster,
+# tst_observationpage holds the assistant's settings to assistant.conf beside the roster,
 # never the registry.
 test_window() {
     local test results

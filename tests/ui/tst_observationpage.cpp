@@ -286,10 +286,10 @@ void ObservationPageTest::journalSurvivesRestartAndIsRecheckedOnNewData()
     QVERIFY(QFile::exists(journalPath()));
 
     // A restart: the list comes back from the file beside the roster, the settings from
-    // assistant.ini beside it (never the system's store).
+    // assistant.conf beside it (never the system's store).
     m_form.reset();
-    QVERIFY(QFile::exists(m_dir->filePath("assistant.ini")));
-    QCOMPARE(QSettings(m_dir->filePath("assistant.ini"), QSettings::IniFormat)
+    QVERIFY(QFile::exists(m_dir->filePath("assistant.conf")));
+    QCOMPARE(QSettings(m_dir->filePath("assistant.conf"), QSettings::IniFormat)
                  .value("observation/fused")
                  .toString(),
         QString("岳鸣凤"));

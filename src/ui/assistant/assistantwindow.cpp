@@ -40,7 +40,7 @@ namespace ui {
 
 namespace {
 
-constexpr const char *SettingsFileName = "assistant.ini";
+constexpr const char *SettingsFileName = "assistant.conf";
 
 // The settings file as the pages read and write it.
 class StoredSettings final : public assistant::PageSettings

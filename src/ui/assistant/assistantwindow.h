@@ -69,7 +69,7 @@ public:
     // from that window and checked.
     void observeFromForm();
 
-    // The file the assistant keeps its settings in: assistant.ini beside the roster file
+    // The file the assistant keeps its settings in: assistant.conf beside the roster file
     // (the player's folder on every system; on Windows never the registry).
     std::filesystem::path settingsPath() const;
 
