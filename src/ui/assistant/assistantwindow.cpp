@@ -133,6 +133,11 @@ void AssistantWindow::addToRoster(
     m_rosterPage->addPet(name, stats, belowLevel80);
 }
 
+QString AssistantWindow::keepStock(const fusion::MedicineInventory &stock)
+{
+    return m_rosterPage->keepStock(stock);
+}
+
 // ---- Share codes ----
 
 QWidget *AssistantWindow::createShareButtons()

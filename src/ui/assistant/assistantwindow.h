@@ -49,6 +49,7 @@ public:
     // What the classic window's right-click menu "加入我的宠物" does: the pet goes into
     // 我的宠物 with the panel's stats and flag, and the page shows it.
     void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80) override;
+    QString keepStock(const fusion::MedicineInventory &stock) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
