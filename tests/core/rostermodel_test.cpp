@@ -208,8 +208,9 @@ TEST(RosterModel, SuggestsNamesAsTheBoxTakesThem)
         // Past an exact name, no parent after a fused pet.
         bool seenFused = false;
         for (std::size_t i = row.exact ? 1 : 0; i < names.size(); ++i) {
-            const bool fused
-                = std::ranges::find(hits, names[i], &fusion::PetSearchHit::name)->fused;
+            const bool fused = std::find_if(hits.begin(), hits.end(), [&](const auto &hit) {
+                return hit.name == names[i];
+            })->fused;
             EXPECT_FALSE(seenFused && !fused) << names[i];
             seenFused = seenFused || fused;
         }
