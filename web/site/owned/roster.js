@@ -3,10 +3,10 @@
 // the page's other tabs) and shows what the core reads from it.
 import { $, $$, make, note } from '../dom.js';
 import { StatMaximum, calculator, constants, core } from '../core.js';
-import { DataLoaded, RosterChanged, announce, listen } from '../events.js';
+import { DataLoaded, RosterChanged, StockEdited, announce, listen } from '../events.js';
 import { action, accepted, critical, reportError } from '../messages.js';
 import { pets, pickedName, readStats, statBox } from '../calculator/panels.js';
-import { buildGrid, readCounts } from '../calculator/grid.js';
+import { buildGrid, readCounts, showCounts } from '../calculator/grid.js';
 import { showChoices } from '../widgets.js';
 import { keepRoster } from './rosterstore.js';
 
@@ -49,10 +49,11 @@ function entryRow(entry) {
   return row;
 }
 
+// Shows the roster; answers the core's view of it, or null after an error box.
 function showRoster() {
   const view = rosterView();
   if (!view)
-    return;
+    return null;
   const head = ['编号', '名', ...constants.statNames, '80级以下', '备注', '删除'];
   const classes = ['id', 'name', ...constants.statNames.map(() => 'stat'), 'low', 'note-text', 'remove'].map((c) => `${c}-cell`);
   const table = make('table', { className: 'list roster' },
@@ -60,16 +61,13 @@ function showRoster() {
     make('tbody', {}, ...view.entries.map(entryRow)));
   $('#roster-table').replaceChildren(view.entries.length === 0 ? note('我的宠物还是空的：在上面添加，或导入一个文件。') : table);
   rosterStatus(`${view.entries.length} 只`);
-  const stock = $$('#roster-stock tbody input');
-  stock.forEach((input, i) => {
-    if (document.activeElement !== input)
-      input.value = view.stock[i] === null ? '' : String(view.stock[i]);
-  });
+  showCounts($('#roster-stock'), view.stock);
+  return view;
 }
 
 function rosterShown(json) {
-  showRoster();
-  announce(RosterChanged, { json });
+  const view = showRoster();
+  announce(RosterChanged, { json, stock: view ? view.stock : null });
 }
 
 // A change through the store; the result for the roster shown, or null after an error box.
@@ -83,12 +81,17 @@ function change(makeChange) {
   return result;
 }
 
-// A pet added as the roster takes a typed name: added (then added() runs), or the pets it
-// may mean offered in place, and a pick among them finishes the 添加 that offered them.
+// A pet added as the roster takes a typed name: added (then added() runs), the pets it
+// may mean offered in place, and a pick among them finishes the 添加 that offered them, or
+// the roster's refusal said in place, beside the boxes the player mends.
 function addRosterEntry(entry, place, added = () => {}) {
-  const result = change((json) => calculator.rosterAdd(json, entry));
-  if (!result)
+  const result = store.change((json) => calculator.rosterAdd(json, entry));
+  if (result.error !== undefined) {
+    place.replaceChildren(make('p', { className: 'note refusal', text: result.error, attrs: { role: 'alert' } }));
+    place.hidden = false;
     return;
+  }
+  rosterShown(result.json);
   if (result.choices) {
     showChoices(place, result.text, result.choices, (chosen) => {
       showChoices(place, '', [], null);
@@ -101,17 +104,55 @@ function addRosterEntry(entry, place, added = () => {}) {
   added();
 }
 
+const addStats = () => $$('.roster-add .roster-stats input');
+
+// The form ready for the next pet: each pet has its own stats, so none stay from the last.
+function clearAddForm() {
+  $('#roster-name').value = '';
+  addStats().forEach((input) => { input.value = '0'; });
+  $('#roster-low').checked = false;
+  $('#roster-note').value = '';
+  showSuggestions([]);
+  $('#roster-name').focus();
+}
+
 function addTypedPet() {
   const entry = {
     name: $('#roster-name').value,
-    stats: readStats($$('.roster-add .roster-stats input')),
+    stats: readStats(addStats()),
     belowLevel80: $('#roster-low').checked,
     note: $('#roster-note').value,
   };
-  addRosterEntry(entry, $('#roster-resolution'), () => {
-    $('#roster-name').value = '';
-    $('#roster-note').value = '';
-  });
+  showSuggestions([]);
+  addRosterEntry(entry, $('#roster-resolution'), clearAddForm);
+  if (!$('#roster-resolution .refusal'))
+    return;
+  $('#roster-name').focus();
+  $('#roster-name').select();
+}
+
+// The names the core suggests for what is typed so far (name, pinyin, initials); a pick
+// puts the name in and leads on to the stats.
+function showSuggestions(names) {
+  const place = $('#roster-suggestions');
+  place.replaceChildren(...names.map((name) => {
+    const button = make('button', { type: 'button', text: name, attrs: { role: 'option' } });
+    button.addEventListener('click', () => {
+      $('#roster-name').value = name;
+      showSuggestions([]);
+      const first = addStats()[0];
+      first.focus();
+      first.select();
+    });
+    return button;
+  }));
+  place.hidden = names.length === 0;
+}
+
+function suggestNames() {
+  const typed = $('#roster-name').value;
+  const result = typed.trim() === '' ? { names: [] } : calculator.rosterSuggest(typed);
+  showSuggestions(result.error === undefined ? result.names : []);
 }
 
 // "加入面板里的" for a panel: its pet with the stats and flag the panel shows now.
@@ -163,8 +204,7 @@ function undoRemoval() {
     rosterStatus(result.status);
 }
 
-function editStock() {
-  const counts = readCounts($('#roster-stock'));
+function editStock(counts) {
   change((json) => core.Calculator.rosterSetStock(json, counts));
 }
 
@@ -207,9 +247,21 @@ export function setUpRoster() {
   });
   $('.roster-add .roster-stats').append(...constants.statNames.map((c) => statBox(c, 0)));
   $('#roster-add').addEventListener('click', action('rosterAdd', addTypedPet));
-  $('#roster-name').addEventListener('keydown', (event) => {
-    if (event.key === 'Enter')
+  // Enter in any box of the form adds, as 添加 does.
+  $('.roster-add').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target.matches('input')) {
+      event.preventDefault();
       action('rosterAdd', addTypedPet)();
+    }
+  });
+  $('#roster-name').addEventListener('input', action('rosterSuggest', suggestNames));
+  // Down from the name box goes into the suggestions.
+  $('#roster-name').addEventListener('keydown', (event) => {
+    const first = $('#roster-suggestions button');
+    if (event.key === 'ArrowDown' && first && !$('#roster-suggestions').hidden) {
+      event.preventDefault();
+      first.focus();
+    }
   });
   $$('.roster-from-panel').forEach((button) => {
     button.addEventListener('click', action('rosterAdd', () => addPanelPet(pets[button.dataset.panel])));
@@ -223,9 +275,11 @@ export function setUpRoster() {
   });
   $('#roster-export-json').addEventListener('click', action('rosterExport', () => exportRoster(false)));
   $('#roster-export-csv').addEventListener('click', action('rosterExport', () => exportRoster(true)));
-  buildGrid($('#roster-stock'), '', '库存');
-  $$('#roster-stock tbody input').forEach((input) => { input.placeholder = '不限'; });
-  $('#roster-stock').addEventListener('change', action('rosterStock', editStock));
+  buildGrid($('#roster-stock'), '', '库存', { stock: true });
+  $('#roster-stock-box summary').textContent = constants.stock.title;
+  $('#roster-stock').addEventListener('change', action('rosterStock', () => editStock(readCounts($('#roster-stock')))));
+  // The stock typed where a plan is made is this stock too.
+  listen(StockEdited, ({ counts }) => editStock(counts));
   // Which pets the file knows, and so what they make, may change with it.
   listen(DataLoaded, () => {
     if (loaded)
