@@ -1,0 +1,77 @@
+#include "fusion/planbounds.h"
+
+namespace fusion {
+
+std::optional<EggRangeBound> PlanBounds::ofRange(
+    const Stats &low, const Stats &high, const GoalOfBounds &goal)
+{
+    Stats heldLow {};
+    Stats heldHigh {};
+    std::int32_t lowTotal = 0;
+    std::int32_t highTotal = 0;
+    for (std::size_t r = 0; r < 4; ++r) {
+        heldLow[r] = std::min(low[r], EggHold);
+        heldHigh[r] = std::min(high[r], EggHold);
+        lowTotal += heldLow[r];
+        highTotal += heldHigh[r];
+    }
+    // Each stat hatches at least its held egg, and at least 1.
+    Stats others {};
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t q = 0; q < 4; ++q)
+            others[r] += q == r ? 0 : std::max(1, heldLow[q]);
+    EggRangeBound bound;
+    Stats &most = bound.most;
+    for (std::size_t r = 0; r < 4; ++r)
+        most[r] = afterTotalCap(stat(r, heldHigh[r], lowTotal), others[r]);
+    // Sharper for the stats the goal weighs: at each total gain the other stats grow too,
+    // at least by what an unfed stat gets, and the total cap weighs them all.
+    const auto cappedAt = [&](std::size_t r, std::int32_t g) {
+        std::int32_t unfed = 0;
+        for (std::size_t q = 0; q < 4; ++q)
+            unfed += q == r ? 0 : unfedAt(heldLow[q], highTotal, g);
+        return afterTotalCap(statAt(r, heldHigh[r], lowTotal, g), unfed);
+    };
+    const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
+        for (std::int32_t g = 0; g <= totalGain(); ++g)
+            if (cappedAt(r, g) >= value)
+                return g;
+        return NoGain;
+    };
+    if (goal.kind == BoundGoal::Stat) {
+        std::int32_t sharper = 0;
+        for (std::int32_t g = 0; g <= totalGain(); ++g)
+            sharper = std::max(sharper, cappedAt(goal.stat, g));
+        most[goal.stat] = std::min(most[goal.stat], sharper);
+    }
+    bound.total = total(heldLow, lowTotal, highTotal, most);
+    std::int32_t gain = 0; // the least total gain that may give the bounds
+    switch (goal.kind) {
+    case BoundGoal::Stat:
+        gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
+            gainForTotal(heldLow, lowTotal, highTotal, bound.total));
+        break;
+    case BoundGoal::Total:
+        gain = gainForTotal(heldLow, lowTotal, highTotal, bound.total);
+        break;
+    case BoundGoal::Reach:
+        for (std::size_t r = 0; r < 4; ++r)
+            gain = std::max(gain, leastGainFor(r, goal.targets[r]));
+        break;
+    case BoundGoal::Closest:
+        // A plan that falls short by no more than the least shortfall brings every stat to
+        // its target or to the most it can hatch, whichever is lower.
+        for (std::size_t r = 0; r < 4; ++r) {
+            bound.shortfall += std::max(0, goal.targets[r] - most[r]);
+            gain = std::max(gain, leastGainFor(r, std::min(goal.targets[r], most[r])));
+        }
+        gain = std::min(gain, totalGain());
+        break;
+    }
+    if (gain >= NoGain)
+        return std::nullopt; // no plan reaches the targets
+    bound.fewest = medicinesForGain(gain);
+    return bound;
+}
+
+} // namespace fusion
