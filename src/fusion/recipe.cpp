@@ -448,7 +448,7 @@ private:
         std::uint32_t sub2; // NoSub2 for none
         std::uint32_t plan;
     };
-    static constexpr std::size_t NoPlan = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t NoPlan = std::numeric_limits<std::uint32_t>::max();
 
     void tick(Phase phase, double share)
     {
@@ -597,7 +597,11 @@ private:
                             true, root.states),
                 {{}, r, 0, 0, 0, NodeKind::MainRest});
         }
+        std::size_t pops = 0;
+        struct Dbg { std::size_t *p; const std::vector<BestPlan>*plans; const std::vector<Kept>*best; ~Dbg(){ if (getenv("RDBG")) { fprintf(stderr,"pops %zu plans %zu\n", *p, plans->size()); for (auto&k:*best) fprintf(stderr," %ld %ld %ld %ld\n",(long)k.rank[0],(long)k.rank[1],(long)k.rank[2],(long)k.rank[3]);} } } dbg{&pops,&m_plans,&m_best};
         while (!m_queue.empty()) {
+            ++pops;
+            if (getenv("RDBG") && pops % 200 == 0) fprintf(stderr, "pop %zu plans %zu top %ld %ld %ld kind %d\n", pops, m_plans.size(), (long)m_queue.front().rank[0], (long)m_queue.front().rank[1], (long)m_queue.front().rank[2], (int)m_queue.front().kind);
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
             m_queue.pop_back();
@@ -676,6 +680,80 @@ private:
             {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
     }
 
+    // The most total FindBestPlan can hatch from egg: 150, but for the stats the total cap
+    // takes to 0 and the hold brings back to 1, which only an egg stat of 0 or 1 can be.
+    static std::int64_t mostTotalOf(const Stats &egg)
+    {
+        std::int64_t most = 150;
+        for (const std::int32_t value : egg)
+            most += value <= 1 ? 1 : 0;
+        return most;
+    }
+    // Whether a plan found within fewer medicines than the cap is the plan of the whole cap:
+    // once a plan tops the goal (the most total, the targets reached) more medicines lose.
+    bool tops(const BestPlan &plan, const Stats &egg) const
+    {
+        if (m_goal.kind == BoundGoal::Reach)
+            return plan.reached();
+        std::int64_t total = 0;
+        for (const std::int32_t value : plan.hatched)
+            total += value;
+        return total == mostTotalOf(egg);
+    }
+
+    // The most medicines a plan of the recipe of egg may take and still be kept or better
+    // the front, when its goal tops out; the cap when no such bound holds, -1 when the
+    // recipe cannot matter. Then the plan is sought within those medicines alone: a plan
+    // there that tops the goal is the plan of the cap, and none means the recipe does
+    // not matter.
+    std::int32_t medicinesThatMatter(const Stats &egg, const Root &root) const
+    {
+        const std::int32_t cap = m_request.medicineCap;
+        if (m_goal.kind != BoundGoal::Total && m_goal.kind != BoundGoal::Reach)
+            return cap;
+        const auto chance = static_cast<std::int64_t>(root.states);
+        const std::int64_t most = mostTotalOf(egg);
+        // Fewer than the bar's medicines, or as many for Reach (the total breaks the tie).
+        const auto within = [&](std::int64_t medicines) {
+            const std::int64_t fewer = m_goal.kind == BoundGoal::Reach ? medicines : medicines - 1;
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(fewer, -1, cap));
+        };
+        std::int32_t forRank = -1;
+        if (m_request.top == 0) {
+            forRank = -1;
+        } else if (m_best.size() < m_request.top) {
+            forRank = cap;
+        } else {
+            const Key &bar = m_best.front().rank;
+            if (m_goal.kind == BoundGoal::Total) {
+                if (std::pair {most, chance} > std::pair {bar[0], bar[1]})
+                    forRank = cap;
+                else if (std::pair {most, chance} == std::pair {bar[0], bar[1]})
+                    forRank = within(-bar[2]);
+            } else if (chance > bar[0]) {
+                forRank = cap;
+            } else if (chance == bar[0]) {
+                forRank = within(-bar[1]);
+            }
+        }
+        std::int32_t forFront = cap;
+        const auto &point = m_frontAt[root.level];
+        if (m_goal.kind == BoundGoal::Total) {
+            if (root.level > 0 && m_goalAbove[root.level - 1] && most <= *m_goalAbove[root.level - 1])
+                forFront = -1;
+            else if (point && most < point->rank[0])
+                forFront = -1;
+            else if (point && most == point->rank[0])
+                forFront = within(-point->rank[2]);
+        } else {
+            if (root.level > 0 && m_goalAbove[root.level - 1])
+                forFront = std::min(forFront, within(-*m_goalAbove[root.level - 1] - 1) + 0);
+            if (point)
+                forFront = std::min(forFront, within(-point->rank[1]));
+        }
+        return std::max(forRank, forFront);
+    }
+
     void keep(const Node &node, const Root &root, const Ordered &mains, const Ordered &subs)
     {
         const std::uint32_t mainAlike = mains.alike[node.i];
@@ -683,20 +761,30 @@ private:
         const std::uint32_t sub2Alike = node.k == NoSub2 ? NoSub2 : m_sub2s.alike[node.k];
         const Stats egg = eggOf(m_shares[mainAlike], m_shares[subAlike],
             sub2Alike == NoSub2 ? nullptr : &m_shares[sub2Alike]);
-        const auto [known, added] = m_planOfKey.try_emplace(hatchKeyOf(egg), NoPlan);
-        if (added) {
+        const std::int32_t budget = medicinesThatMatter(egg, root);
+        if (budget < 0)
+            return;
+        Memo &known = m_planOfKey[hatchKeyOf(egg)];
+        if (known.plan == NoPlan) {
+            if (budget <= known.triedWithin)
+                return; // no plan within those medicines tops the goal
             if (m_plans.size() == m_plans.capacity())
                 checkBudget(m_queue.capacity() * sizeof(Node) + m_plans.size() * sizeof(BestPlan));
+            // Closest asks for the closest plan, which FindBestPlan gives for targets it
+            // cannot reach.
             const PlanGoal goal = m_goal.kind == BoundGoal::Closest
                 ? PlanGoal {ReachStats {m_goal.targets}}
                 : m_request.goal;
-            // The goal of the plan is the request's: Closest asks for the closest plan,
-            // which FindBestPlan gives for targets it cannot reach.
-            known->second = static_cast<std::uint32_t>(m_plans.size());
-            m_plans.push_back(
-                FindBestPlan(eggOfKey(hatchKeyOf(egg)), m_stock, goal, m_request.medicineCap));
+            BestPlan plan = FindBestPlan(eggOfKey(hatchKeyOf(egg)), m_stock, goal,
+                std::min(budget, m_request.medicineCap));
+            if (budget < m_request.medicineCap && !tops(plan, egg)) {
+                known.triedWithin = budget;
+                return;
+            }
+            known.plan = static_cast<std::uint32_t>(m_plans.size());
+            m_plans.push_back(std::move(plan));
         }
-        const BestPlan &plan = m_plans[known->second];
+        const BestPlan &plan = m_plans[known.plan];
         if (m_goal.kind == BoundGoal::Reach && !plan.reached())
             return;
         std::int64_t total = 0;
@@ -708,7 +796,7 @@ private:
         const Key rank
             = rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? plan.hatched[m_goal.stat] : 0, total,
                 plan.medicines, shortfall, root.states);
-        const Kept kept {rank, node.root, mainAlike, subAlike, sub2Alike, known->second};
+        const Kept kept {rank, node.root, mainAlike, subAlike, sub2Alike, known.plan};
         const auto worse = [](const Kept &a, const Kept &b) { return a.rank > b.rank; };
         if (m_request.top > 0) {
             if (m_best.size() < m_request.top) {
@@ -752,7 +840,12 @@ private:
 
     std::vector<Node> m_queue; // a heap, best bound on top
     std::vector<BestPlan> m_plans;
-    std::unordered_map<std::uint32_t, std::uint32_t> m_planOfKey; // by hatch key
+    struct Memo
+    {
+        std::uint32_t plan = NoPlan;
+        std::int32_t triedWithin = -1; // no plan of at most these medicines tops the goal
+    };
+    std::unordered_map<std::uint32_t, Memo> m_planOfKey; // by hatch key
     std::vector<Kept> m_best; // a heap with the worst kept on top
     std::vector<std::optional<Kept>> m_frontAt; // the best recipe at each chance
     std::vector<std::optional<std::int64_t>>
