@@ -99,29 +99,67 @@ struct Stopped
 {
 };
 
-// Pets alike in the order a parent role tries them, with the range of every suffix of that
-// order: a node standing for the pets from some position on bounds them all at once.
-struct Ordered
+// Pets alike split in halves again and again, each time across the stat their shares spread
+// most, so that a node of the tree bounds its pets' shares closely in every stat.
+class KdTree
 {
-    std::vector<std::uint32_t> alike; // into the solver's pets alike
-    std::vector<Stats> low; // [i]: the least share of each stat over alike[i..]
-    std::vector<Stats> high; // the most
-
-    void push(std::uint32_t index) { alike.push_back(index); }
-    void finish(const std::vector<Stats> &shares)
+public:
+    struct Part
     {
-        low.resize(alike.size());
-        high.resize(alike.size());
-        for (std::size_t i = alike.size(); i-- > 0;) {
-            low[i] = high[i] = shares[alike[i]];
-            if (i + 1 < alike.size()) {
-                for (std::size_t r = 0; r < 4; ++r) {
-                    low[i][r] = std::min(low[i][r], low[i + 1][r]);
-                    high[i][r] = std::max(high[i][r], high[i + 1][r]);
-                }
+        std::uint32_t begin = 0; // into pets()
+        std::uint32_t end = 0;
+        std::uint32_t first = 0; // its halves, when end - begin > 1
+        std::uint32_t second = 0;
+        Stats low {}; // the least share of each stat among its pets
+        Stats high {};
+    };
+
+    void add(std::uint32_t alike) { m_pets.push_back(alike); }
+    void build(const std::vector<Stats> &shares)
+    {
+        m_parts.clear();
+        if (!m_pets.empty())
+            split(shares, 0, static_cast<std::uint32_t>(m_pets.size()));
+    }
+    bool empty() const { return m_pets.empty(); }
+    static constexpr std::uint32_t Whole = 0; // the part of every pet
+    const Part &part(std::uint32_t at) const { return m_parts[at]; }
+    // The pets alike of a part of one.
+    std::uint32_t only(std::uint32_t at) const { return m_pets[m_parts[at].begin]; }
+    static bool single(const Part &part) { return part.end - part.begin == 1; }
+
+private:
+    std::uint32_t split(const std::vector<Stats> &shares, std::uint32_t begin, std::uint32_t end)
+    {
+        const auto at = static_cast<std::uint32_t>(m_parts.size());
+        m_parts.push_back({begin, end, 0, 0, shares[m_pets[begin]], shares[m_pets[begin]]});
+        for (std::uint32_t i = begin + 1; i < end; ++i) {
+            for (std::size_t r = 0; r < 4; ++r) {
+                m_parts[at].low[r] = std::min(m_parts[at].low[r], shares[m_pets[i]][r]);
+                m_parts[at].high[r] = std::max(m_parts[at].high[r], shares[m_pets[i]][r]);
             }
         }
+        if (end - begin == 1)
+            return at;
+        std::size_t widest = 0;
+        for (std::size_t r = 1; r < 4; ++r)
+            if (m_parts[at].high[r] - m_parts[at].low[r]
+                > m_parts[at].high[widest] - m_parts[at].low[widest])
+                widest = r;
+        const std::uint32_t middle = begin + (end - begin) / 2;
+        std::nth_element(m_pets.begin() + begin, m_pets.begin() + middle, m_pets.begin() + end,
+            [&](std::uint32_t a, std::uint32_t b) {
+                return std::pair {shares[a][widest], a} < std::pair {shares[b][widest], b};
+            });
+        const std::uint32_t first = split(shares, begin, middle);
+        const std::uint32_t second = split(shares, middle, end);
+        m_parts[at].first = first;
+        m_parts[at].second = second;
+        return at;
     }
+
+    std::vector<std::uint32_t> m_pets;
+    std::vector<Part> m_parts;
 };
 
 // One (主体 species, 客体1 species, fused pet) with its chance: the root of a search tree
@@ -135,10 +173,10 @@ struct Root
     std::uint16_t target = 0; // into the solve's target names
 };
 
-// A node of the search. MainRest: 主体 from position i of its species' order on, any 客体1
-// and 客体2; SubRest: 主体 i, 客体1 from j on; Sub2Rest: 主体 i, 客体1 j, 客体2 from k on
-// (over every pet); Leaf: one recipe, 客体2 k or none.
-enum class NodeKind : std::uint8_t { MainRest, SubRest, Sub2Rest, Leaf };
+// A node of the search. Pairs: 主体 of part i of its species' tree, 客体1 of part j, any
+// 客体2 or none; Sub2s: 主体 i, 客体1 j (parts of one pet), 客体2 of part k of every pet's
+// tree; Leaf: one recipe, 客体2 the one pet of part k or none.
+enum class NodeKind : std::uint8_t { Pairs, Sub2s, Leaf };
 constexpr std::uint32_t NoSub2 = std::numeric_limits<std::uint32_t>::max();
 
 struct Node
@@ -355,34 +393,20 @@ public:
                 - m_levels.begin());
     }
 
-    // Pets alike in the order each role tries them: most promising for the goal first, so
-    // that the ranges of what is left narrow quickly.
-    void orderPets()
+    // Pets alike in trees: of each species for 主体 and 客体1, of all for 客体2.
+    void splitPets()
     {
-        const auto weight = [&](std::uint32_t alike) {
-            std::int64_t total = 0;
-            for (const std::int32_t value : m_shares[alike])
-                total += std::min(value, EggHold);
-            return m_goal.kind == BoundGoal::Stat
-                ? std::int64_t {std::min(m_shares[alike][m_goal.stat], EggHold)} * 1000 + total
-                : total;
-        };
-        std::vector<std::uint32_t> all(m_shares.size());
-        std::iota(all.begin(), all.end(), 0u);
-        std::stable_sort(all.begin(), all.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return weight(a) > weight(b); });
         m_ofSpecies.resize(m_species.size());
-        for (const std::uint32_t alike : all) {
-            m_ofSpecies[static_cast<std::size_t>(m_speciesOfAlike[alike])].push(alike);
+        for (std::uint32_t alike = 0; alike < m_shares.size(); ++alike) {
+            m_ofSpecies[static_cast<std::size_t>(m_speciesOfAlike[alike])].add(alike);
             if (m_request.useSub2)
-                m_sub2s.push(alike);
+                m_sub2s.add(alike);
         }
-        for (Ordered &ordered : m_ofSpecies)
-            ordered.finish(m_shares);
-        m_sub2s.finish(m_shares);
+        for (KdTree &tree : m_ofSpecies)
+            tree.build(m_shares);
+        m_sub2s.build(m_shares);
         for (const Root &root : m_roots)
-            m_totalWork += static_cast<double>(m_ofSpecies[root.mainSpecies].alike.size())
-                * static_cast<double>(m_ofSpecies[root.subSpecies].alike.size());
+            m_totalWork += pairsOf(root, KdTree::Whole, KdTree::Whole);
     }
 
     // Branch and bound: each root's tree, best bound first, a node that can neither beat
@@ -497,8 +521,8 @@ private:
             bound->total, bound->fewest, bound->shortfall, states);
     }
 
-    // The eggs of 主体 from mainLow to mainHigh, 客体1 from subLow to subHigh and 客体2 from
-    // the order's position k on (or none, when withNone).
+    // The eggs of 主体 from mainLow to mainHigh, 客体1 from subLow to subHigh and 客体2 of
+    // part k of its tree (NoSub2: no 客体2) or none, when withNone.
     static void widen(Stats &low, Stats &high, const Stats &egg)
     {
         for (std::size_t r = 0; r < 4; ++r) {
@@ -516,9 +540,9 @@ private:
             widen(low, high, eggOf(mainLow, subLow, nullptr));
             widen(low, high, eggOf(mainHigh, subHigh, nullptr));
         }
-        if (k < m_sub2s.alike.size()) {
-            widen(low, high, eggOf(mainLow, subLow, &m_sub2s.low[k]));
-            widen(low, high, eggOf(mainHigh, subHigh, &m_sub2s.high[k]));
+        if (k != NoSub2 && !m_sub2s.empty()) {
+            widen(low, high, eggOf(mainLow, subLow, &m_sub2s.part(k).low));
+            widen(low, high, eggOf(mainHigh, subHigh, &m_sub2s.part(k).high));
         }
         return boundOf(low, high, states);
     }
@@ -540,16 +564,18 @@ private:
         return !point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank);
     }
 
+    double pairsOf(const Root &root, std::uint32_t i, std::uint32_t j) const
+    {
+        const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(i);
+        const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(j);
+        return static_cast<double>(mains.end - mains.begin)
+            * static_cast<double>(subs.end - subs.begin);
+    }
     // Work the pruned node stood for, in pairs of pets.
     void settle(const Node &node)
     {
-        const Root &root = m_roots[node.root];
-        const auto subs = static_cast<double>(m_ofSpecies[root.subSpecies].alike.size());
-        if (node.kind == NodeKind::MainRest)
-            m_workDone
-                += static_cast<double>(m_ofSpecies[root.mainSpecies].alike.size() - node.i) * subs;
-        else if (node.kind == NodeKind::SubRest)
-            m_workDone += subs - node.j;
+        if (node.kind == NodeKind::Pairs)
+            m_workDone += pairsOf(m_roots[node.root], node.i, node.j);
     }
 
     void push(const Node &node)
@@ -591,17 +617,13 @@ private:
         for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
             tick(Phase::Search, 0.0);
             const Root &root = m_roots[r];
-            const Ordered &mains = m_ofSpecies[root.mainSpecies];
-            const Ordered &subs = m_ofSpecies[root.subSpecies];
-            pushBounded(boundOfRange(mains.low[0], mains.high[0], subs.low[0], subs.high[0], 0,
+            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
+            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
+            pushBounded(boundOfRange(mains.low, mains.high, subs.low, subs.high, KdTree::Whole,
                             true, root.states),
-                {{}, r, 0, 0, 0, NodeKind::MainRest});
+                {{}, r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
         }
-        std::size_t pops = 0;
-        struct Dbg { std::size_t *p; const std::vector<BestPlan>*plans; const std::vector<Kept>*best; ~Dbg(){ if (getenv("RDBG")) { fprintf(stderr,"pops %zu plans %zu\n", *p, plans->size()); for (auto&k:*best) fprintf(stderr," %ld %ld %ld %ld\n",(long)k.rank[0],(long)k.rank[1],(long)k.rank[2],(long)k.rank[3]);} } } dbg{&pops,&m_plans,&m_best};
         while (!m_queue.empty()) {
-            ++pops;
-            if (getenv("RDBG") && pops % 200 == 0) fprintf(stderr, "pop %zu plans %zu top %ld %ld %ld kind %d\n", pops, m_plans.size(), (long)m_queue.front().rank[0], (long)m_queue.front().rank[1], (long)m_queue.front().rank[2], (int)m_queue.front().kind);
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
             m_queue.pop_back();
@@ -611,73 +633,78 @@ private:
                 settle(node);
                 continue;
             }
-            const Ordered &mains = m_ofSpecies[root.mainSpecies];
-            const Ordered &subs = m_ofSpecies[root.subSpecies];
             switch (node.kind) {
-            case NodeKind::MainRest:
-                if (node.i + 1 < mains.alike.size())
-                    pushBounded(boundOfRange(mains.low[node.i + 1], mains.high[node.i + 1],
-                                    subs.low[0], subs.high[0], 0, true, root.states),
-                        {{}, node.root, node.i + 1, 0, 0, NodeKind::MainRest});
-                openMain(node, root, mains, subs);
+            case NodeKind::Pairs:
+                openPairs(node, root);
                 break;
-            case NodeKind::SubRest:
-                openSub(node, root, mains, subs);
-                break;
-            case NodeKind::Sub2Rest:
-                openSub2(node, root, mains, subs);
+            case NodeKind::Sub2s:
+                openSub2s(node, root);
                 break;
             case NodeKind::Leaf:
-                keep(node, root, mains, subs);
+                keep(node, root);
                 break;
             }
         }
     }
 
-    void openMain(const Node &node, const Root &root, const Ordered &mains, const Ordered &subs)
+    // Halves the wider of the two parts, or, at one pet each, opens the pair.
+    void openPairs(const Node &node, const Root &root)
     {
-        const Stats &main = m_shares[mains.alike[node.i]];
-        pushBounded(boundOfRange(main, main, subs.low[0], subs.high[0], 0, true, root.states),
-            {{}, node.root, node.i, 0, 0, NodeKind::SubRest});
-    }
-
-    void openSub(const Node &node, const Root &root, const Ordered &mains, const Ordered &subs)
-    {
+        const KdTree &mainTree = m_ofSpecies[root.mainSpecies];
+        const KdTree &subTree = m_ofSpecies[root.subSpecies];
+        const KdTree::Part &mains = mainTree.part(node.i);
+        const KdTree::Part &subs = subTree.part(node.j);
+        if (!KdTree::single(mains) || !KdTree::single(subs)) {
+            const bool halveMains
+                = !KdTree::single(mains) && mains.end - mains.begin >= subs.end - subs.begin;
+            const KdTree &tree = halveMains ? mainTree : subTree;
+            const KdTree::Part &halved = halveMains ? mains : subs;
+            for (const std::uint32_t half : {halved.first, halved.second}) {
+                const KdTree::Part &mainPart = halveMains ? tree.part(half) : mains;
+                const KdTree::Part &subPart = halveMains ? subs : tree.part(half);
+                pushBounded(boundOfRange(mainPart.low, mainPart.high, subPart.low, subPart.high,
+                                KdTree::Whole, true, root.states),
+                    {{}, node.root, halveMains ? half : node.i, halveMains ? node.j : half, 0,
+                        NodeKind::Pairs});
+            }
+            return;
+        }
         m_workDone += 1.0;
-        const std::uint32_t mainAlike = mains.alike[node.i];
-        const Stats &main = m_shares[mainAlike];
-        if (node.j + 1 < subs.alike.size())
-            pushBounded(boundOfRange(main, main, subs.low[node.j + 1], subs.high[node.j + 1], 0,
-                            true, root.states),
-                {{}, node.root, node.i, node.j + 1, 0, NodeKind::SubRest});
-        const std::uint32_t subAlike = subs.alike[node.j];
+        const std::uint32_t mainAlike = mainTree.only(node.i);
+        const std::uint32_t subAlike = subTree.only(node.j);
         if (subAlike == mainAlike && m_countOfAlike[mainAlike] < 2)
             return; // one owned pet fills one role
+        const Stats &main = m_shares[mainAlike];
         const Stats &sub = m_shares[subAlike];
         pushBounded(boundOfRange(main, main, sub, sub, NoSub2, true, root.states),
             {{}, node.root, node.i, node.j, NoSub2, NodeKind::Leaf});
-        if (!m_sub2s.alike.empty())
-            pushBounded(boundOfRange(main, main, sub, sub, 0, false, root.states),
-                {{}, node.root, node.i, node.j, 0, NodeKind::Sub2Rest});
+        if (!m_sub2s.empty())
+            pushBounded(boundOfRange(main, main, sub, sub, KdTree::Whole, false, root.states),
+                {{}, node.root, node.i, node.j, KdTree::Whole, NodeKind::Sub2s});
     }
 
-    void openSub2(const Node &node, const Root &root, const Ordered &mains, const Ordered &subs)
+    // Halves the 客体2 part, or, at one pet, makes the recipe.
+    void openSub2s(const Node &node, const Root &root)
     {
-        const std::uint32_t mainAlike = mains.alike[node.i];
-        const std::uint32_t subAlike = subs.alike[node.j];
+        const std::uint32_t mainAlike = m_ofSpecies[root.mainSpecies].only(node.i);
+        const std::uint32_t subAlike = m_ofSpecies[root.subSpecies].only(node.j);
         const Stats &main = m_shares[mainAlike];
         const Stats &sub = m_shares[subAlike];
-        if (node.k + 1 < m_sub2s.alike.size())
-            pushBounded(boundOfRange(main, main, sub, sub, node.k + 1, false, root.states),
-                {{}, node.root, node.i, node.j, node.k + 1, NodeKind::Sub2Rest});
-        const std::uint32_t sub2Alike = m_sub2s.alike[node.k];
+        const KdTree::Part &sub2s = m_sub2s.part(node.k);
+        if (!KdTree::single(sub2s)) {
+            for (const std::uint32_t half : {sub2s.first, sub2s.second})
+                pushBounded(boundOfRange(main, main, sub, sub, half, false, root.states),
+                    {{}, node.root, node.i, node.j, half, NodeKind::Sub2s});
+            return;
+        }
+        const std::uint32_t sub2Alike = m_sub2s.only(node.k);
         const std::uint32_t uses
             = 1 + (sub2Alike == mainAlike ? 1u : 0u) + (sub2Alike == subAlike ? 1u : 0u);
         if (m_countOfAlike[sub2Alike] < uses)
             return;
         const Stats egg = eggOf(main, sub, &m_shares[sub2Alike]);
-        pushBounded(boundOf(egg, egg, root.states),
-            {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
+        pushBounded(
+            boundOf(egg, egg, root.states), {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
     }
 
     // The most total FindBestPlan can hatch from egg: 150, but for the stats the total cap
@@ -754,11 +781,11 @@ private:
         return std::max(forRank, forFront);
     }
 
-    void keep(const Node &node, const Root &root, const Ordered &mains, const Ordered &subs)
+    void keep(const Node &node, const Root &root)
     {
-        const std::uint32_t mainAlike = mains.alike[node.i];
-        const std::uint32_t subAlike = subs.alike[node.j];
-        const std::uint32_t sub2Alike = node.k == NoSub2 ? NoSub2 : m_sub2s.alike[node.k];
+        const std::uint32_t mainAlike = m_ofSpecies[root.mainSpecies].only(node.i);
+        const std::uint32_t subAlike = m_ofSpecies[root.subSpecies].only(node.j);
+        const std::uint32_t sub2Alike = node.k == NoSub2 ? NoSub2 : m_sub2s.only(node.k);
         const Stats egg = eggOf(m_shares[mainAlike], m_shares[subAlike],
             sub2Alike == NoSub2 ? nullptr : &m_shares[sub2Alike]);
         const std::int32_t budget = medicinesThatMatter(egg, root);
@@ -834,8 +861,8 @@ private:
     std::vector<std::pair<std::int32_t, std::uint16_t>> m_targetOfCode; // by code
     std::vector<Root> m_roots;
     std::vector<std::uint64_t> m_levels; // the distinct chances, best first
-    std::vector<Ordered> m_ofSpecies; // 主体 and 客体1 of each species
-    Ordered m_sub2s; // 客体2 of any species
+    std::vector<KdTree> m_ofSpecies; // 主体 and 客体1 of each species
+    KdTree m_sub2s; // 客体2 of any species
     std::optional<PlanBounds> m_bounds;
 
     std::vector<Node> m_queue; // a heap, best bound on top
@@ -874,7 +901,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         search.readGoal(request.stock.value_or(m_roster.stock));
         search.findTargets();
         search.findRoots();
-        search.orderPets();
+        search.splitPets();
         search.search();
         RecipeResult result = search.results(entriesOfAlike);
         search.tickDone();
