@@ -221,6 +221,14 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     std::int64_t mostTotal = HatchedTotalCap;
     for (const std::int32_t value : egg)
         mostTotal += value <= 1 ? 1 : 0;
+    // Nor a shortfall below what the stats' hold and that total leave.
+    std::int64_t wanted = 0;
+    std::int64_t held = 0;
+    for (const std::int32_t target : targets) {
+        wanted += std::max(0, target);
+        held += std::clamp(target, 0, StatCap);
+    }
+    const std::int64_t leastShortfall = wanted - std::min(held, mostTotal);
     GainHatcher hatcher(egg);
     std::optional<ScoredPlan> best;
     // Reached targets bound the count: a later plan may tie it, never exceed it. Until they
@@ -260,7 +268,8 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
             best = candidate;
             // Once nothing can score higher but for fewer medicines, a plan of more never wins.
             const bool topped = kind == GoalKind::Reach
-                ? best->shortfall == Stats {}
+                ? std::accumulate(best->shortfall.begin(), best->shortfall.end(), std::int64_t {0})
+                    == leastShortfall
                 : total == mostTotal && (kind == GoalKind::Total || hatched[stat] == StatCap);
             if (topped)
                 budget = medicines;

@@ -1,5 +1,7 @@
 #include "fusion/planbounds.h"
 
+#include <limits>
+
 namespace fusion {
 
 std::optional<EggRangeBound> PlanBounds::ofRange(
@@ -58,15 +60,32 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         for (std::size_t r = 0; r < 4; ++r)
             gain = std::max(gain, leastGainFor(r, goal.targets[r]));
         break;
-    case BoundGoal::Closest:
-        // A plan that falls short by no more than the least shortfall brings every stat to
-        // its target or to the most it can hatch, whichever is lower.
+    case BoundGoal::Closest: {
+        // At total gain g each stat hatches at most cappedAt(r, g): the least shortfall
+        // over every g, and the least g that may give it.
+        // The stats below their targets sum to no more than the hatched total may.
+        std::int32_t zeros = 0;
+        std::int32_t ones = 0;
+        std::int32_t wanted = 0;
         for (std::size_t r = 0; r < 4; ++r) {
-            bound.shortfall += std::max(0, goal.targets[r] - most[r]);
-            gain = std::max(gain, leastGainFor(r, std::min(goal.targets[r], most[r])));
+            zeros += heldLow[r] == 0 ? 1 : 0;
+            ones += heldLow[r] <= 1 ? 1 : 0;
+            wanted += std::max(0, goal.targets[r]);
         }
-        gain = std::min(gain, totalGain());
+        bound.shortfall = std::numeric_limits<std::int32_t>::max();
+        for (std::int32_t g = 0; g <= totalGain(); ++g) {
+            std::int32_t within = 0;
+            for (std::size_t r = 0; r < 4; ++r)
+                within += std::clamp(std::min(most[r], cappedAt(r, g)), 0, std::max(0, goal.targets[r]));
+            const std::int32_t shortfall
+                = wanted - std::min({within, bound.total, totalAt(highTotal, zeros, ones, g)});
+            if (shortfall < bound.shortfall) {
+                bound.shortfall = shortfall;
+                gain = g;
+            }
+        }
         break;
+    }
     }
     if (gain >= NoGain)
         return std::nullopt; // no plan reaches the targets

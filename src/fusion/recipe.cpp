@@ -623,7 +623,9 @@ private:
                             true, root.states),
                 {{}, r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
         }
+        std::size_t pops = 0;
         while (!m_queue.empty()) {
+            if (getenv("RDBG") && ++pops % 200000 == 0) fprintf(stderr, "pop %zu plans %zu q %zu top %ld %ld %ld kind %d best %zu\n", pops, m_plans.size(), m_queue.size(), (long)m_queue.front().rank[0], (long)m_queue.front().rank[1], (long)m_queue.front().rank[2], (int)m_queue.front().kind, m_best.size());
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
             m_queue.pop_back();
@@ -722,10 +724,25 @@ private:
     {
         if (m_goal.kind == BoundGoal::Reach)
             return plan.reached();
+        if (m_goal.kind == BoundGoal::Closest)
+            return std::accumulate(plan.shortfall.begin(), plan.shortfall.end(), std::int64_t {0})
+                == leastShortfallOf(egg);
         std::int64_t total = 0;
         for (const std::int32_t value : plan.hatched)
             total += value;
         return total == mostTotalOf(egg);
+    }
+    // The least shortfall any plan of egg may have: what the stats' hold and the most
+    // total leave of the targets.
+    std::int64_t leastShortfallOf(const Stats &egg) const
+    {
+        std::int64_t wanted = 0;
+        std::int64_t held = 0;
+        for (const std::int32_t target : m_goal.targets) {
+            wanted += std::max(0, target);
+            held += std::clamp(target, 0, EggHold);
+        }
+        return wanted - std::min(held, mostTotalOf(egg));
     }
 
     // The most medicines a plan of the recipe of egg may take and still be kept or better
@@ -736,13 +753,13 @@ private:
     std::int32_t medicinesThatMatter(const Stats &egg, const Root &root) const
     {
         const std::int32_t cap = m_request.medicineCap;
-        if (m_goal.kind != BoundGoal::Total && m_goal.kind != BoundGoal::Reach)
+        if (m_goal.kind == BoundGoal::Stat)
             return cap;
         const auto chance = static_cast<std::int64_t>(root.states);
         const std::int64_t most = mostTotalOf(egg);
         // Fewer than the bar's medicines, or as many for Reach (the total breaks the tie).
         const auto within = [&](std::int64_t medicines) {
-            const std::int64_t fewer = m_goal.kind == BoundGoal::Reach ? medicines : medicines - 1;
+            const std::int64_t fewer = m_goal.kind == BoundGoal::Total ? medicines - 1 : medicines;
             return static_cast<std::int32_t>(std::clamp<std::int64_t>(fewer, -1, cap));
         };
         std::int32_t forRank = -1;
@@ -752,7 +769,13 @@ private:
             forRank = cap;
         } else {
             const Key &bar = m_best.front().rank;
-            if (m_goal.kind == BoundGoal::Total) {
+            if (m_goal.kind == BoundGoal::Closest) {
+                const std::pair leading {-leastShortfallOf(egg), chance};
+                if (leading > std::pair {bar[0], bar[1]})
+                    forRank = cap;
+                else if (leading == std::pair {bar[0], bar[1]})
+                    forRank = within(-bar[2]);
+            } else if (m_goal.kind == BoundGoal::Total) {
                 if (std::pair {most, chance} > std::pair {bar[0], bar[1]})
                     forRank = cap;
                 else if (std::pair {most, chance} == std::pair {bar[0], bar[1]})
@@ -763,6 +786,8 @@ private:
                 forRank = within(-bar[1]);
             }
         }
+        if (m_goal.kind == BoundGoal::Closest)
+            return forRank; // no front
         std::int32_t forFront = cap;
         const auto &point = m_frontAt[root.level];
         if (m_goal.kind == BoundGoal::Total) {
