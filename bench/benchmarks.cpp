@@ -754,7 +754,7 @@ void registerAll()
     demo("Recipe/Roster200AnyReach", {200, false, false, true, reach}, false);
     demo("Recipe/Roster200AnyTotalMax1000",
         {200, false, false, true, fusion::MaximizeTotal {}, fusion::PlanMedicineCapLimit}, true);
-    demo("Recipe/Roster200Top10000",
+    demo("Recipe/Roster200Top200",
         {200, false, false, true, fusion::MaximizeTotal {}, fusion::MedicineCountCap,
             fusion::RecipeTopLimit},
         true);

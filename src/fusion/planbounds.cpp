@@ -76,7 +76,8 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         for (std::int32_t g = 0; g <= totalGain(); ++g) {
             std::int32_t within = 0;
             for (std::size_t r = 0; r < 4; ++r)
-                within += std::clamp(std::min(most[r], cappedAt(r, g)), 0, std::max(0, goal.targets[r]));
+                within += std::clamp(
+                    std::min(most[r], cappedAt(r, g)), 0, std::max(0, goal.targets[r]));
             const std::int32_t shortfall
                 = wanted - std::min({within, bound.total, totalAt(highTotal, zeros, ones, g)});
             if (shortfall < bound.shortfall) {

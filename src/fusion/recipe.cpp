@@ -420,7 +420,7 @@ public:
         if (m_goal.kind == BoundGoal::Reach && m_best.empty() && m_request.top > 0
             && !m_roots.empty()) {
             m_goal.kind = BoundGoal::Closest;
-            m_workDone = 0.0;
+            m_popped = 0;
             m_pass = 1;
             runSearch();
         }
@@ -476,12 +476,17 @@ private:
 
     void tick(Phase phase, double share)
     {
-        // Finding the roots is quick beside the search; the search's share is its pairs of
-        // pets settled, in each pass.
-        const double done = phase == Phase::Roots ? 0.02 * share
-                                                  : 0.02
-                + 0.98 * (m_pass == 0 && m_goal.kind != BoundGoal::Reach ? 1.0 : 0.5)
-                    * (m_pass + (m_totalWork > 0 ? m_workDone / m_totalWork : 1.0));
+        // Finding the roots is quick beside the search. In the search every node is opened
+        // or dropped once: of the nodes seen so far, those left in the queue are still to
+        // do. A ReachStats goal may take a second pass for the closest recipes.
+        double done = 0.02 * share;
+        if (phase == Phase::Search) {
+            const double seen = static_cast<double>(m_popped + m_queue.size());
+            const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
+            const double first
+                = m_goal.kind == BoundGoal::Total || m_goal.kind == BoundGoal::Stat ? 1.0 : 0.6;
+            done = m_pass == 0 ? 0.02 + (first - 0.02) * searched : first + (1 - first) * searched;
+        }
         if (!m_ticker.tick(done))
             throw Stopped {};
     }
@@ -623,12 +628,11 @@ private:
                             true, root.states),
                 {{}, r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
         }
-        std::size_t pops = 0;
         while (!m_queue.empty()) {
-            if (getenv("RDBG") && ++pops % 200000 == 0) fprintf(stderr, "pop %zu plans %zu q %zu top %ld %ld %ld kind %d best %zu\n", pops, m_plans.size(), m_queue.size(), (long)m_queue.front().rank[0], (long)m_queue.front().rank[1], (long)m_queue.front().rank[2], (int)m_queue.front().kind, m_best.size());
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
             m_queue.pop_back();
+            ++m_popped;
             tick(Phase::Search, 0.0);
             const Root &root = m_roots[node.root];
             if (!useful(node.rank, root)) {
@@ -705,8 +709,8 @@ private:
         if (m_countOfAlike[sub2Alike] < uses)
             return;
         const Stats egg = eggOf(main, sub, &m_shares[sub2Alike]);
-        pushBounded(
-            boundOf(egg, egg, root.states), {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
+        pushBounded(boundOf(egg, egg, root.states),
+            {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
     }
 
     // The most total FindBestPlan can hatch from egg: 150, but for the stats the total cap
@@ -791,7 +795,8 @@ private:
         std::int32_t forFront = cap;
         const auto &point = m_frontAt[root.level];
         if (m_goal.kind == BoundGoal::Total) {
-            if (root.level > 0 && m_goalAbove[root.level - 1] && most <= *m_goalAbove[root.level - 1])
+            if (root.level > 0 && m_goalAbove[root.level - 1]
+                && most <= *m_goalAbove[root.level - 1])
                 forFront = -1;
             else if (point && most < point->rank[0])
                 forFront = -1;
@@ -827,8 +832,8 @@ private:
             const PlanGoal goal = m_goal.kind == BoundGoal::Closest
                 ? PlanGoal {ReachStats {m_goal.targets}}
                 : m_request.goal;
-            BestPlan plan = FindBestPlan(eggOfKey(hatchKeyOf(egg)), m_stock, goal,
-                std::min(budget, m_request.medicineCap));
+            BestPlan plan = FindBestPlan(
+                eggOfKey(hatchKeyOf(egg)), m_stock, goal, std::min(budget, m_request.medicineCap));
             if (budget < m_request.medicineCap && !tops(plan, egg)) {
                 known.triedWithin = budget;
                 return;
@@ -902,8 +907,9 @@ private:
     std::vector<std::optional<Kept>> m_frontAt; // the best recipe at each chance
     std::vector<std::optional<std::int64_t>>
         m_goalAbove; // the best goal value at that chance or above
-    double m_totalWork = 0.0;
-    double m_workDone = 0.0;
+    double m_totalWork = 0.0; // pairs of pets
+    double m_workDone = 0.0; // pairs of pets settled
+    std::size_t m_popped = 0; // nodes taken from the queue in this pass
     int m_pass = 0;
 };
 

@@ -22,7 +22,7 @@ namespace fusion {
 // The memory a search may hold unless asked otherwise: well inside a player's machine.
 inline constexpr std::size_t RecipeMemoryBudget = std::size_t {768} << 20;
 // The most recipes one answer lists.
-inline constexpr std::size_t RecipeTopLimit = 10000;
+inline constexpr std::size_t RecipeTopLimit = 200;
 
 struct RecipeRequest
 {
