@@ -399,7 +399,7 @@ TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
             request.medicineCap = run % 4 == 0 ? 4 : 3;
             if (run % 2 == 0)
                 request.stock = small;
-            request.top = run % 3 == 0 ? 1000 : 3;
+            request.top = run % 3 == 0 ? fusion::RecipeTopLimit : 3;
             request.useSub2 = run % 5 != 0;
             request.minChance = run % 7 == 0 ? 0.3 : 0.0;
             SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run));
@@ -423,7 +423,7 @@ TEST(RecipeSolver, MatchesEveryTripleWithPetsAlikeAndTiesAtTheTotalCap)
             request.target = any ? "" : busiestTarget().name;
             request.goal = goal;
             request.medicineCap = 3;
-            request.top = any ? 1000 : 2;
+            request.top = any ? fusion::RecipeTopLimit : 2;
             SCOPED_TRACE(std::string(any ? "任意" : "one target") + ", goal "
                 + std::to_string(goal.index()));
             expectAsBruteForce(roster, request, true);
@@ -483,6 +483,25 @@ TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
         EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
     }
     request.medicineCap = -1;
+    EXPECT_THROW(solver.solve(request), fusion::PlanError);
+}
+
+// A search past its memory budget, or a listing too long, is refused in the player's words.
+TEST(RecipeSolver, RefusesPastItsBudgetAndTopLimit)
+{
+    std::mt19937 random(5);
+    const fusion::RecipeSolver solver(demoData(), randomRoster(random, 30, 60));
+    fusion::RecipeRequest request;
+    request.memoryBudget = 0;
+    try {
+        (void)solver.solve(request);
+        ADD_FAILURE() << "no budget error";
+    } catch (const fusion::RecipeBudgetError &error) {
+        EXPECT_EQ(std::string(error.what()), fusion::RecipeBudgetRefusal(0));
+        EXPECT_NE(std::string(error.what()).find("我的宠物太多"), std::string::npos);
+    }
+    request.memoryBudget = fusion::RecipeMemoryBudget;
+    request.top = fusion::RecipeTopLimit + 1;
     EXPECT_THROW(solver.solve(request), fusion::PlanError);
 }
 
