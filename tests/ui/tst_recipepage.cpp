@@ -4,6 +4,7 @@
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/recipefrontchart.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
@@ -22,12 +23,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +58,7 @@ private slots:
     void emptyTargetAsksForAnyFusedPet();
     void inputsSurviveRestart();
     void cancelStopsALongSearchAtOnce();
+    void largestRosterShowsProgressAndCancels();
     void changeUnderASearchCancelsIt_data();
     void changeUnderASearchCancelsIt();
 
@@ -78,7 +82,7 @@ private:
     // The fused pet roster gives in the most pairs.
     std::string commonestFused(const fusion::Roster &roster) const;
     // Sets the page to search a big roster for its commonest fused pet: seconds of work.
-    void prepareLongSearch();
+    void prepareLongSearch(std::size_t pets = 1000);
     // Starts that search and waits until it runs.
     void startLongSearch();
     json cli(std::vector<std::string> args) const;
@@ -270,11 +274,20 @@ void RecipePageTest::inputsSurviveRestart()
     QVERIFY(!find<QCheckBox>("recipeUseSub2")->isChecked());
 }
 
-void RecipePageTest::prepareLongSearch()
+void RecipePageTest::prepareLongSearch(std::size_t pets)
 {
-    const fusion::Roster roster = writeRoster(3000);
-    find<QLineEdit>("recipeTarget")->setText(QString::fromStdString(commonestFused(roster)));
-    find<QComboBox>("recipeGoal")->setCurrentIndex(1); // the highest attack
+    // Every fused pet the roster can make: on a roster at its limit the highest total, on a
+    // smaller one targets no recipe reaches, so that the closest are sought too.
+    writeRoster(pets);
+    find<QLineEdit>("recipeTarget")->clear();
+    if (pets >= fusion::RosterEntryLimit) {
+        find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::MaximizeTotalGoal);
+        return;
+    }
+    find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::ReachGoal);
+    const int targets[] = {50, 50, 40, 40};
+    for (int s = 0; s < 4; ++s)
+        find<QSpinBox>(QStringLiteral("recipeReach%1").arg(s))->setValue(targets[s]);
 }
 
 void RecipePageTest::startLongSearch()
@@ -309,6 +322,35 @@ void RecipePageTest::cancelStopsALongSearchAtOnce()
     QCOMPARE(table()->rowCount(), 0);
     QVERIFY(find<QPushButton>("recipeStart")->isEnabled());
     QVERIFY(!find<QPushButton>("recipeCancel")->isEnabled());
+    QVERIFY(m_sink.boxes.empty());
+}
+
+// On the largest roster the bar moves as the search goes, the page answers meanwhile, and
+// 取消 ends the search.
+void RecipePageTest::largestRosterShowsProgressAndCancels()
+{
+    prepareLongSearch(fusion::RosterEntryLimit);
+    auto *bar = find<QProgressBar>("recipeProgress");
+    QList<int> shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+    click("recipeStart");
+    QVERIFY(page()->solving());
+    // The page keeps answering: a timer of the event loop fires while the search runs.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count_if(shown, [](int value) { return value > 0; }) >= 2
+            || !page()->solving(),
+        20000);
+    QVERIFY2(page()->solving(), "the search ended before it could be stopped");
+    QVERIFY(ticks > 0);
+    QVERIFY(std::ranges::is_sorted(shown));
+    QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+    click("recipeCancel");
+    QVERIFY(finished.count() == 1 || finished.wait(5000));
+    QCOMPARE(status(), QStringLiteral("已取消。"));
+    QCOMPARE(table()->rowCount(), 0);
     QVERIFY(m_sink.boxes.empty());
 }
 
