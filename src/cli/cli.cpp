@@ -38,6 +38,10 @@ const CommandFactory Commands[] = {
     commands::recipe,
     commands::reachable,
     commands::share,
+    commands::observe,
+    commands::verify,
+    commands::journal,
+    commands::data,
 };
 
 // The command the parser picked run, its errors reported with their exit status.
@@ -49,7 +53,7 @@ int runPicked(Context &context, Command &command)
         context.err() << error.what() << '\n';
         return ExitBadInput;
     } catch (const Failure &error) {
-        context.reportError(error.what(), error.reason());
+        context.reportError(error.what(), error.reason(), error.document());
         return ExitFailure;
     } catch (const petdata::ConversionError &error) {
         context.reportError(error.what());

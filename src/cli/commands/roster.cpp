@@ -8,6 +8,7 @@
 #include "formats/rostercsv.h"
 #include "formats/rosterjson.h"
 #include "formats/sharecode.h"
+#include "formats/terminaltext.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "petdata/paths.h"
@@ -132,7 +133,8 @@ private:
         if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
             throw UsageError(
                 std::string(problem.starts_with("备注") ? "--note" : "宠物名") + ": " + problem);
-        context.requireKnownPet(m_name);
+        m_name = context.resolvePet(m_name, fusion::PetKind::Parent);
+        entry.name = m_name;
         std::int64_t id = 0;
         updateRoster(context, [&](fusion::Roster &roster) {
             if (roster.entries.size() >= fusion::RosterEntryLimit)
@@ -173,12 +175,8 @@ private:
 
     int import(Context &context)
     {
-        std::ifstream in(petdata::pathFromUtf8(m_file), std::ios::binary);
-        if (!in)
-            throw Failure("无法读取文件：" + m_file);
-        const std::string bytes {
-            std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
+        const std::vector<fusion::RosterEntry> entries
+            = fusion::ImportRosterEntries(fusion::readRosterImport(petdata::pathFromUtf8(m_file)));
         std::vector<std::int64_t> ids;
         updateRoster(context, [&](fusion::Roster &roster) {
             if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
@@ -207,11 +205,13 @@ private:
             const bool known = fusion::IsKnownPet(*data, entry);
             entries.push_back({{"id", entry.id}, {"name", entry.name}, {"stats", entry.stats},
                 {"low", entry.belowLevel80}, {"note", entry.note}, {"known", known}});
-            std::vector<std::string> cells {std::to_string(entry.id), entry.name};
+            // A file may come from anywhere: its texts never steer the terminal.
+            std::vector<std::string> cells {
+                std::to_string(entry.id), fusion::escapedForTerminal(entry.name)};
             for (const std::int32_t stat : entry.stats)
                 cells.push_back(std::to_string(stat));
             cells.push_back(entry.belowLevel80 ? "是" : "否");
-            cells.push_back(entry.note);
+            cells.push_back(fusion::escapedForTerminal(entry.note));
             cells.push_back(known ? "" : "数据文件中没有");
             table.addRow(std::move(cells));
         }
@@ -334,7 +334,7 @@ public:
         const std::size_t share = m_shareText.empty()
             ? 0
             : static_cast<std::size_t>(optionNumber("--share", m_shareText, 1, 10000));
-        context.requireKnownPet(request.target);
+        request.target = context.resolvePet(request.target, fusion::PetKind::Fused);
 
         const fusion::RecipeSolver solver(*context.data(), loadRoster(context));
         const fusion::RecipeResult result = solver.solve(request);
