@@ -66,14 +66,16 @@ public:
     {
     }
     // False once the callback asked to stop. The share reported never goes back.
-    bool tick(double done)
+    // done() gives the share, asked only when it is reported.
+    template <class Done>
+    bool tick(const Done &done)
     {
         if (!m_progress || m_stopped)
             return !m_stopped;
         const auto now = std::chrono::steady_clock::now();
         if (now - m_last >= Step) {
             m_last = now;
-            m_shown = std::max(m_shown, std::clamp(done, 0.0, 1.0));
+            m_shown = std::max(m_shown, std::clamp(done(), 0.0, 1.0));
             m_stopped = !m_progress(m_shown);
         }
         return !m_stopped;
@@ -477,16 +479,21 @@ private:
     void tick(Phase phase, double share)
     {
         // Finding the roots is quick beside the search. In the search every node is opened
-        // or dropped once: of the nodes seen so far, those left in the queue are still to
-        // do. A ReachStats goal may take a second pass for the closest recipes.
-        double done = 0.02 * share;
-        if (phase == Phase::Search) {
-            const double seen = static_cast<double>(m_popped + m_queue.size());
+        // or dropped once: of the nodes seen so far, those in the queue that could still
+        // matter are still to do (the others are dropped at no cost). A ReachStats goal may
+        // take a second pass for the closest recipes.
+        const auto done = [&] {
+            if (phase == Phase::Roots)
+                return 0.02 * share;
+            std::size_t live = 0;
+            for (const Node &node : m_queue)
+                live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
+            const double seen = static_cast<double>(m_popped + live);
             const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
             const double first
                 = m_goal.kind == BoundGoal::Total || m_goal.kind == BoundGoal::Stat ? 1.0 : 0.6;
-            done = m_pass == 0 ? 0.02 + (first - 0.02) * searched : first + (1 - first) * searched;
-        }
+            return m_pass == 0 ? 0.02 + (first - 0.02) * searched : first + (1 - first) * searched;
+        };
         if (!m_ticker.tick(done))
             throw Stopped {};
     }
