@@ -28,11 +28,22 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         most[r] = afterTotalCap(stat(r, heldHigh[r], lowTotal), others[r]);
     // Sharper for the stats the goal weighs: at each total gain the other stats grow too,
     // at least by what an unfed stat gets, and the total cap weighs them all.
+    // Each total gain's column worked out once, when first asked.
+    std::array<std::array<std::int32_t, 4>, TotalGainCap + 1> unfed {};
+    std::array<std::array<std::int32_t, 4>, TotalGainCap + 1> fed {};
+    std::array<std::int32_t, TotalGainCap + 1> unfedSum {};
+    std::array<bool, TotalGainCap + 1> known {};
     const auto cappedAt = [&](std::size_t r, std::int32_t g) {
-        std::int32_t unfed = 0;
-        for (std::size_t q = 0; q < 4; ++q)
-            unfed += q == r ? 0 : unfedAt(heldLow[q], highTotal, g);
-        return afterTotalCap(statAt(r, heldHigh[r], lowTotal, g), unfed);
+        const auto at = static_cast<std::size_t>(g);
+        if (!known[at]) {
+            known[at] = true;
+            for (std::size_t q = 0; q < 4; ++q) {
+                unfed[at][q] = unfedAt(heldLow[q], highTotal, g);
+                fed[at][q] = statAt(q, heldHigh[q], lowTotal, g);
+                unfedSum[at] += unfed[at][q];
+            }
+        }
+        return afterTotalCap(fed[at][r], unfedSum[at] - unfed[at][r]);
     };
     const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
         for (std::int32_t g = 0; g <= totalGain(); ++g)
