@@ -229,12 +229,19 @@ Key frontOf(const GoalOfBounds &goal, const Key &rank)
     case BoundGoal::Closest:
         break;
     }
-    return {rank[0], rank[2], rank[3], 0};
+    return {rank[2], rank[3], 0, 0}; // for recipes that reach the targets
 }
 // RecipeGoalValue, larger is better: the point the front plots.
 std::int64_t goalValueOf(const GoalOfBounds &goal, const Key &rank)
 {
-    return goal.kind == BoundGoal::Reach ? rank[1] : rank[0];
+    switch (goal.kind) {
+    case BoundGoal::Reach:
+        return rank[1];
+    case BoundGoal::Closest:
+        return rank[2];
+    default:
+        return rank[0];
+    }
 }
 
 } // namespace
@@ -323,7 +330,9 @@ public:
             m_goal.kind = BoundGoal::Stat;
             m_goal.stat = static_cast<std::size_t>(maximize->stat);
         } else if (const auto *reach = std::get_if<ReachStats>(&m_request.goal)) {
-            m_goal.kind = BoundGoal::Reach;
+            // Ranked as the closest are: those reaching the targets (no shortfall) first, in
+            // the order ReachStats ranks them, so one search finds them or the closest.
+            m_goal.kind = BoundGoal::Closest;
             m_goal.targets = reach->targets;
         }
         if (m_request.top > RecipeTopLimit)
@@ -413,26 +422,24 @@ public:
 
     // Branch and bound: each root's tree, best bound first, a node that can neither beat
     // the last of the best recipes so far nor better the front at its chance dropped
-    // unopened. When a ReachStats goal is reached by none, the search runs again for the
-    // closest recipes.
+    // unopened.
     void search()
     {
         m_bounds.emplace(m_stock, m_request.medicineCap);
         runSearch();
-        if (m_goal.kind == BoundGoal::Reach && m_best.empty() && m_request.top > 0
-            && !m_roots.empty()) {
-            m_goal.kind = BoundGoal::Closest;
-            m_popped = 0;
-            m_pass = 1;
-            runSearch();
-        }
+        // Recipes that reach the targets leave out those that come close.
+        const auto reached = [&](const Kept &kept) { return m_plans[kept.plan].reached(); };
+        if (m_goal.kind == BoundGoal::Closest && std::any_of(m_best.begin(), m_best.end(), reached))
+            std::erase_if(m_best, [&](const Kept &kept) { return !reached(kept); });
+        else
+            m_closest = m_goal.kind == BoundGoal::Closest;
     }
 
     // The kept recipes and the front's points as the player's recipes.
     RecipeResult results(const std::vector<std::vector<std::uint32_t>> &entriesOfAlike)
     {
         RecipeResult result;
-        result.closest = m_goal.kind == BoundGoal::Closest;
+        result.closest = m_closest;
         std::vector<Recipe> recipes;
         for (const Kept &kept : m_best)
             recipes.push_back(recipeOf(kept, entriesOfAlike));
@@ -480,8 +487,7 @@ private:
     {
         // Finding the roots is quick beside the search. In the search every node is opened
         // or dropped once: of the nodes seen so far, those in the queue that could still
-        // matter are still to do (the others are dropped at no cost). A ReachStats goal may
-        // take a second pass for the closest recipes.
+        // matter are still to do (the others are dropped at no cost).
         const auto done = [&] {
             if (phase == Phase::Roots)
                 return 0.02 * share;
@@ -490,9 +496,7 @@ private:
                 live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
             const double seen = static_cast<double>(m_popped + live);
             const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
-            const double first
-                = m_goal.kind == BoundGoal::Total || m_goal.kind == BoundGoal::Stat ? 1.0 : 0.6;
-            return m_pass == 0 ? 0.02 + (first - 0.02) * searched : first + (1 - first) * searched;
+            return 0.02 + 0.98 * searched;
         };
         if (!m_ticker.tick(done))
             throw Stopped {};
@@ -566,8 +570,8 @@ private:
             = m_request.top > 0 && (m_best.size() < m_request.top || rank > m_best.front().rank);
         if (canRank)
             return true;
-        if (m_goal.kind == BoundGoal::Closest)
-            return false;
+        if (m_goal.kind == BoundGoal::Closest && rank[0] < 0)
+            return false; // the front is of recipes reaching the targets
         // A recipe of no higher goal value than one of a higher chance is not on the front.
         if (root.level > 0 && m_goalAbove[root.level - 1]
             && goalValueOf(m_goal, rank) <= *m_goalAbove[root.level - 1])
@@ -797,8 +801,8 @@ private:
                 forRank = within(-bar[1]);
             }
         }
-        if (m_goal.kind == BoundGoal::Closest)
-            return forRank; // no front
+        if (m_goal.kind == BoundGoal::Closest && leastShortfallOf(egg) > 0)
+            return forRank; // the front is of recipes reaching the targets
         std::int32_t forFront = cap;
         const auto &point = m_frontAt[root.level];
         if (m_goal.kind == BoundGoal::Total) {
@@ -813,7 +817,7 @@ private:
             if (root.level > 0 && m_goalAbove[root.level - 1])
                 forFront = std::min(forFront, within(-*m_goalAbove[root.level - 1] - 1) + 0);
             if (point)
-                forFront = std::min(forFront, within(-point->rank[1]));
+                forFront = std::min(forFront, within(-frontOf(m_goal, point->rank)[0]));
         }
         return std::max(forRank, forFront);
     }
@@ -849,8 +853,6 @@ private:
             m_plans.push_back(std::move(plan));
         }
         const BestPlan &plan = m_plans[known.plan];
-        if (m_goal.kind == BoundGoal::Reach && !plan.reached())
-            return;
         std::int64_t total = 0;
         std::int64_t shortfall = 0;
         for (std::size_t r = 0; r < 4; ++r) {
@@ -872,7 +874,7 @@ private:
                 std::push_heap(m_best.begin(), m_best.end(), worse);
             }
         }
-        if (m_goal.kind == BoundGoal::Closest)
+        if (!plan.reached())
             return;
         auto &point = m_frontAt[root.level];
         if (!point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank)) {
@@ -917,7 +919,7 @@ private:
     double m_totalWork = 0.0; // pairs of pets
     double m_workDone = 0.0; // pairs of pets settled
     std::size_t m_popped = 0; // nodes taken from the queue in this pass
-    int m_pass = 0;
+    bool m_closest = false; // no recipe reaches a ReachStats goal's targets
 };
 
 } // namespace
