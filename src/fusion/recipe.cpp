@@ -250,7 +250,7 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
     : m_roster(std::move(roster))
 {
     std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> known;
-    for (const RosterEntry &entry : m_roster.entries) {
+    for (const RosterEntry &entry : m_roster.entries()) {
         const petdata::PetRecord *record = data.recordOf(entry.name);
         if (!record || !record->isValid()) {
             m_speciesOf.push_back(-1);
@@ -266,10 +266,10 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
     }
     // Pets alike are one choice to the search, counted.
     std::map<std::tuple<std::string_view, Stats, bool>, std::uint32_t> alikeOf;
-    for (std::size_t i = 0; i < m_roster.entries.size(); ++i) {
+    for (std::size_t i = 0; i < m_roster.entries().size(); ++i) {
         if (m_speciesOf[i] < 0)
             continue;
-        const RosterEntry &entry = m_roster.entries[i];
+        const RosterEntry &entry = m_roster.entries()[i];
         const auto [found, added] = alikeOf.try_emplace(
             std::tuple {std::string_view(entry.name), entry.stats, entry.belowLevel80},
             static_cast<std::uint32_t>(m_alike.size()));
@@ -938,7 +938,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     }
     Search search(request, progress, m_species, m_codeNames, shares, speciesOfAlike, countOfAlike);
     try {
-        search.readGoal(request.stock.value_or(m_roster.stock));
+        search.readGoal(request.stock.value_or(m_roster.stock()));
         search.findTargets();
         search.findRoots();
         search.splitPets();

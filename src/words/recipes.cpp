@@ -63,7 +63,8 @@ std::string NoRecipeText(std::string_view target)
 std::string RecipeText(const Roster &roster, const Recipe &recipe)
 {
     const auto pet = [&](std::size_t at) {
-        return at < roster.entries.size() ? RosterPetText(roster.entries[at]) : std::string("？");
+        return at < roster.entries().size() ? RosterPetText(roster.entries()[at])
+                                            : std::string("？");
     };
     std::string text = ParentsText(pet(recipe.main), pet(recipe.sub1));
     if (recipe.sub2)

@@ -84,9 +84,9 @@ Roster randomRoster(std::mt19937 &random, int size, int statLimit)
 // Copies of some of the roster's pets: the same name, stats and 80级以下 under new ids.
 void addCopies(std::mt19937 &random, Roster &roster, int copies)
 {
-    const std::size_t size = roster.entries.size();
+    const std::size_t size = roster.entries().size();
     for (int i = 0; i < copies; ++i) {
-        fusion::RosterEntry copy = roster.entries[random() % size];
+        fusion::RosterEntry copy = roster.entries()[random() % size];
         roster.add(copy);
     }
 }
@@ -189,11 +189,11 @@ std::optional<Key> bruteBestScore(
 std::vector<std::size_t> alikeOf(const Roster &roster)
 {
     std::vector<std::size_t> alike;
-    for (std::size_t i = 0; i < roster.entries.size(); ++i) {
-        const auto &entry = roster.entries[i];
+    for (std::size_t i = 0; i < roster.entries().size(); ++i) {
+        const auto &entry = roster.entries()[i];
         std::size_t first = i;
         for (std::size_t j = 0; j < i; ++j) {
-            const auto &other = roster.entries[j];
+            const auto &other = roster.entries()[j];
             if (other.name == entry.name && other.stats == entry.stats
                 && other.belowLevel80 == entry.belowLevel80) {
                 first = j;
@@ -216,7 +216,7 @@ struct Expected
 Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request,
     bool bruteForcePlans, bool closest = false)
 {
-    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    const MedicineInventory stock = request.stock.value_or(roster.stock());
     std::map<Stats, std::optional<Key>> scores;
     const auto scoreOfEgg = [&](const Stats &egg) {
         auto [slot, added] = scores.try_emplace(egg);
@@ -233,7 +233,7 @@ Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request,
         }
         return slot->second;
     };
-    const auto &entries = roster.entries;
+    const auto &entries = roster.entries();
     const std::vector<std::size_t> alike = alikeOf(roster);
     const auto parent = [](const fusion::RosterEntry &entry) {
         return fusion::EggParent {true, entry.stats, entry.belowLevel80};
@@ -299,7 +299,7 @@ Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request,
 void expectVerifiable(
     const Roster &roster, const fusion::RecipeRequest &request, const fusion::Recipe &recipe)
 {
-    const auto &entries = roster.entries;
+    const auto &entries = roster.entries();
     const auto parent = [&](std::size_t i) {
         return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
     };
@@ -332,7 +332,7 @@ void expectVerifiable(
         fusion::ComputeEgg(parent(recipe.main), parent(recipe.sub1),
             recipe.sub2 ? parent(*recipe.sub2) : fusion::EggParent {}));
     EXPECT_EQ(recipe.plan.hatched, fusion::HatchEgg(recipe.egg, recipe.plan.plan));
-    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    const MedicineInventory stock = request.stock.value_or(roster.stock());
     std::int32_t medicines = 0;
     for (std::size_t r = 0; r < 4; ++r) {
         for (std::size_t g = 0; g < 5; ++g) {
@@ -415,8 +415,8 @@ TEST(RecipeSolver, MatchesEveryTripleWithPetsAlikeAndTiesAtTheTotalCap)
     std::mt19937 random(21);
     Roster roster = randomRoster(random, 2, 70);
     for (int copies = 0; copies < 5; ++copies)
-        roster.add(roster.entries[0]);
-    roster.add(roster.entries[1]);
+        roster.add(roster.entries()[0]);
+    roster.add(roster.entries()[1]);
     for (const PlanGoal &goal : Goals) {
         for (const bool any : {false, true}) {
             fusion::RecipeRequest request;
@@ -432,7 +432,7 @@ TEST(RecipeSolver, MatchesEveryTripleWithPetsAlikeAndTiesAtTheTotalCap)
     // Only copies of one pet: a recipe of three of them, and the others to replace them.
     Roster copies;
     for (int i = 0; i < 6; ++i)
-        copies.add(roster.entries[0]);
+        copies.add(roster.entries()[0]);
     fusion::RecipeRequest request;
     request.goal = fusion::MaximizeTotal {};
     expectAsBruteForce(copies, request, false);
@@ -510,13 +510,13 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
     std::mt19937 random(7);
     const Roster roster = randomRoster(random, 6, 40);
     std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> expected; // best, pairs
-    for (std::size_t m = 0; m < roster.entries.size(); ++m) {
-        for (std::size_t s = 0; s < roster.entries.size(); ++s) {
+    for (std::size_t m = 0; m < roster.entries().size(); ++m) {
+        for (std::size_t s = 0; s < roster.entries().size(); ++s) {
             if (m == s)
                 continue;
             std::map<std::string, std::uint64_t> byName;
-            for (const auto &outcome :
-                fusion::PredictionOdds(demoData(), roster.entries[m].name, roster.entries[s].name))
+            for (const auto &outcome : fusion::PredictionOdds(
+                     demoData(), roster.entries()[m].name, roster.entries()[s].name))
                 if (outcome.name && outcome.states > 0)
                     byName[*outcome.name] += outcome.states;
             for (const auto &[name, states] : byName) {

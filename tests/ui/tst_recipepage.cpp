@@ -179,7 +179,7 @@ void RecipePageTest::topRecipesAreTheCliRecipes()
     auto pet = [&](const json &id) {
         if (id.is_null())
             return QStringLiteral("无");
-        for (const fusion::RosterEntry &entry : roster.entries) {
+        for (const fusion::RosterEntry &entry : roster.entries()) {
             if (entry.id == id.get<std::int64_t>())
                 return QString::fromStdString(fusion::RosterPetText(entry));
         }
@@ -246,7 +246,7 @@ void RecipePageTest::emptyTargetAsksForAnyFusedPet()
         const fusion::Recipe &recipe = expected.recipes[std::size_t(row)];
         QCOMPARE(table()->index(row, 1).data().toString(), QString::fromStdString(recipe.target));
         QCOMPARE(table()->index(row, 2).data().toString(),
-            QString::fromStdString(fusion::RosterPetText(roster.entries[recipe.main])));
+            QString::fromStdString(fusion::RosterPetText(roster.entries()[recipe.main])));
     }
     if (expected.recipes.empty())
         QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("")));

@@ -374,7 +374,7 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_shownGoal = m_request.goal;
     const fusion::Roster &roster = m_shownSolver->roster();
     auto petText = [&](std::size_t position) {
-        return toQString(fusion::RosterPetText(roster.entries[position]));
+        return toQString(fusion::RosterPetText(roster.entries()[position]));
     };
 
     m_model->removeRows(0, m_model->rowCount());
