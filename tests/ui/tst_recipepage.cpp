@@ -78,11 +78,12 @@ private:
 
     // A roster of count entries cycling through the demo data's parent pets with stats
     // that differ from entry to entry, written to the assistant's roster file.
-    fusion::Roster writeRoster(std::size_t count) const;
+    // wide: stats over most of 5..60, so that many recipes reach the total cap.
+    fusion::Roster writeRoster(std::size_t count, bool wide = false) const;
     // The fused pet roster gives in the most pairs.
     std::string commonestFused(const fusion::Roster &roster) const;
     // Sets the page to search a big roster for its commonest fused pet: seconds of work.
-    void prepareLongSearch(std::size_t pets = 1000);
+    void prepareLongSearch(std::size_t pets);
     // Starts that search and waits until it runs.
     void startLongSearch();
     json cli(std::vector<std::string> args) const;
@@ -94,7 +95,7 @@ void RecipePageTest::init()
     find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::RecipePage);
 }
 
-fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
+fusion::Roster RecipePageTest::writeRoster(std::size_t count, bool wide) const
 {
     std::vector<ui::PetRow> parents;
     for (const ui::PetRow &pet : ui::readPetRows(*m_form->dataFile().current())) {
@@ -105,9 +106,12 @@ fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
         .update([&](fusion::Roster &roster) {
             for (std::size_t i = 0; i < count; ++i) {
                 const auto n = static_cast<std::int32_t>(i);
-                roster.add({0, parents[i % parents.size()].name.toStdString(),
-                    {20 + n % 17, 15 + n * 7 % 23, 10 + n * 5 % 19, 12 + n * 3 % 13}, i % 3 == 0,
-                    ""});
+                const fusion::Stats stats = wide ? fusion::Stats {5 + n * 7 % 56, 5 + n * 11 % 53,
+                                                5 + n * 13 % 51, 5 + n * 17 % 47}
+                                                 : fusion::Stats {20 + n % 17, 15 + n * 7 % 23,
+                                                     10 + n * 5 % 19, 12 + n * 3 % 13};
+                roster.add(
+                    {0, parents[i % parents.size()].name.toStdString(), stats, i % 3 == 0, ""});
             }
         })
         .roster;
@@ -276,18 +280,11 @@ void RecipePageTest::inputsSurviveRestart()
 
 void RecipePageTest::prepareLongSearch(std::size_t pets)
 {
-    // Every fused pet the roster can make: on a roster at its limit the highest total, on a
-    // smaller one targets no recipe reaches, so that the closest are sought too.
-    writeRoster(pets);
+    // Every fused pet the roster can make, the highest total: the longest search a player
+    // can ask for.
+    writeRoster(pets, true);
     find<QLineEdit>("recipeTarget")->clear();
-    if (pets >= fusion::RosterEntryLimit) {
-        find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::MaximizeTotalGoal);
-        return;
-    }
-    find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::ReachGoal);
-    const int targets[] = {50, 50, 40, 40};
-    for (int s = 0; s < 4; ++s)
-        find<QSpinBox>(QStringLiteral("recipeReach%1").arg(s))->setValue(targets[s]);
+    find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::MaximizeTotalGoal);
 }
 
 void RecipePageTest::startLongSearch()
@@ -300,7 +297,7 @@ void RecipePageTest::startLongSearch()
 
 void RecipePageTest::cancelStopsALongSearchAtOnce()
 {
-    prepareLongSearch();
+    prepareLongSearch(fusion::RosterEntryLimit);
     // The time is the machine's too: on one shared with other work the search's thread
     // may wait its turn. The best of three tries holds the page to the bound, not the
     // scheduler.
@@ -368,7 +365,12 @@ void RecipePageTest::changeUnderASearchCancelsIt()
 {
     QFETCH(bool, dataChanges);
     QFETCH(QString, said);
-    prepareLongSearch();
+    prepareLongSearch(dataChanges ? fusion::RosterEntryLimit : fusion::RosterEntryLimit - 1);
+    // 我的宠物 with one pet more, passed on as the window passes on a change, at once: the
+    // search may take less time than a save of the whole roster.
+    fusion::Roster changed = fusion::RosterFile(rosterPath().toStdString()).load().roster;
+    if (!dataChanges)
+        changed.add({0, "赤甲龟", {10, 10, 10, 10}, false, ""});
     startLongSearch();
     QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
     if (dataChanges) {
@@ -382,8 +384,7 @@ void RecipePageTest::changeUnderASearchCancelsIt()
         find<QLineEdit>("outcomeSub")->setText(QStringLiteral("赤甲龟"));
         click("outcomeButton");
     } else {
-        find<QLineEdit>("rosterName")->setText(QStringLiteral("赤甲龟"));
-        click("rosterAdd");
+        page()->rosterChanged(changed);
     }
     QVERIFY(finished.count() == 1 || finished.wait(1000));
     QCOMPARE(status(), said);
