@@ -79,7 +79,16 @@ std::string RecipeText(const Roster &roster, const Recipe &recipe)
     text += "；孵化后 " + StatsText(recipe.plan.hatched);
     if (!recipe.plan.reached())
         text += "（" + ShortfallText(recipe.plan.shortfall) + "）";
+    if (recipe.alternatives > 0)
+        text += "；" + RecipeAlternativesText(recipe);
     return text;
+}
+
+std::string RecipeAlternativesText(const Recipe &recipe)
+{
+    if (recipe.alternatives == 0)
+        return {};
+    return "另有 " + std::to_string(recipe.alternatives) + " 只相同的可替换";
 }
 
 } // namespace fusion

@@ -31,6 +31,10 @@ std::string RecipeGoalValueText(const PlanGoal &goal, const Recipe &recipe);
 // A recipe as a player pastes it in a chat: "#3 岚尾狐 × #5 赤甲龟 + #7 青鳞蛇 → 岳鸣凤 62.5%；
 // 宠物蛋 体20 攻10 防10 敏10；喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10", and
 // "（" ShortfallText "）" for a closest plan; "不喂药" in place of the plan when none is fed.
+// "；" RecipeAlternativesText at the end when other owned pets alike could take a place.
 std::string RecipeText(const Roster &roster, const Recipe &recipe);
+// How many owned pets alike to the recipe's could take their places: "另有 998 只相同的可替换";
+// empty for none.
+std::string RecipeAlternativesText(const Recipe &recipe);
 
 } // namespace fusion

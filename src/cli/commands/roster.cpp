@@ -369,7 +369,8 @@ public:
         fusion::RecipeRequest request;
         request.target = any ? std::string() : m_target;
         request.goal = optionGoal("recipe", m_goal, m_reachText);
-        request.top = static_cast<std::size_t>(optionNumber("--top", m_topText, 1, 10000));
+        request.top = static_cast<std::size_t>(
+            optionNumber("--top", m_topText, 1, static_cast<std::int32_t>(fusion::RecipeTopLimit)));
         if (!m_minChanceText.empty())
             request.minChance = optionChance("--min-chance", m_minChanceText);
         request.useSub2 = !m_noSub2;
