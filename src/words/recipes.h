@@ -18,8 +18,16 @@ namespace fusion {
 // What the best recipes give at each chance (RecipeResult::front): "100% 时最多 攻45；
 // 50% 时最多 攻52", "总和" for MaximizeTotal, "最少用药 12 瓶" for ReachStats; empty for none.
 std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front);
-// "用我的宠物融合不出「岳鸣凤」（或达不到目标）"; for an empty target (任意) "…融合不出任何融合宠物…".
-std::string NoRecipeText(std::string_view target);
+// Why result has no recipe meeting request (RecipeResult::none), for a player: "我的宠物里
+//还没有宠物…", "…只有 1 只宠物…", "我的宠物中没有哪两只能融合出「岳鸣凤」", "…最高只有 2.5%…",
+// for the closest "达不到目标 体60 攻60 防60 敏60：下面是最接近的配方" (and the cap when a target
+// is over it); empty when the recipes meet it.
+std::string NoRecipeText(const RecipeRequest &request, const RecipeResult &result);
+// A recipe's hatched stats as its row shows them: "体20 攻25 防10 敏10", with " 差 体16 攻27"
+// after them for a closest recipe.
+std::string RecipeHatchedText(const Recipe &recipe);
+// What an answer shown is once the request or the roster that made it has changed.
+std::string StaleRecipeText(bool rosterChanged);
 // "融合出「岳鸣凤」的最强配方（最大攻击）"; for an empty target (任意)
 // "我的宠物能融合出的最强配方（最大攻击）".
 std::string RecipeHeadingText(std::string_view target, const PlanGoal &goal);

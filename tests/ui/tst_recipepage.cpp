@@ -253,7 +253,7 @@ void RecipePageTest::emptyTargetAsksForAnyFusedPet()
             QString::fromStdString(fusion::RosterPetText(roster.entries()[recipe.main])));
     }
     if (expected.recipes.empty())
-        QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("")));
+        QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText(request, expected)));
     else
         QVERIFY(!find<QTableView>("recipeTable")->isColumnHidden(1));
 }

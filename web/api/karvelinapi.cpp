@@ -967,8 +967,8 @@ public:
             result.set("frontText", fusion::RecipeFrontText(asked.goal, found.front));
             result.set("valueName", fusion::RecipeGoalValueName(asked.goal));
             result.set("heading", fusion::RecipeHeadingText(asked.target, asked.goal));
-            if (found.recipes.empty())
-                result.set("summary", fusion::NoRecipeText(asked.target));
+            // Why nothing meets the request, or that the recipes are the closest.
+            result.set("summary", fusion::NoRecipeText(asked, found));
             return result;
         });
     }
@@ -1057,7 +1057,7 @@ private:
         shown.set("planText", fusion::PlanFeedText(recipe.plan.plan));
         shown.set("medicines", recipe.plan.medicines);
         shown.set("hatched", array(recipe.plan.hatched));
-        shown.set("hatchedText", fusion::StatsText(recipe.plan.hatched));
+        shown.set("hatchedText", fusion::RecipeHatchedText(recipe));
         shown.set("copyText", fusion::RecipeText(roster, recipe));
         shown.set("share",
             fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target)));

@@ -405,13 +405,19 @@ public:
                     {"text", fusion::RecipeText(solver.roster(), *recipe)},
                     {"share", shareCode(solver.roster(), *recipe)}});
         }
-        context.emit({{"recipes", recipes}, {"front", front}}, [&] {
+        const std::string none = fusion::NoRecipeText(request, result);
+        json answer {{"recipes", recipes}, {"front", front}};
+        if (!none.empty())
+            answer["reason"] = none;
+        context.emit(answer, [&] {
             std::ostream &out = context.out();
             if (result.recipes.empty()) {
-                out << fusion::NoRecipeText(request.target) << '\n';
+                out << none << '\n';
                 return;
             }
             out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
+            if (!none.empty())
+                out << none << '\n';
             // 任意 names each recipe's fused pet; one target leaves the table as it was.
             TextTable table;
             std::vector<std::string> heading {
@@ -427,7 +433,7 @@ public:
                     recipe.sub2 ? fusion::RosterPetText(entries[*recipe.sub2]) : "无",
                     fusion::ChanceText(recipe.probability), fusion::StatsText(recipe.egg),
                     fusion::PlanFeedText(recipe.plan.plan), std::to_string(recipe.plan.medicines),
-                    fusion::StatsText(recipe.plan.hatched)};
+                    fusion::RecipeHatchedText(recipe)};
                 if (any)
                     cells.insert(cells.begin() + 4, recipe.target);
                 table.addRow(std::move(cells));

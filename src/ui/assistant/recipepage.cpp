@@ -183,6 +183,15 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     // As on the other pages, a double-click puts the row into the classic window.
     connect(m_table, &QTableView::doubleClicked, this, &RecipePage::putSelectedIntoForm);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
+    // An answer is of the request that made it: a changed input leaves it out of date.
+    const auto changed = [this] { markStale(false); };
+    connect(m_target, &QLineEdit::textEdited, this, changed);
+    connect(m_goal, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox *box : m_reach)
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    connect(m_cap, &QSpinBox::valueChanged, this, changed);
+    connect(m_minChance, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(m_useSub2, &QCheckBox::toggled, this, changed);
     addCopyButton(copy);
 }
 
@@ -203,7 +212,7 @@ QString RecipePage::title() const
 
 QString RecipePage::copyText() const
 {
-    if (!m_shownSolver || m_shown.recipes.empty())
+    if (!m_shownSolver || m_stale || m_shown.recipes.empty())
         return {};
     QStringList lines {m_heading};
     for (std::size_t i = 0; i < m_shown.recipes.size(); ++i)
@@ -217,6 +226,11 @@ QString RecipePage::copyText() const
 void RecipePage::versionLoaded(const petdata::PetData &)
 {
     m_target->setNames(QStringList {AnyTarget} + petNames(context().petList().pets(), true));
+    if (!m_solving && m_shownSolver) {
+        // Its recipes were checked against the file that is gone.
+        clearAnswer();
+        m_status->setText(QStringLiteral("数据文件有了新版本；请重新开始。"));
+    }
     cancel(QStringLiteral("数据文件有了新版本，已取消；请重新开始。"));
 }
 
@@ -225,6 +239,10 @@ void RecipePage::rosterChanged(const fusion::Roster &roster)
     // 开始 read the latest file itself: a search on what the file holds now goes on.
     if (m_solving && m_solver && m_solver->roster() == roster)
         return;
+    // The recipes shown name pets as they were: deleted or changed ones are no longer
+    // the player's.
+    if (!m_solving && m_shownSolver && m_shownSolver->roster() != roster)
+        markStale(true);
     cancel(QStringLiteral("我的宠物有了变动，已取消；请重新开始。"));
 }
 
@@ -281,6 +299,8 @@ void RecipePage::begin(const petdata::PetData &data)
         m_watcher.waitForFinished();
         setSolving(false);
     }
+    // Whatever this request gives, or if it fails, the last answer is not its answer.
+    clearAnswer();
     fusion::RecipeRequest request = readRequest();
     const QString typed = m_target->text().trimmed();
     if (!typed.isEmpty() && typed != AnyTarget) {
@@ -307,7 +327,7 @@ void RecipePage::begin(const petdata::PetData &data)
     m_stop = stop;
     m_cancelReason.clear();
     setSolving(true);
-    m_status->setText(QStringLiteral("正在求解…"));
+    m_status->setText(QStringLiteral("正在计算…"));
     m_watcher.setFuture(QtConcurrent::run([this, solver = m_solver, request, stop, generation] {
         int shown = -1;
         const fusion::RecipeProgress progress = [&](double done) {
@@ -353,7 +373,9 @@ void RecipePage::solved()
     if (answer.generation != m_generation || !m_solving)
         return;
     setSolving(false);
-    if (answer.result.cancelled) {
+    // Asked to stop, the search may have been past its last check: its answer is still of
+    // what has changed since, and is not shown.
+    if (answer.result.cancelled || m_stop->load()) {
         m_status->setText(m_cancelReason);
     } else {
         m_status->clear();
@@ -371,6 +393,8 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
 {
     m_shownSolver = m_solver;
     m_shown = result;
+    m_stale = false;
+    m_table->setEnabled(true);
     m_shownGoal = m_request.goal;
     const fusion::Roster &roster = m_shownSolver->roster();
     auto petText = [&](std::size_t position) {
@@ -385,14 +409,17 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
             item(petText(recipe.main)), item(petText(recipe.sub1)),
             item(recipe.sub2 ? petText(*recipe.sub2) : QStringLiteral("无")),
             chanceItem(recipe.probability), item(statsText(recipe.egg)), item(feed),
-            item(QString::number(recipe.plan.medicines)), item(statsText(recipe.plan.hatched))};
+            item(QString::number(recipe.plan.medicines)),
+            item(toQString(fusion::RecipeHatchedText(recipe)))};
         row[RankColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row[MedicinesColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row[FeedColumn]->setToolTip(feed);
         m_model->appendRow(row);
     }
     m_table->setColumnHidden(TargetColumn, !m_request.target.empty());
-    m_table->resizeColumnsToContents();
+    // An empty answer keeps the widths the last one gave rather than shrink to the headings.
+    if (!result.recipes.empty())
+        m_table->resizeColumnsToContents();
 
     std::vector<RecipeFrontChart::Point> points;
     for (const fusion::Recipe &recipe : result.front)
@@ -400,12 +427,13 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_chart->setPoints(std::move(points), toQString(fusion::RecipeGoalValueName(m_shownGoal)));
     m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
 
-    if (result.recipes.empty()) {
-        m_status->setText(toQString(fusion::NoRecipeText(m_request.target)));
-    } else {
-        m_status->setText(m_heading);
+    // Why nothing meets the request, or that these are the closest, in the core's words.
+    const QString none = toQString(fusion::NoRecipeText(m_request, result));
+    m_status->setText(none.isEmpty() ? m_heading
+            : result.recipes.empty() ? none
+                                     : m_heading + QLatin1Char('\n') + none);
+    if (!result.recipes.empty())
         m_table->selectRow(0);
-    }
 }
 
 void RecipePage::setSolving(bool solving)
@@ -415,19 +443,42 @@ void RecipePage::setSolving(bool solving)
     m_cancel->setEnabled(solving);
     if (solving) {
         m_progress->setValue(0);
-        m_model->removeRows(0, m_model->rowCount());
-        m_chart->setPoints({}, toQString(fusion::RecipeGoalValueName(m_request.goal)));
-        m_frontText->clear();
-        m_shownSolver.reset();
-        m_shown = {};
+        clearAnswer();
     }
+}
+
+void RecipePage::clearAnswer()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_chart->setPoints({}, {});
+    m_frontText->clear();
+    m_shownSolver.reset();
+    m_shown = {};
+    m_stale = false;
+    m_table->setEnabled(true);
+    selectionChanged();
+}
+
+void RecipePage::markStale(bool rosterChanged)
+{
+    if (!m_shownSolver || m_stale)
+        return;
+    // The recipes stay in view, greyed, so the player sees what the last answer was, but
+    // nothing acts on them; the chart and its words go, as they claim what is best now.
+    m_stale = true;
+    m_table->clearSelection();
+    m_table->setEnabled(false);
+    m_chart->setPoints({}, {});
+    m_frontText->clear();
+    m_status->setText(toQString(fusion::StaleRecipeText(rosterChanged)));
+    selectionChanged();
 }
 
 // ---- Into the classic window ----
 
 void RecipePage::selectionChanged()
 {
-    const bool selected = m_table->selectionModel()->hasSelection();
+    const bool selected = !m_stale && m_table->selectionModel()->hasSelection();
     m_apply->setEnabled(selected);
     m_shareCode->setEnabled(selected);
 }
@@ -435,7 +486,7 @@ void RecipePage::selectionChanged()
 const fusion::Recipe *RecipePage::selectedRecipe() const
 {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !m_shownSolver)
+    if (rows.isEmpty() || !m_shownSolver || m_stale)
         return nullptr;
     const auto position = static_cast<std::size_t>(rows.front().row());
     return position < m_shown.recipes.size() ? &m_shown.recipes[position] : nullptr;
