@@ -4,7 +4,6 @@ import createKarvelin from './karvelin.js';
 import * as storage from './storage.js';
 
 const ElementClasses = ['earth', 'water', 'fire', 'wind'];
-const StatMaximum = 255;
 
 const timings = { interactive: null, actions: {} };
 window.karvelinTimings = timings;
@@ -12,7 +11,7 @@ window.karvelinTimings = timings;
 let core = null; // the Module
 let calculator = null; // a core Calculator: the data file and the page's generator
 let messages = null;
-// The core's names and the egg panel's starting state (Calculator.constants()).
+// The core's names, numbers and the egg panel's starting state (Calculator.constants()).
 let constants = null;
 let ownPictures = null; // Map of file name to object URL, from the player's folder
 
@@ -75,16 +74,16 @@ function action(name, body) {
 function statBox(caption, value) {
   const label = document.createElement('label');
   label.className = 'stat';
-  label.innerHTML = `<span>${caption}：</span><input type="number" min="0" max="${StatMaximum}" step="1" inputmode="numeric">`;
+  label.innerHTML = `<span>${caption}：</span><input type="number" min="${constants.statMinimum}" max="${constants.statMaximum}" step="1" inputmode="numeric">`;
   const input = $('input', label);
   input.value = value;
-  // A stat box holds 0..255, like a spin box; anything outside shows the nearer bound.
+  // A stat box holds what a stat can be, like a spin box; anything outside shows the nearer bound.
   input.addEventListener('change', () => writeStat(input, Number.parseInt(input.value, 10) || 0));
   return label;
 }
 
 function writeStat(input, value) {
-  input.value = Math.min(Math.max(value, 0), StatMaximum);
+  input.value = Math.min(Math.max(value, constants.statMinimum), constants.statMaximum);
 }
 
 function elementRow(e) {
@@ -721,7 +720,7 @@ function rosterStatus(text) {
 // that ran on the old one is no longer the player's.
 async function commitRoster(json) {
   rosterJson = json;
-  cancelRecipe();
+  cancelRecipe(constants.recipeStatus.rosterChanged);
   showRoster();
   try {
     await storage.save('roster', rosterJson);
@@ -760,7 +759,7 @@ function showRoster() {
     name.setAttribute('aria-label', `#${entry.id} 名`);
     row.insertCell().append(name);
     entry.stats.forEach((value, s) => {
-      const input = Object.assign(document.createElement('input'), { type: 'number', min: 0, max: StatMaximum, value, className: 'stat' });
+      const input = Object.assign(document.createElement('input'), { type: 'number', min: constants.statMinimum, max: constants.statMaximum, value, className: 'stat' });
       input.setAttribute('aria-label', `#${entry.id} ${constants.statNames[s]}`);
       row.insertCell().append(input);
     });
@@ -971,15 +970,12 @@ function showReachable() {
   const result = calculator.reachable(rosterJson);
   if (!accepted(result))
     return;
-  const options = [new Option('任意', '')];
+  const options = [new Option(constants.anyTarget, '')];
   for (const pet of result.fused)
     options.push(new Option(`${pet.name}（${pet.chanceText}，${pet.pairs} 对）`, pet.name));
   select.replaceChildren(...options);
   select.value = result.fused.some((pet) => pet.name === picked) ? picked : '';
 }
-
-// As many recipes as karvelin-cli recipe lists by default.
-const RecipeTop = 20;
 
 function recipeRequest() {
   const goal = $('#recipe-goal').value;
@@ -998,7 +994,7 @@ function recipeRequest() {
     cap: Number.isNaN(cap) ? constants.medicineCountCap : cap,
     minChance: Number.isNaN(minChance) ? 0 : Math.min(Math.max(minChance, 0), 100) / 100,
     useSub2: $('#recipe-sub2').checked,
-    top: RecipeTop,
+    top: constants.recipeTop,
   };
 }
 
@@ -1043,24 +1039,24 @@ function startRecipe() {
   recipeSerial += 1;
   $('#recipe-progress').value = 0;
   setSolving(true);
-  $('#recipe-result').replaceChildren(note('正在计算…'));
+  $('#recipe-result').replaceChildren(note(constants.recipeStatus.searching));
   worker.postMessage({ type: 'solve', serial: recipeSerial, roster: rosterJson, request: recipeRequest() });
 }
 
 // 取消, a new data file or a changed roster: the worker is ended mid-search and a fresh
 // one starts with the next search.
-function cancelRecipe() {
+function cancelRecipe(reason = constants.recipeStatus.cancelled) {
   if (!solving)
     return;
   recipeSerial += 1;
   recipeWorker?.terminate();
   recipeWorker = null;
   setSolving(false);
-  $('#recipe-result').replaceChildren(note('已取消。'));
+  $('#recipe-result').replaceChildren(note(reason));
 }
 
 function forgetRecipeWorker() {
-  cancelRecipe();
+  cancelRecipe(constants.recipeStatus.dataChanged);
   recipeWorker?.terminate();
   recipeWorker = null;
 }
@@ -1077,12 +1073,8 @@ function showRecipes(result) {
     return;
   }
   const ranked = result.recipes.slice(0, result.ranked);
-  const anyTarget = $('#recipe-target').value === '';
   shownRecipes = { recipes: result.recipes, selected: 0 };
-  const headers = ['名次', ...(anyTarget ? ['融宠'] : []), '主体', '客体1', '客体2', '概率', '宠物蛋', '喂药', '药数', '孵化后'];
-  const rows = ranked.map((r, i) => [String(i + 1), ...(anyTarget ? [r.target] : []), r.main.text, r.sub1.text,
-    r.sub2 ? r.sub2.text : '无', r.chanceText, r.eggText, r.planText, String(r.medicines), r.hatchedText]);
-  const list = table(headers, rows, (i) => selectRecipe(i));
+  const list = table(result.columns, ranked.map((r) => r.cells), (i) => selectRecipe(i));
   list.classList.add('recipes');
   const buttons = document.createElement('div');
   buttons.className = 'row';
@@ -1092,9 +1084,9 @@ function showRecipes(result) {
   share.addEventListener('click', () => copyShareLink(shownRecipes.recipes[shownRecipes.selected].share));
   const chosen = Object.assign(document.createElement('span'), { className: 'chosen' });
   buttons.append(apply, share, chosen);
-  const front = note(`概率与目标：${result.frontText}`);
+  const front = note(result.frontLine);
   front.classList.add('front-text');
-  place.replaceChildren(copyBar(ranked.map((r) => r.copyText).join('\n')), note(result.heading), list, buttons,
+  place.replaceChildren(copyBar(result.copyText), note(result.heading), list, buttons,
     frontChart(result), front);
   selectRecipe(0);
 }
@@ -1348,6 +1340,7 @@ function setUp() {
   const cap = $('#plan-cap');
   cap.value = String(constants.medicineCountCap);
   cap.max = String(constants.planMedicineCapLimit);
+  document.querySelectorAll('.targets input').forEach((input) => { input.max = String(constants.hatchedStatCap); });
   [...$('#plan-goal').options].forEach((option, i) => { option.textContent = constants.goalNames[i]; });
 
   for (const panel of Object.values(pets)) {
@@ -1424,13 +1417,15 @@ function setUpOwned() {
   $('#roster-stock').addEventListener('beforeinput', refuseNonDigits);
   $('#roster-stock').addEventListener('change', action('rosterStock', editStock));
 
+  $('#recipe-target').options[0].textContent = constants.anyTarget;
+  $('#recipe-any-target').textContent = constants.anyTargetMeaning;
   const cap = $('#recipe-cap');
   cap.value = String(constants.medicineCountCap);
   cap.max = String(constants.planMedicineCapLimit);
   [...$('#recipe-goal').options].forEach((option, i) => { option.textContent = constants.goalNames[i]; });
   $('#recipe-goal').addEventListener('change', () => { $('#recipe-targets').hidden = $('#recipe-goal').value !== 'reach'; });
   $('#button-recipe').addEventListener('click', action('recipe', startRecipe));
-  $('#button-recipe-cancel').addEventListener('click', action('recipeCancel', cancelRecipe));
+  $('#button-recipe-cancel').addEventListener('click', action('recipeCancel', () => cancelRecipe()));
   $('#button-share').addEventListener('click', () => copyShareLink(currentShareCode()));
   window.addEventListener('hashchange', action('shareLink', openSharedLink));
 }
