@@ -376,7 +376,7 @@ public:
                     return;
                 }
                 out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
-                // 任意 names each recipe's fused pet in a column of its own.
+                // Any target names each recipe's fused pet in a column of its own.
                 TextTable table;
                 table.addRow(fusion::RecipeHeadings(request.target));
                 for (std::size_t i = 0; i < result.recipes.size(); ++i)
