@@ -1,7 +1,7 @@
 // Writes the Unicode tables the core carries so that it needs no ICU at run time:
 // simple case folding (src/petdata/casefoldingtable.inc), one toneless pinyin
-// reading per CJK ideograph (src/fusion/pinyintable.inc) and the Simplified form of
-// each Traditional character (src/fusion/simplifiedtable.inc), all taken from ICU.
+// reading per CJK ideograph (src/search/pinyintable.inc) and the Simplified form of
+// each Traditional character (src/search/simplifiedtable.inc), all taken from ICU.
 //
 //   karvelin-unicodetables <source folder>
 
@@ -210,8 +210,8 @@ int main(int argc, char **argv)
     try {
         const fs::path source = argv[1];
         writeFile(source / "src/petdata/casefoldingtable.inc", caseFoldingRows());
-        writeFile(source / "src/fusion/pinyintable.inc", pinyinTables());
-        writeFile(source / "src/fusion/simplifiedtable.inc", simplifiedRows());
+        writeFile(source / "src/search/pinyintable.inc", pinyinTables());
+        writeFile(source / "src/search/simplifiedtable.inc", simplifiedRows());
     } catch (const std::exception &error) {
         std::cerr << error.what() << '\n';
         return 1;

@@ -41,7 +41,7 @@ struct ReachStats
 using PlanGoal = std::variant<MaximizeStat, MaximizeTotal, ReachStats>;
 
 // A request the planner refuses (a cap or count it cannot take); the message is the
-// player's, in the wording of the words room (src/words).
+// player's (the refusals at the end of this header).
 class PlanError : public petdata::Error
 {
 public:

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-// The core's wording (the words room (src/words)) as QStrings, for the windows. Call the core
+// The core's words (src/words) as QStrings, for the windows. Call the core
 // directly in new code; these stay while the assistant still uses them.
 
 QString toQString(std::string_view text);
