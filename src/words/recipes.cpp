@@ -11,6 +11,17 @@
 
 namespace fusion {
 
+namespace {
+
+// The owned pet at a position of the roster a recipe was found in; "？" past its end.
+std::string ownedPetText(const Roster &roster, std::size_t at)
+{
+    return at < roster.entries.size() ? RosterPetText(roster.entries[at])
+                                      : std::string(wordparts::Unknown);
+}
+
+} // namespace
+
 std::string AnyTargetPlaceholder()
 {
     return std::string(AnyTargetWord) + "（空着即可）";
@@ -56,10 +67,7 @@ std::vector<std::string> RecipeHeadings(std::string_view target)
 std::string RecipeCell(
     const Roster &roster, const Recipe &recipe, std::size_t rank, RecipeColumn column)
 {
-    const auto pet = [&](std::size_t at) {
-        return at < roster.entries.size() ? RosterPetText(roster.entries[at])
-                                          : std::string(wordparts::Unknown);
-    };
+    const auto pet = [&](std::size_t at) { return ownedPetText(roster, at); };
     switch (column) {
     case RecipeColumn::Rank:
         return std::to_string(rank);
@@ -151,10 +159,7 @@ std::string NoRecipeText(std::string_view target)
 
 std::string RecipeText(const Roster &roster, const Recipe &recipe)
 {
-    const auto pet = [&](std::size_t at) {
-        return at < roster.entries.size() ? RosterPetText(roster.entries[at])
-                                          : std::string(wordparts::Unknown);
-    };
+    const auto pet = [&](std::size_t at) { return ownedPetText(roster, at); };
     std::string text = ParentsText(pet(recipe.main), pet(recipe.sub1));
     if (recipe.sub2)
         text += " + " + pet(*recipe.sub2);

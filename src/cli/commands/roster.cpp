@@ -352,16 +352,15 @@ public:
                 {"recipe", listed.frontAt[i]}});
         }
         json recipes = json::array();
-        for (const fusion::Recipe *recipe : listed.recipes) {
+        for (std::size_t i = 0; i < listed.recipes.size(); ++i) {
+            const fusion::Recipe *recipe = listed.recipes[i];
             recipes.push_back(
                 {{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
                     {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
                     {"target", recipe->target}, {"probability", recipe->probability},
                     {"egg", recipe->egg}, {"plan", rowMajor(recipe->plan.plan)},
                     {"hatched", recipe->plan.hatched}, {"medicines", recipe->plan.medicines},
-                    {"cells",
-                        fusion::RecipeCells(
-                            solver.roster(), *recipe, recipes.size() + 1, request.target)},
+                    {"cells", fusion::RecipeCells(solver.roster(), *recipe, i + 1, request.target)},
                     {"text", fusion::RecipeText(solver.roster(), *recipe)},
                     {"share", shareCode(solver.roster(), *recipe)}});
         }
