@@ -121,7 +121,7 @@ std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &fro
 
 std::string RecipeFrontLine(const PlanGoal &goal, const std::vector<Recipe> &front)
 {
-    return "概率与目标：" + RecipeFrontText(goal, front);
+    return std::string(RecipeFrontName) + "：" + RecipeFrontText(goal, front);
 }
 
 std::string RecipeHeadingText(std::string_view target, const PlanGoal &goal)

@@ -48,6 +48,8 @@ std::vector<std::string> RecipeCells(
 // What the best recipes give at each chance (RecipeResult::front): "100% 时最多 攻45；
 // 50% 时最多 攻52", "总和" for MaximizeTotal, "最少用药 12 瓶" for ReachStats; empty for none.
 std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front);
+// What the front is called, over its chart and before its words.
+inline constexpr std::string_view RecipeFrontName = "概率与目标";
 // The front below a list of recipes: "概率与目标：" RecipeFrontText.
 std::string RecipeFrontLine(const PlanGoal &goal, const std::vector<Recipe> &front);
 // "用我的宠物融合不出「岳鸣凤」（或达不到目标）"; for an empty target (任意) "…融合不出任何融合宠物…".

@@ -135,7 +135,7 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(
         column(fusion::RecipeColumn::Feed), QHeaderView::Stretch);
 
-    auto *frontBox = new QGroupBox(QStringLiteral("概率与目标"), this);
+    auto *frontBox = new QGroupBox(toQString(fusion::RecipeFrontName), this);
     m_chart = new RecipeFrontChart(frontBox);
     m_frontText = new QLabel(frontBox);
     m_frontText->setObjectName(QStringLiteral("recipeFront"));
