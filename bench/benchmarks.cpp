@@ -5,6 +5,8 @@
 #include "bench/naivepetdata.h"
 
 #include "fusion/candidates.h"
+#include "fusion/dataversion.h"
+#include "fusion/observation.h"
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
 #include "fusion/medicineplan.h"
@@ -16,12 +18,15 @@
 #include "petdata/textdecoding.h"
 #include "search/petsearch.h"
 #include "search/pinyin.h"
+#include "words/observation.h"
+#include "words/outcomes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -574,6 +579,129 @@ void ReachableOnGeneratedRoster(benchmark::State &state)
     state.counters["peak_MiB"] = peakMiB();
 }
 
+// 实测核对 as observe answers it: the check with every explanation, its text and its report.
+// The observation fits nothing: the fused pet is another's, the egg and the hatching are off,
+// so every kind of explanation is searched.
+fusion::Observation misfitObservation(
+    const petdata::PetData &data, const std::string &main, const std::string &sub)
+{
+    fusion::Observation observation;
+    observation.main = {main, {30, 20, 10, 40}, false};
+    observation.sub1 = {sub, {20, 15, 12, 9}, false};
+    const auto outcomes = fusion::PredictionOdds(data, main, sub);
+    // The last fused pet "融合" names that the pair does not give.
+    for (std::int32_t code = 1033; code >= 989 && observation.fused.empty(); --code) {
+        const auto name = data.FusedPetOfCode(code);
+        if (name
+            && std::none_of(outcomes.begin(), outcomes.end(),
+                [&](const fusion::Outcome &outcome) { return outcome.name == name; }))
+            observation.fused = *name;
+    }
+    observation.egg = fusion::Stats {25, 15, 12, 30};
+    observation.plan = fusion::MedicinePlan {};
+    (*observation.plan)[0][4] = 4;
+    observation.hatched = fusion::Stats {30, 20, 15, 33};
+    return observation;
+}
+
+void observe(
+    benchmark::State &state, const petdata::PetData &data, const fusion::Observation &observation)
+{
+    std::size_t explanations = 0;
+    for (auto _ : state) {
+        const fusion::DataVersion version = fusion::DataVersionOf(data);
+        const fusion::ObservationCheck check = fusion::CheckObservation(data, observation);
+        benchmark::DoNotOptimize(fusion::ObservationText(data, observation, check));
+        benchmark::DoNotOptimize(
+            fusion::ObservationReport(data, observation, check, version, "bench"));
+        explanations = check.explanations.size();
+    }
+    state.counters["explanations"] = static_cast<double>(explanations);
+}
+
+void ObserveDemo(benchmark::State &state)
+{
+    const auto data = petdata::PetDataFile(std::filesystem::path(KARVELIN_DEMO_DATA)).current();
+    observe(state, *data, misfitObservation(*data, "岚尾狐", "赤甲龟"));
+}
+
+void ObserveGenerated(benchmark::State &state)
+{
+    const DataSet &set = dataSet(100000);
+    const auto data = petdata::PetDataFile(set.path).current();
+    observe(state, *data, misfitObservation(*data, set.query.main, set.query.sub));
+}
+
+// verify: a journal of 1,000 observations over the demo data's parent pairs, some fitting.
+void Verify1000(benchmark::State &state)
+{
+    const auto data = petdata::PetDataFile(std::filesystem::path(KARVELIN_DEMO_DATA)).current();
+    std::vector<std::string> parents;
+    data->forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        if (record && record->isValid()
+            && record->field(petdata::field::Series) < petdata::FusedSeriesBase)
+            parents.emplace_back(name);
+    });
+    std::vector<fusion::Observation> journal;
+    for (std::size_t i = 0; journal.size() < 1000; ++i) {
+        const std::string &main = parents[i % parents.size()];
+        const std::string &sub = parents[(i * 7 + 3) % parents.size()];
+        fusion::Observation observation = misfitObservation(*data, main, sub);
+        if (i % 2 == 0) {
+            // Half fit: the fused pet the pair gives, the egg it makes.
+            const auto outcomes = fusion::PredictionOdds(*data, main, sub);
+            observation.fused = fusion::OutcomeName(outcomes.front());
+            observation.egg = fusion::ObservedEgg(observation);
+            observation.hatched = fusion::HatchEgg(*observation.egg, *observation.plan);
+        }
+        journal.push_back(std::move(observation));
+    }
+    std::size_t fit = 0;
+    for (auto _ : state) {
+        fit = 0;
+        for (const fusion::Observation &observation : journal) {
+            const auto check = fusion::CheckObservation(*data, observation);
+            fit += check.fits() ? 1 : 0;
+            if (!check.fits())
+                benchmark::DoNotOptimize(fusion::ObservationText(*data, observation, check));
+        }
+    }
+    state.counters["fit"] = static_cast<double>(fit);
+}
+
+// data diff of the 100,000-pet file against a copy with a series moved, pets changed and a
+// code remapped: both files parsed, as the command reads them.
+void DataDiffGenerated(benchmark::State &state)
+{
+    const std::string before = bench::generateDataFile(100000);
+    std::string after = before;
+    // Two series swap places; every tenth record's first stat changes.
+    const auto swapAt = after.find("\r\n", after.find("[系]")) + 2;
+    const auto secondEnd = after.find("\r\n", after.find("\r\n", swapAt) + 2);
+    const std::string first = after.substr(swapAt, after.find("\r\n", swapAt) - swapAt);
+    const std::string second
+        = after.substr(swapAt + first.size() + 2, secondEnd - swapAt - first.size() - 2);
+    after.replace(swapAt, secondEnd - swapAt, second + "\r\n" + first);
+    std::size_t at = after.find("[data]");
+    for (int line = 0; (at = after.find("\r\n", at + 2)) != std::string::npos && line < 100000;
+         ++line) {
+        if (line % 10 == 0) {
+            const std::size_t field = after.find(",0,", at);
+            if (field != std::string::npos && field < after.find("\r\n", at + 2))
+                after[field + 1] = '1';
+        }
+    }
+    std::size_t pairs = 0;
+    for (auto _ : state) {
+        const auto old = petdata::PetData::fromBytes(before);
+        const auto now = petdata::PetData::fromBytes(after);
+        const fusion::DataDiff diff = fusion::DiffPetData(*old, *now);
+        benchmark::DoNotOptimize(fusion::DataDiffText(*old, *now, diff));
+        pairs = diff.pairsChanged;
+    }
+    state.counters["pairs_changed"] = static_cast<double>(pairs);
+}
+
 using Operation = void (*)(benchmark::State &, int);
 
 // A failure (a generated file that cannot be written, say) ends that benchmark with
@@ -637,6 +765,11 @@ void registerAll()
     benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Reachable/Roster200", ReachableOnGeneratedRoster)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Observe/Demo", ObserveDemo)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Observe/100000", ObserveGenerated)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Verify/1000", Verify1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DataDiff/100000", DataDiffGenerated)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
         ->Unit(benchmark::kMillisecond)

@@ -3,9 +3,9 @@
 # builds everything again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (CMake preset "sanitize", folder build-sanitize) and runs every test there too;
 # then builds the core as WebAssembly (scripts/web.sh), runs the core's tests under
-# node and the web page's tests in headless chromium; then cross-builds the core, its
-# tests and karvelin-cli.exe for Windows (preset "windows", folder build-windows) and
-# runs them under Wine.
+# node, lints the page's JavaScript (eslint) and runs the page's tests in headless
+# chromium; then cross-builds the core, its tests and karvelin-cli.exe for Windows
+# (preset "windows", folder build-windows) and runs them under Wine.
 # KARVELIN_SANITIZE=0 skips the sanitizer run, KARVELIN_WEB=0 the web one,
 # KARVELIN_WINDOWS=0 the Windows one.
 set -euo pipefail
@@ -30,6 +30,8 @@ if [ "${KARVELIN_WEB:-1}" != "0" ]; then
         || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
         (cd web && npm ci --no-audit --no-fund --loglevel=error)
     fi
+    # The page's and its tests' JavaScript, HTML setters refused (web/eslint.config.js).
+    (cd web && npm run --silent lint)
     KARVELIN_CLI="$PWD/$build_dir/bin/karvelin-cli" node --test web/tests/
 fi
 

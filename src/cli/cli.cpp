@@ -38,6 +38,10 @@ const CommandFactory Commands[] = {
     commands::recipe,
     commands::reachable,
     commands::share,
+    commands::observe,
+    commands::verify,
+    commands::journal,
+    commands::data,
 };
 
 // The command the parser picked run, its errors reported with their exit status.

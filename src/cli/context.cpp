@@ -1,6 +1,7 @@
 #include "cli/context.h"
 
 #include "fusion/roster.h"
+#include "store/journalfile.h"
 #include "store/rosterfile.h"
 #include "words/search.h"
 
@@ -28,6 +29,9 @@ void Context::defineOptions(CLI::App &app)
     app.add_option("--roster", m_rosterPathOption,
            "我的宠物文件；默认与窗口共用（Linux：~/.config/karvelin/roster.json，Windows："
            "%APPDATA%\\karvelin\\roster.json）")
+        ->type_name("文件");
+    app.add_option(
+           "--journal", m_journalPathOption, "实测记录文件；默认在我的宠物文件旁边（journal.json）")
         ->type_name("文件");
 }
 
@@ -61,6 +65,13 @@ std::filesystem::path Context::rosterPath() const
     if (path.empty())
         throw Failure("找不到存放我的宠物的文件夹，请用 --roster 指定文件");
     return path;
+}
+
+std::filesystem::path Context::journalPath() const
+{
+    if (!m_journalPathOption.empty())
+        return petdata::pathFromUtf8(m_journalPathOption);
+    return rosterPath().parent_path() / std::string(fusion::JournalFileName);
 }
 
 fusion::Random Context::random() const

@@ -75,6 +75,9 @@ public:
     // The --roster file, or the one the window uses (fusion::DefaultRosterPath()). Throws
     // Failure when there is no --roster and no folder for the player's files.
     std::filesystem::path rosterPath() const;
+    // The --journal file, or journal.json beside the roster file. Throws Failure as
+    // rosterPath.
+    std::filesystem::path journalPath() const;
     // Seeded by --seed, else by the clock.
     fusion::Random random() const;
 
@@ -95,6 +98,7 @@ private:
     std::ostream &m_err;
     std::string m_dataPathOption;
     std::string m_rosterPathOption;
+    std::string m_journalPathOption;
     std::optional<std::uint32_t> m_seed;
     bool m_json = false;
     std::shared_ptr<const petdata::PetData> m_data;

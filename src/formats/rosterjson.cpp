@@ -2,7 +2,6 @@
 
 #include "formats/rostercsv.h"
 #include "formats/rosterproblems.h"
-#include "petdata/textdecoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +17,17 @@ using Json = nlohmann::json;
 
 constexpr std::string_view FormatTag = "karvelin-roster";
 constexpr int JsonDepthLimit = 16;
+// Values (counted as the commas and brackets between them) that a roster of the entry
+// limit needs, with room for keys a later version may add; far more would only cost the
+// parser memory: 40 MiB of "{}," make 14 million values.
+constexpr std::size_t JsonValueLimit = RosterEntryLimit * 24 + 1024;
 
-// Deeply nested brackets would only be a way to exhaust the parser's stack.
-bool nestedTooDeep(std::string_view text)
+// Checked before the parser runs, so a hostile text costs one pass over its bytes: deep
+// nesting would exhaust the parser's stack, a sea of small values its memory.
+std::string shapeProblem(std::string_view text)
 {
     int depth = 0;
+    std::size_t values = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -35,20 +40,28 @@ bool nestedTooDeep(std::string_view text)
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > JsonDepthLimit)
-                return true;
+                return "嵌套太深";
+            ++values;
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',') {
+            ++values;
         }
+        if (values > JsonValueLimit)
+            return "的项目太多（超过" + std::to_string(JsonValueLimit) + "个）";
     }
-    return false;
+    return {};
 }
 
 Json parseJson(std::string_view text, std::string_view what)
 {
+    if (text.size() > RosterTextLimit)
+        throw RosterError(std::string(what) + "太大（" + std::to_string(text.size()) + "字节，最多"
+            + std::to_string(RosterTextLimit) + "），不是我的宠物的格式。");
     if (text.starts_with(Bom))
         text.remove_prefix(Bom.size());
-    if (nestedTooDeep(text))
-        throw RosterError(std::string(what) + "嵌套太深，不是我的宠物的格式。");
+    if (const std::string problem = shapeProblem(text); !problem.empty())
+        throw RosterError(std::string(what) + problem + "，不是我的宠物的格式。");
     try {
         return Json::parse(text);
     } catch (const Json::parse_error &error) {
@@ -154,15 +167,17 @@ Json stockToJson(const MedicineInventory &stock)
     return counts;
 }
 
-std::vector<RosterEntry> entriesFromJsonList(
-    const Json &list, bool withId, std::string_view heading, std::string_view unit)
+// The sound entries of list; each fault goes to problems with where it is. Throws when
+// the list is beyond the entry limit: that is no roster at all.
+std::vector<RosterEntry> entriesFromJsonList(const Json &list, bool withId,
+    std::string_view heading, std::string_view unit, Problems &problems, std::int64_t &largestId)
 {
-    Problems problems;
     if (list.size() > RosterEntryLimit) {
-        problems.add("宠物",
+        Problems tooMany;
+        tooMany.add("宠物",
             "共" + std::to_string(list.size()) + "只，最多" + std::to_string(RosterEntryLimit)
                 + "只");
-        problems.raise(heading);
+        tooMany.raise(heading);
     }
     std::vector<RosterEntry> entries;
     entries.reserve(list.size());
@@ -172,6 +187,7 @@ std::vector<RosterEntry> entriesFromJsonList(
         RosterEntry entry = entryFromJson(list[i], withId, reasons);
         const std::string where = "第" + std::to_string(i + 1) + std::string(unit);
         if (withId && entry.id != 0) {
+            largestId = std::max(largestId, entry.id);
             const auto [first, inserted] = firstOfId.emplace(entry.id, i);
             if (!inserted)
                 reasons.push_back("id " + std::to_string(entry.id) + "与第"
@@ -179,10 +195,9 @@ std::vector<RosterEntry> entriesFromJsonList(
         }
         for (const std::string &reason : reasons)
             problems.add(where, reason);
-        entries.push_back(std::move(entry));
+        if (reasons.empty())
+            entries.push_back(std::move(entry));
     }
-    if (!problems.empty())
-        problems.raise(heading);
     return entries;
 }
 
@@ -202,7 +217,7 @@ std::string RosterToJson(const Roster &roster)
     return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-Roster RosterFromJson(std::string_view text)
+RosterRead readRosterJson(std::string_view text)
 {
     const std::string heading = "我的宠物文件无法读取：";
     const Json file = parseJson(text, "我的宠物文件");
@@ -220,13 +235,16 @@ Roster RosterFromJson(std::string_view text)
         throw RosterNewerFormatError("我的宠物文件由更新的版本写入（格式版本"
             + std::to_string(*version) + "），请更新本程序后再打开。");
 
-    Roster roster;
+    RosterRead read;
+    Roster &roster = read.roster;
     const Json entries = file.value("entries", Json::array());
     if (!entries.is_array()) {
         problems.add("entries", "应是数组");
         problems.raise(heading);
     }
-    roster.entries = entriesFromJsonList(entries, true, heading, "只宠物");
+    // Ids of entries left out count too: an id is never handed out twice.
+    std::int64_t largest = 0;
+    roster.entries = entriesFromJsonList(entries, true, heading, "只宠物", problems, largest);
 
     const Json stock = file.value("stock", Json());
     if (!stock.is_null()) {
@@ -246,23 +264,38 @@ Roster RosterFromJson(std::string_view text)
             }
         }
     }
-    std::int64_t largest = 0;
-    for (const RosterEntry &entry : roster.entries)
-        largest = std::max(largest, entry.id);
-    const auto nextId = integerIn(file.value("nextId", Json()), 1, RosterIdLimit);
-    // A hand-edited file may lower it; an id is still never handed out twice.
-    roster.nextId = std::max(nextId.value_or(1), largest + 1);
-    if (roster.nextId > RosterIdLimit)
-        problems.add("nextId", "编号已用尽");
-    if (!problems.empty())
-        problems.raise(heading);
-    return roster;
+    // A hand-edited file may lower nextId; an id is still never handed out twice. Past the
+    // last id it reads as used up, which stops new entries, not the reading.
+    const Json next = file.value("nextId", Json());
+    std::int64_t nextId = 1;
+    if (const auto value = integerIn(next, 1, RosterIdLimit + 1))
+        nextId = *value;
+    else if (next.is_number())
+        nextId = next.get<double>() > 0 ? RosterIdLimit + 1 : 1;
+    else if (!next.is_null())
+        problems.add("nextId", "应是正整数");
+    roster.nextId = std::min(std::max(nextId, largest + 1), RosterIdLimit + 1);
+    read.leftOut = problems.lines();
+    if (!read.leftOut.empty())
+        read.leftOut.erase(0, 1); // the first line break
+    return read;
+}
+
+Roster RosterFromJson(std::string_view text)
+{
+    RosterRead read = readRosterJson(text);
+    if (!read.leftOut.empty())
+        throw RosterError("我的宠物文件无法读取：\n" + read.leftOut);
+    return std::move(read.roster);
 }
 
 std::vector<RosterEntry> ImportRosterEntries(std::string_view bytes)
 {
-    // Spreadsheet programs on Chinese systems save CSV in GB18030; decoding leaves UTF-8 as is.
-    const std::string text = petdata::decodeToUtf8(std::string(bytes));
+    if (bytes.size() > RosterTextLimit)
+        throw RosterError("导入失败，没有导入任何宠物：文件太大（" + std::to_string(bytes.size())
+            + "字节，最多" + std::to_string(RosterTextLimit) + "）");
+    // Spreadsheet programs on Chinese systems save CSV in GB18030.
+    const std::string text = importTextAsUtf8(bytes);
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
         const std::string heading = "导入失败，没有导入任何宠物：";
@@ -274,9 +307,12 @@ std::vector<RosterEntry> ImportRosterEntries(std::string_view bytes)
                 throw RosterError(heading + "\n文件：缺少\"entries\"数组");
             list = &*entries;
         }
-        std::vector<RosterEntry> entries = entriesFromJsonList(*list, false, heading, "只宠物");
-        for (RosterEntry &entry : entries)
-            entry.id = 0;
+        Problems problems;
+        std::int64_t largest = 0;
+        std::vector<RosterEntry> entries
+            = entriesFromJsonList(*list, false, heading, "只宠物", problems, largest);
+        if (!problems.empty())
+            problems.raise(heading);
         return entries;
     }
     return RosterEntriesFromCsv(text);

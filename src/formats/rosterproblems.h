@@ -27,14 +27,19 @@ public:
             m_lines.push_back(std::move(where) + "：" + std::string(reason));
     }
     bool empty() const { return m_count == 0; }
+    // The faults, one a line, each line after a line break.
+    std::string lines() const
+    {
+        std::string text;
+        for (const std::string &line : m_lines)
+            text += "\n" + line;
+        if (m_count > m_lines.size())
+            text += "\n……另有" + std::to_string(m_count - m_lines.size()) + "处";
+        return text;
+    }
     [[noreturn]] void raise(std::string_view heading) const
     {
-        std::string message(heading);
-        for (const std::string &line : m_lines)
-            message += "\n" + line;
-        if (m_count > m_lines.size())
-            message += "\n……另有" + std::to_string(m_count - m_lines.size()) + "处";
-        throw RosterError(message);
+        throw RosterError(std::string(heading) + lines());
     }
 
 private:
@@ -50,5 +55,10 @@ inline std::string trimmed(std::string_view text)
     const auto last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
 }
+
+// An import's bytes as UTF-8: clean UTF-8 (a byte-order mark dropped) or clean GB18030,
+// as spreadsheets on Chinese systems save CSV. Anything else throws RosterError naming the
+// line of the first byte that is neither, so a stray byte never turns a file to mojibake.
+std::string importTextAsUtf8(std::string_view bytes);
 
 } // namespace fusion::rosterformat

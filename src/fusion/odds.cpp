@@ -135,17 +135,25 @@ std::uint64_t StatesGivingCode(std::int32_t fusionClass, std::uint8_t mainElemen
 std::vector<Outcome> PredictionOdds(
     const petdata::PetData &data, std::string_view mainName, std::string_view subName)
 {
-    const std::int32_t fusionClass
-        = FusionClassOf(data.ReadPetValue(mainName, petdata::field::Series),
-            data.ReadPetValue(subName, petdata::field::Series));
+    const std::int32_t mainSeries = data.ReadPetValue(mainName, petdata::field::Series);
+    const std::int32_t subSeries = data.ReadPetValue(subName, petdata::field::Series);
+    std::uint8_t mainElements = 0;
+    std::uint8_t subElements = 0;
+    if (!mainName.empty() && !subName.empty()) {
+        mainElements = petdata::ElementMaskOf(data.recordOf(mainName));
+        subElements = petdata::ElementMaskOf(data.recordOf(subName));
+    }
+    return PredictionOddsOf(data, mainSeries, mainElements, subSeries, subElements);
+}
+
+std::vector<Outcome> PredictionOddsOf(const petdata::PetData &data, std::int32_t mainSeries,
+    std::uint8_t mainElements, std::int32_t subSeries, std::uint8_t subElements)
+{
+    const std::int32_t fusionClass = FusionClassOf(mainSeries, subSeries);
 
     // Count, out of 2^32 equally likely generator states, how often each code comes.
     std::map<std::int32_t, Outcome> outcomes;
-    std::vector<ElementDraw> draws;
-    if (!mainName.empty() && !subName.empty()) {
-        const std::uint8_t mainElements = petdata::ElementMaskOf(data.recordOf(mainName));
-        draws = ElementDrawOdds(mainElements, petdata::ElementMaskOf(data.recordOf(subName)));
-    }
+    const std::vector<ElementDraw> draws = ElementDrawOdds(mainElements, subElements);
     if (draws.empty()) {
         outcomes[-1] = {FusionCodeOf(fusionClass, -1), std::nullopt, 0.0, StateCount, {}};
     } else {

@@ -52,5 +52,9 @@ struct Outcome
 // Draws nothing. Throws ConversionError for a bad record.
 std::vector<Outcome> PredictionOdds(
     const petdata::PetData &data, std::string_view mainName, std::string_view subName);
+// The same for two pets given by their series fields and element masks (0: a pet without
+// elements or without a record), the names taken from data's "融合".
+std::vector<Outcome> PredictionOddsOf(const petdata::PetData &data, std::int32_t mainSeries,
+    std::uint8_t mainElements, std::int32_t subSeries, std::uint8_t subElements);
 
 } // namespace fusion

@@ -12,10 +12,17 @@ namespace {
 
 constexpr std::array<std::string_view, 4> StatNames {"体", "攻", "防", "敏"};
 
+// C0 controls, DEL and the C1 controls (U+0080..U+009F, C2 80..C2 9F in UTF-8): a terminal
+// acts on them, a spreadsheet shows boxes, and JSON writes six bytes for one.
 bool hasControlCharacter(std::string_view text)
 {
-    return std::any_of(
-        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F
+            || (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            return true;
+    }
+    return false;
 }
 
 bool isUtf8(std::string_view text)
@@ -36,6 +43,8 @@ std::string trimmed(std::string_view text)
 
 std::int64_t Roster::add(RosterEntry entry)
 {
+    if (nextId > RosterIdLimit)
+        throw RosterError("我的宠物的编号已用尽，不能再添加宠物");
     entry.id = nextId++;
     entries.push_back(std::move(entry));
     return entries.back().id;
@@ -76,7 +85,7 @@ std::string RosterEntryProblem(const RosterEntry &entry)
     if (entry.note.size() > RosterNoteLimit)
         return "备注太长（" + std::to_string(entry.note.size()) + "字节，最多"
             + std::to_string(RosterNoteLimit) + "）";
-    if (!isUtf8(entry.note))
+    if (!isUtf8(entry.note) || hasControlCharacter(entry.note))
         return "备注含有无效的字符";
     return {};
 }

@@ -67,6 +67,9 @@ public:
     std::string readString(
         std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
+    // The whole text the document was made from.
+    const std::string &text() const { return m_text; }
+
     // Every section, in file order, duplicates included (the reader only sees the first).
     const std::vector<IniSection> &sections() const { return m_sections; }
 

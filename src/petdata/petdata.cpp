@@ -1,6 +1,7 @@
 #include "petdata/petdata.h"
 
 #include "petdata/error.h"
+#include "petdata/sha256.h"
 #include "petdata/textdecoding.h"
 
 #include <limits>
@@ -44,9 +45,23 @@ std::uint8_t ElementMaskOf(const PetRecord *record)
     return ElementMaskOf(elements);
 }
 
-std::shared_ptr<const PetData> PetData::fromBytes(std::string bytes)
+std::shared_ptr<const PetData> PetData::fromBytes(
+    std::string bytes, std::optional<std::int64_t> modified)
 {
-    return std::make_shared<const PetData>(decodeToUtf8(std::move(bytes)));
+    // The identity is of the bytes as stored: two files that decode alike but differ on
+    // disk (GB18030 and UTF-8) are two versions.
+    std::string sha256 = Sha256Hex(bytes);
+    auto data = std::make_shared<PetData>(decodeToUtf8(std::move(bytes)));
+    data->m_sha256 = std::move(sha256);
+    data->m_modified = modified;
+    return data;
+}
+
+const std::string &PetData::sha256() const
+{
+    if (m_sha256.empty())
+        m_sha256 = Sha256Hex(m_ini.text());
+    return m_sha256;
 }
 
 std::shared_ptr<const PetData> PetData::empty()

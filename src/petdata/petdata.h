@@ -49,8 +49,10 @@ struct PetRef
 class PetData
 {
 public:
-    // Decodes (see decodeToUtf8) and parses the file's bytes.
-    static std::shared_ptr<const PetData> fromBytes(std::string bytes);
+    // Decodes (see decodeToUtf8) and parses the file's bytes; remembers their SHA-256 and
+    // modified (seconds since 1970, UTC), the file's date when it came from a file.
+    static std::shared_ptr<const PetData> fromBytes(
+        std::string bytes, std::optional<std::int64_t> modified = std::nullopt);
     // What a missing file reads as: no sections at all.
     static std::shared_ptr<const PetData> empty();
 
@@ -60,6 +62,12 @@ public:
     PetData &operator=(const PetData &) = delete;
 
     const IniDocument &ini() const { return m_ini; }
+
+    // The SHA-256 of the bytes fromBytes read, in hex; of the UTF-8 text for a version
+    // made from text. It names the version a player's report or observation was made with.
+    const std::string &sha256() const;
+    // The file's modification time (seconds since 1970, UTC); nullopt when not from a file.
+    std::optional<std::int64_t> modified() const { return m_modified; }
 
     // Keys of "系" / "融合系" in file order; their positions are the series indexes.
     std::vector<std::string> ListSeries() const;
@@ -114,7 +122,9 @@ private:
     const PetRecord *recordAt(std::size_t entryIndex) const;
 
     IniDocument m_ini;
-    const IniSection *m_pets; // the section "data" the reader sees, or null
+    const IniSection *m_pets;
+    mutable std::string m_sha256; // empty until asked, for a version made from text
+    std::optional<std::int64_t> m_modified; // the section "data" the reader sees, or null
     // Records of the entries of "data", converted on first read: a slot holds one plus
     // the position of its entry's record in m_convertedRecords, 0 until converted. A
     // version read for one name then costs four bytes per pet, not a whole record.
@@ -150,6 +160,8 @@ private:
         bool operator==(const Version &) const = default;
     };
     static Version versionOf(const std::filesystem::path &path);
+    // The file's date for the version's identity, from Version::modified.
+    static std::int64_t secondsSince1970(std::int64_t modified);
 
     std::filesystem::path m_path;
     mutable Version m_version;

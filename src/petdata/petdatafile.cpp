@@ -80,6 +80,17 @@ PetDataFile::Version PetDataFile::versionOf(const std::filesystem::path &path)
 
 #endif
 
+std::int64_t PetDataFile::secondsSince1970(std::int64_t modified)
+{
+#ifdef _WIN32
+    // 100 ns steps since 1601.
+    constexpr std::int64_t From1601To1970 = 11644473600;
+    return modified / 10000000 - From1601To1970;
+#else
+    return modified >= 0 ? modified / 1000000000 : -((-modified + 999999999) / 1000000000);
+#endif
+}
+
 bool PetDataFile::exists() const
 {
     return versionOf(m_path).present;
@@ -94,7 +105,7 @@ std::shared_ptr<const PetData> PetDataFile::current() const
     m_data = nullptr;
     if (version.present) {
         if (auto bytes = readFileBytes(m_path))
-            m_data = PetData::fromBytes(std::move(*bytes));
+            m_data = PetData::fromBytes(std::move(*bytes), secondsSince1970(version.modified));
     }
     if (!m_data) {
         // Remember "missing" only as long as the file really is missing.

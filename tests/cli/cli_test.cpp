@@ -248,7 +248,7 @@ TEST(KarvelinCli, SpeaksPlainWords)
         {"an unknown command names the commands", {"bogus"}, 2,
             "没有“bogus”这个命令；可用的命令有 series、fused-series、pets、record、fuse、odds、"
             "find-main、find-sub、candidates、pairs、egg、hatch、plan、explain、check、search、"
-            "roster、recipe、reachable、share。"},
+            "roster、recipe、reachable、share、observe、verify、journal、data。"},
         {"no command names them too", {}, 2, "缺少命令；可用的命令有 series、"},
         {"a missing parent by its role", {"fuse", "小鹿"}, 2, "缺少客体名\n"},
         {"a number out of range", {"--seed", "-1", "series"}, 2,

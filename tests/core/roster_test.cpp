@@ -30,7 +30,7 @@ Roster sampleRoster()
 {
     Roster roster;
     roster.add({0, "岚尾狐", {24, 7, 33, 38}, false, ""});
-    roster.add({0, "赤甲龟", {35, 9, 5, 15}, true, "练过的, \"主力\"\n第二行"});
+    roster.add({0, "赤甲龟", {35, 9, 5, 15}, true, "练过的, \"主力\""});
     roster.add({0, "不存在的宠物", {0, 255, 1, 2}, false, "旧版数据"});
     roster.remove(1);
     roster.stock[1][4] = 3;
@@ -67,8 +67,7 @@ TEST(Roster, JsonAndCsvKeepEveryField)
 
     const std::string csv = fusion::RosterToCsv(roster);
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF名,体,攻,防,敏,80级以下,备注\r\n")) << csv;
-    EXPECT_NE(
-        csv.find("赤甲龟,35,9,5,15,是,\"练过的, \"\"主力\"\"\n第二行\"\r\n"), std::string::npos)
+    EXPECT_NE(csv.find("赤甲龟,35,9,5,15,是,\"练过的, \"\"主力\"\"\"\r\n"), std::string::npos)
         << csv;
     EXPECT_EQ(fusion::ImportRosterEntries(csv), withoutIds(roster.entries));
 }
@@ -138,7 +137,7 @@ TEST(Roster, ImportIsAllOrNothingAndNamesEveryBadLine)
 TEST(Roster, HostileFilesEndInAClearMessage)
 {
     std::string many;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 10001; ++i)
         many += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i + 1)
             + R"(, "name": "岚尾狐", "stats": [1, 2, 3, 4]})";
     const BadInput rows[] = {
@@ -162,7 +161,8 @@ TEST(Roster, HostileFilesEndInAClearMessage)
             rosterFileWith(R"({"id": 1, "name": ")" + std::string(3 << 20, 'x')
                 + R"(", "stats": [1, 2, 3, 4]})"),
             {"名太长（3145728字节"}},
-        {"100,000 entries", rosterFileWith(many), {"共100000只，最多10000只"}},
+        {"10,001 entries", rosterFileWith(many), {"共10001只，最多10000只"}},
+        {"a sea of empty entries", rosterFileWith(std::string(300000, ',')), {"项目太多"}},
         {"nested deep", std::string(100000, '['), {"嵌套太深"}},
         {"bad stock", R"({"format": "karvelin-roster", "version": 1, "stock": [1, -2]})",
             {"stock：应是20个数量"}},

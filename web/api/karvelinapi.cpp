@@ -918,7 +918,8 @@ public:
     }
 
     // request: {target ('' for any), goal (as bestPlan's), cap, minChance (0..1), useSub2,
-    // top}; progress(done) is called as the search goes on. Answers {columns, recipes,
+    // top}; progress(done) is called as the search goes on. Answers {columns (as
+    // recipeColumns), recipes,
     // ranked, front, frontLine, valueName, heading, copyText, summary}, the texts as every
     // face shows them; each recipe with the cells of the columns, its copy line (text) and
     // its share code. A front point beyond the best top is appended to recipes, as
@@ -957,7 +958,7 @@ public:
                 recipes.set(
                     i, recipeView(solver.roster(), *listed.recipes[i], i + 1, asked.target));
             val result = val::object();
-            result.set("columns", array(fusion::RecipeHeadings(asked.target)));
+            result.set("columns", recipeColumns(asked.target));
             result.set("recipes", recipes);
             result.set("ranked", static_cast<double>(found.recipes.size()));
             result.set("front", front);
@@ -1029,6 +1030,23 @@ private:
         result.set("plan", planCells(shared.grid));
         result.set("target", shared.target);
         return result;
+    }
+
+    // The table's columns in the core's order: {title, key}, the key naming what the column
+    // holds for the page's styles.
+    static val recipeColumns(const std::string &target)
+    {
+        static constexpr std::array<const char *, fusion::RecipeColumnCount> Keys {"rank", "target",
+            "main", "sub1", "sub2", "chance", "egg", "feed", "medicines", "hatched"};
+        val columns = val::array();
+        std::size_t i = 0;
+        for (const fusion::RecipeColumn column : fusion::RecipeColumns(target)) {
+            val shown = val::object();
+            shown.set("title", std::string(fusion::RecipeColumnHeading(column)));
+            shown.set("key", std::string(Keys[static_cast<std::size_t>(column)]));
+            columns.set(i++, shown);
+        }
+        return columns;
     }
 
     // A recipe as the page's table and buttons use it; its owned pets by id, as

@@ -4,7 +4,9 @@
 #include "cli/context.h"
 #include "cli/texttable.h"
 #include "fusion/datacheck.h"
+#include "fusion/dataversion.h"
 #include "petdata/petdata.h"
+#include "words/observation.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -50,20 +52,31 @@ public:
               });
         const int status
             = std::any_of(problems.begin(), problems.end(), isError) ? ExitFailure : ExitSuccess;
+        // Which version was checked: a maintainer's report names it.
+        const fusion::DataVersion version = fusion::DataVersionOf(*context.data());
+        const json versionDocument = {{"id", version.id}, {"sha256", version.sha256},
+            {"text", fusion::DataVersionText(version)}};
         if (context.printsJson() && !problems.empty())
-            printJson(context.out(), problems);
+            printJson(context.out(), problems, versionDocument);
         else
-            context.emit(
-                {{"problems", json::array()}}, [&] { printForPeople(context.out(), problems); });
+            context.emit({{"problems", json::array()}, {"data", versionDocument}}, [&] {
+                context.out() << fusion::DataVersionText(version) << '\n';
+                printForPeople(context.out(), problems);
+            });
         return status;
     }
 
 private:
     // A file of a million broken pets has millions of problems: written one by one, the
     // document costs no more memory than the problems themselves.
-    static void printJson(std::ostream &out, const std::vector<fusion::DataProblem> &problems)
+    static void printJson(
+        std::ostream &out, const std::vector<fusion::DataProblem> &problems, const json &version)
     {
-        out << "{\n  \"problems\": [";
+        std::string versionText = jsonText(version);
+        for (std::string::size_type at = 0; (at = versionText.find('\n', at)) != std::string::npos;
+             at += 3)
+            versionText.insert(at + 1, "  ");
+        out << "{\n  \"data\": " << versionText << ",\n  \"problems\": [";
         const char *separator = "\n    ";
         for (const auto &problem : problems) {
             std::string text = jsonText({{"section", problem.section}, {"key", problem.key},

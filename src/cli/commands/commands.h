@@ -40,6 +40,14 @@ std::unique_ptr<Command> roster();
 std::unique_ptr<Command> recipe();
 std::unique_ptr<Command> reachable();
 
+// observation.cpp
+std::unique_ptr<Command> observe();
+std::unique_ptr<Command> verify();
+std::unique_ptr<Command> journal();
+
+// data.cpp
+std::unique_ptr<Command> data();
+
 // share.cpp
 std::unique_ptr<Command> share();
 

@@ -8,6 +8,7 @@
 #include "formats/rostercsv.h"
 #include "formats/rosterjson.h"
 #include "formats/sharecode.h"
+#include "formats/terminaltext.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "petdata/paths.h"
@@ -175,12 +176,8 @@ private:
 
     int import(Context &context)
     {
-        std::ifstream in(petdata::pathFromUtf8(m_file), std::ios::binary);
-        if (!in)
-            throw Failure("无法读取文件：" + m_file);
-        const std::string bytes {
-            std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
+        const std::vector<fusion::RosterEntry> entries
+            = fusion::ImportRosterEntries(fusion::readRosterImport(petdata::pathFromUtf8(m_file)));
         std::vector<std::int64_t> ids;
         updateRoster(context, [&](fusion::Roster &roster) {
             if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
@@ -209,11 +206,13 @@ private:
             const bool known = fusion::IsKnownPet(*data, entry);
             entries.push_back({{"id", entry.id}, {"name", entry.name}, {"stats", entry.stats},
                 {"low", entry.belowLevel80}, {"note", entry.note}, {"known", known}});
-            std::vector<std::string> cells {std::to_string(entry.id), entry.name};
+            // A file may come from anywhere: its texts never steer the terminal.
+            std::vector<std::string> cells {
+                std::to_string(entry.id), fusion::escapedForTerminal(entry.name)};
             for (const std::int32_t stat : entry.stats)
                 cells.push_back(std::to_string(stat));
             cells.push_back(entry.belowLevel80 ? "是" : "否");
-            cells.push_back(entry.note);
+            cells.push_back(fusion::escapedForTerminal(entry.note));
             cells.push_back(known ? "" : "数据文件中没有");
             table.addRow(std::move(cells));
         }

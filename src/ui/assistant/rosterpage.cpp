@@ -13,7 +13,6 @@
 #include "words/search.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -540,12 +539,8 @@ void RosterPage::stockEdited()
 void RosterPage::importFrom(const QString &path)
 {
     context().guard([&] {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            throw fusion::RosterError(toUtf8(QStringLiteral("无法读取文件：%1").arg(path)));
-        const QByteArray bytes = in.readAll();
         const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            fusion::readRosterImport(petdata::pathFromUtf8(toUtf8(path))));
         change([&](fusion::Roster &roster) {
             if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
                 throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)

@@ -1,6 +1,6 @@
 // 最强配方 away from the page's thread: the same core with its own copy of the data file,
 // so a long search leaves the page free. The page cancels by ending this worker.
-import createKarvelin from './karvelin.js';
+import createKarvelin from '../karvelin.js';
 
 let calculator = null;
 const ready = createKarvelin().then((core) => { calculator = new core.Calculator(); });
