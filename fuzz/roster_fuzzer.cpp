@@ -1,5 +1,6 @@
 // Arbitrary bytes as a roster file and as an import (JSON or CSV): each ends in a roster
-// or in RosterError, and what is read survives writing and reading again.
+// (its unsound values left out) or in RosterError, and what is read survives writing and
+// reading again, whole.
 #include "formats/rostercsv.h"
 #include "formats/rosterjson.h"
 #include "fusion/roster.h"
@@ -23,7 +24,7 @@ void readAsRosterFile(std::string_view text)
 {
     fusion::Roster roster;
     try {
-        roster = fusion::RosterFromJson(text);
+        roster = fusion::readRosterJson(text).roster;
     } catch (const fusion::RosterError &error) {
         CHECK(*error.what() != '\0');
         return;
@@ -33,6 +34,7 @@ void readAsRosterFile(std::string_view text)
         CHECK(fusion::RosterEntryProblem(entry).empty());
         CHECK(entry.id > 0 && entry.id < roster.nextId);
     }
+    CHECK(roster.nextId <= fusion::RosterIdLimit + 1);
     CHECK(fusion::RosterFromJson(fusion::RosterToJson(roster)) == roster);
     // Every entry the file holds also goes through CSV unchanged.
     std::vector<fusion::RosterEntry> entries

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Runs a libFuzzer target (or all three, one after the other) for a while.
+# Runs a libFuzzer target (or every target, one after the other) for a while.
 #
-#   bash scripts/fuzz.sh TARGET|all [SECONDS]     TARGET: inireader, record or cli
+#   bash scripts/fuzz.sh TARGET|all [SECONDS]
 #
-# Installs clang 14 and its fuzzing runtime when missing, builds the preset "fuzz" into
-# build-fuzz/, fuzzes a scratch copy of fuzz/corpus/TARGET (the committed corpus never
-# grows by itself) and prints the executions, coverage and findings. Findings land in
+# The targets are those fuzz/CMakeLists.txt lists (inireader, record, cli, roster,
+# sharecode, rosterfile); `all` runs each. Installs clang 14 and its fuzzing runtime when
+# missing, builds the preset "fuzz" into build-fuzz/, fuzzes a scratch copy of the
+# target's seed corpus (the committed corpus never grows by itself), with its dictionary
+# where it has one, and prints the executions, coverage and findings. Findings land in
 # build-fuzz/findings/TARGET/; minimize one with the fuzzer's -minimize_crash=1 and commit
 # it under fuzz/regressions/TARGET/ with its fix.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(inireader record cli)
+
+# clang 14 and its fuzzing runtime are needed here only, not by the build and tests.
+bash "$root/scripts/setup-deps.sh" clang-14 libclang-rt-14-dev
+
+cd "$root"
+cmake --preset fuzz >/dev/null
+# name, corpus, regressions, dictionary: one line a target, written by fuzz/CMakeLists.txt.
+declare -A corpusOf regressionsOf dictionaryOf
+targets=()
+while read -r name corpus regressions dictionary; do
+    targets+=("$name")
+    corpusOf[$name]="$corpus"
+    regressionsOf[$name]="$regressions"
+    dictionaryOf[$name]="${dictionary:-}"
+done <build-fuzz/fuzz/targets.txt
 
 usage()
 {
-    echo "usage: $0 {${targets[*]// /|}|all} [SECONDS]" >&2
+    local IFS='|'
+    echo "usage: $0 {${targets[*]}|all} [SECONDS]" >&2
     exit 2
 }
 
@@ -29,11 +46,6 @@ fi
 seconds="${2:-60}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage
 
-# clang 14 and its fuzzing runtime are needed here only, not by the build and tests.
-bash "$root/scripts/setup-deps.sh" clang-14 libclang-rt-14-dev
-
-cd "$root"
-cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2
 
 scratch="$(mktemp -d)"
@@ -45,8 +57,10 @@ for target in "${selected[@]}"; do
     findings="$root/build-fuzz/findings/$target"
     log="$root/build-fuzz/findings/$target.log"
     mkdir -p "$corpus" "$findings"
-    cp "fuzz/corpus/$target"/* "$corpus"/
-    [ -d "fuzz/regressions/$target" ] && cp "fuzz/regressions/$target"/* "$corpus"/
+    cp "${corpusOf[$target]}"/* "$corpus"/
+    if [ -d "${regressionsOf[$target]}" ]; then cp "${regressionsOf[$target]}"/* "$corpus"/; fi
+    dictionary=()
+    [ -n "${dictionaryOf[$target]}" ] && dictionary=(-dict="${dictionaryOf[$target]}")
     started="$scratch/$target.started"
     touch "$started"
 
@@ -55,8 +69,7 @@ for target in "${selected[@]}"; do
     # the machine usable for others. The CPU time gives a rate that does not depend on
     # what else the machine runs.
     /usr/bin/time -f "%U %S" -o "$scratch/$target.cpu" \
-        nice -n 10 "build-fuzz/fuzz/${target}_fuzzer" "$corpus" \
-        -dict="fuzz/dictionaries/$target.dict" \
+        nice -n 10 "build-fuzz/fuzz/${target}_fuzzer" "$corpus" "${dictionary[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
         -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
         >"$log" 2>&1 || status=1

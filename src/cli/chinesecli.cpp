@@ -15,7 +15,8 @@ namespace cli {
 namespace {
 
 constexpr std::string_view NamesAndNumbers
-    = "宠物名照数据文件里的写，如 岚尾狐；几个数值之间用英文逗号隔开，如 20,15,12,9。";
+    = "宠物名照数据文件里的写，如 岚尾狐，或写拼音、首字母，只指一只宠物时即用它，如 ymf；"
+      "几个数值之间用英文逗号隔开，如 20,15,12,9。";
 
 // The names of app's commands, "、" between them.
 std::string commandList(const CLI::App &app)

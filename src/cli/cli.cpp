@@ -53,7 +53,7 @@ int runPicked(Context &context, Command &command)
         context.err() << error.what() << '\n';
         return ExitBadInput;
     } catch (const Failure &error) {
-        context.reportError(error.what(), error.reason());
+        context.reportError(error.what(), error.reason(), error.document());
         return ExitFailure;
     } catch (const petdata::ConversionError &error) {
         context.reportError(error.what());

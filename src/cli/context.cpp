@@ -79,28 +79,48 @@ fusion::Random Context::random() const
     return m_seed ? fusion::Random(*m_seed) : fusion::Random::fromClock();
 }
 
-void Context::requireKnownPet(const std::string &name)
+std::string Context::resolvePet(const std::string &typed, fusion::PetKind kind)
 {
-    if (!name.empty() && !data()->recordOf(name))
-        throw unknownPet(name);
-}
-
-Failure Context::unknownPet(const std::string &name)
-{
-    return Failure(fusion::UnknownPetText(name));
+    if (typed.empty() || data()->recordOf(typed))
+        return typed;
+    if (!m_search)
+        m_search = std::make_unique<const fusion::PetSearch>(*data());
+    const fusion::NameResolution resolution = fusion::ResolvePetName(*m_search, typed, kind);
+    if (!resolution.resolved()) {
+        // A name that finds nothing fails as it always has.
+        const json document
+            = resolution.choices.empty() ? json(nullptr) : json {{"choices", resolution.choices}};
+        throw Failure(fusion::UnknownPetText(typed), fusion::UnresolvedNameReason(resolution, kind),
+            document);
+    }
+    if (resolution.result == fusion::NameResolution::Result::Unique) {
+        const std::string text = fusion::NameResolutionText(resolution, kind);
+        m_err << text << '\n';
+        m_resolved.push_back({{"typed", typed}, {"name", resolution.name}, {"text", text}});
+    }
+    return resolution.name;
 }
 
 void Context::emit(const json &document, const std::function<void()> &forPeople)
 {
-    if (m_json)
-        m_out << jsonText(document) << '\n';
-    else
+    if (!m_json) {
         forPeople();
+        return;
+    }
+    if (m_resolved.empty() || !document.is_object()) {
+        m_out << jsonText(document) << '\n';
+        return;
+    }
+    json answer = document;
+    answer["resolved"] = m_resolved;
+    m_out << jsonText(answer) << '\n';
 }
 
 void Context::reportError(const std::string &message, const std::string &reason, json document)
 {
     if (m_json) {
+        if (!m_resolved.empty() && (document.is_null() || document.is_object()))
+            document["resolved"] = m_resolved;
         document["error"] = message;
         if (!reason.empty())
             document["reason"] = reason;

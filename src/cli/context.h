@@ -2,6 +2,8 @@
 
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
+#include "search/petnames.h"
+#include "search/petsearch.h"
 #include "store/rosterfile.h"
 
 #include <nlohmann/json.hpp>
@@ -34,19 +36,23 @@ public:
 };
 
 // The system's own failure message, as the window shows it, and why it came where the
-// core can tell: exit 1.
+// core can tell: exit 1. With --json, document's keys go beside "error" and "reason".
 class Failure : public std::runtime_error
 {
 public:
-    explicit Failure(const std::string &message, std::string reason = {})
+    explicit Failure(
+        const std::string &message, std::string reason = {}, nlohmann::json document = nullptr)
         : std::runtime_error(message)
         , m_reason(std::move(reason))
+        , m_document(std::move(document))
     {
     }
     const std::string &reason() const { return m_reason; }
+    const nlohmann::json &document() const { return m_document; }
 
 private:
     std::string m_reason;
+    nlohmann::json m_document;
 };
 
 // What every command shares: the options before the command (--data, --seed, --json),
@@ -81,10 +87,14 @@ public:
     // Seeded by --seed, else by the clock.
     fusion::Random random() const;
 
-    // Throws Failure for a name the data file does not know; an empty name stays "not
-    // picked", as in the window.
-    void requireKnownPet(const std::string &name);
-    static Failure unknownPet(const std::string &name);
+    // The pet a name typed on the command line means, as the windows resolve it: the name
+    // itself when the data file has a pet of that name, of whatever kind (so an exact name
+    // acts as it always has); else the pet of kind ResolvePetName finds. A find the search
+    // guessed ("ymf" for 岳鸣凤) is said on stderr at once and, with --json, listed under
+    // "resolved" in the answer. An empty name stays empty ("not picked", as in the
+    // window). Throws Failure with UnknownPetText, the pets it could mean as its reason
+    // and, with --json, under "choices", when the name finds several pets or none.
+    std::string resolvePet(const std::string &typed, fusion::PetKind kind);
 
     // The document with --json, else what forPeople prints.
     void emit(const nlohmann::json &document, const std::function<void()> &forPeople);
@@ -102,6 +112,8 @@ private:
     std::optional<std::uint32_t> m_seed;
     bool m_json = false;
     std::shared_ptr<const petdata::PetData> m_data;
+    std::unique_ptr<const fusion::PetSearch> m_search; // built for the first guess
+    nlohmann::json m_resolved = nlohmann::json::array(); // what resolvePet guessed
 };
 
 // The document as the tool prints it: two blanks of indent, bytes that are not UTF-8

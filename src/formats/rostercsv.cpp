@@ -278,7 +278,7 @@ std::vector<RosterEntry> RosterEntriesFromCsv(std::string_view text)
             }
         }
         if (fields.size() > 6)
-            entry.note = fromCell(fields[6]);
+            entry.note = NoteWithoutControls(fromCell(fields[6]));
         if (good) {
             if (const std::string problem = RosterEntryProblem(entry); !problem.empty()) {
                 problems.add(where, problem);

@@ -91,7 +91,8 @@ std::optional<std::int64_t> integerIn(const Json &value, std::int64_t low, std::
 }
 
 // One entry of a roster file or a JSON import; problems go to reasons.
-RosterEntry entryFromJson(const Json &item, bool withId, std::vector<std::string> &reasons)
+RosterEntry entryFromJson(const Json &item, bool withId, std::vector<std::string> &reasons,
+    std::vector<std::string> &mended)
 {
     RosterEntry entry;
     if (!item.is_object()) {
@@ -133,6 +134,11 @@ RosterEntry entryFromJson(const Json &item, bool withId, std::vector<std::string
             reasons.push_back("note应是文字");
         else
             entry.note = note->get<std::string>();
+    }
+    if (std::string kept = NoteWithoutControls(entry.note); kept != entry.note) {
+        entry.note = std::move(kept);
+        if (withId)
+            mended.push_back("备注里的换行等控制字符已换成空格");
     }
     if (reasons.empty()) {
         if (const std::string problem = RosterEntryProblem(entry); !problem.empty())
@@ -184,7 +190,8 @@ std::vector<RosterEntry> entriesFromJsonList(const Json &list, bool withId,
     std::map<std::int64_t, std::size_t> firstOfId;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::vector<std::string> reasons;
-        RosterEntry entry = entryFromJson(list[i], withId, reasons);
+        std::vector<std::string> mended;
+        RosterEntry entry = entryFromJson(list[i], withId, reasons, mended);
         const std::string where = "第" + std::to_string(i + 1) + std::string(unit);
         if (withId && entry.id != 0) {
             largestId = std::max(largestId, entry.id);
@@ -195,6 +202,10 @@ std::vector<RosterEntry> entriesFromJsonList(const Json &list, bool withId,
         }
         for (const std::string &reason : reasons)
             problems.add(where, reason);
+        // Mended values keep the pet; the notice still says so and the original bytes are
+        // kept aside.
+        for (const std::string &change : mended)
+            problems.add(where, change);
         if (reasons.empty())
             entries.push_back(std::move(entry));
     }

@@ -191,12 +191,14 @@ private:
     std::size_t m_end;
 };
 
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 // The code's text alone: blanks around it and an address before "#r=" taken off.
 std::string_view codeOf(std::string_view text)
 {
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
@@ -262,6 +264,11 @@ std::string EncodeShareCode(const SharedSetup &setup)
     for (int shift = 0; shift < 32; shift += 8)
         code.byte(static_cast<std::uint8_t>(crc >> shift));
     return std::string(Prefix) + toBase64Url(code.bytes());
+}
+
+bool IsBlankShareText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), blank);
 }
 
 SharedSetup DecodeShareCode(std::string_view text)

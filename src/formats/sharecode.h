@@ -55,6 +55,10 @@ std::string EncodeShareCode(const SharedSetup &setup);
 // are accepted. Throws ShareCodeError, never returns part of a setup.
 SharedSetup DecodeShareCode(std::string_view text);
 
+// Whether text holds nothing but blanks: no code at all, which a face says (the clipboard
+// is empty) rather than refuse as a code.
+bool IsBlankShareText(std::string_view text);
+
 // Throws ShareCodeError naming the first pet of setup that data lacks, a fused pet put
 // as a parent, or a target that is not a fused pet; a face checks this before it applies
 // anything, so a code for another data file is refused whole.

@@ -13,15 +13,24 @@ namespace {
 constexpr std::array<std::string_view, 4> StatNames {"体", "攻", "防", "敏"};
 
 // C0 controls, DEL and the C1 controls (U+0080..U+009F, C2 80..C2 9F in UTF-8): a terminal
-// acts on them, a spreadsheet shows boxes, and JSON writes six bytes for one.
+// acts on them, a spreadsheet shows boxes, and JSON writes six bytes for one. The length
+// of the one at text[i], or 0 when there is none there.
+std::size_t controlCharacterAt(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+        && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+        return 2;
+    return 0;
+}
+
 bool hasControlCharacter(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F
-            || (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (controlCharacterAt(text, i) > 0)
             return true;
-    }
     return false;
 }
 
@@ -94,6 +103,21 @@ bool IsKnownPet(const petdata::PetData &data, const RosterEntry &entry)
 {
     const petdata::PetRecord *record = data.recordOf(entry.name);
     return record != nullptr && record->isValid();
+}
+
+std::string NoteWithoutControls(std::string_view note)
+{
+    std::string kept;
+    kept.reserve(note.size());
+    for (std::size_t i = 0; i < note.size();) {
+        if (const std::size_t length = controlCharacterAt(note, i); length > 0) {
+            kept += ' ';
+            i += length;
+        } else {
+            kept += note[i++];
+        }
+    }
+    return kept;
 }
 
 } // namespace fusion

@@ -65,6 +65,11 @@ public:
 // UTF-8 or too long, ...), in the player's words; empty when it can.
 std::string RosterEntryProblem(const RosterEntry &entry);
 
+// The note with each control character (a line break, a tab, ESC, ...) made a space: what
+// an older file or a spreadsheet's multi-line cell holds becomes a note the roster keeps,
+// rather than a pet left out.
+std::string NoteWithoutControls(std::string_view note);
+
 // Whether the data file has a record for the entry's name: entries it lacks are kept,
 // marked, and left out of recipes.
 bool IsKnownPet(const petdata::PetData &data, const RosterEntry &entry);

@@ -24,13 +24,15 @@ NameResolution ResolvePetName(const PetSearch &search, std::string_view text, Pe
     resolution.typed = text;
     if (text.empty())
         return resolution;
-    const bool wantFused = kind == PetKind::Fused;
+    const auto fits = [kind](const PetSearchHit &hit) {
+        return kind == PetKind::Any || hit.fused == (kind == PetKind::Fused);
+    };
     const std::vector<PetSearchHit> hits = search.find(text);
     // An exact name is always the search's first find.
     if (!hits.empty() && petdata::caseFolded(hits.front().name) == petdata::caseFolded(text)) {
         resolution.name = hits.front().name;
-        resolution.result = hits.front().fused == wantFused ? NameResolution::Result::Exact
-                                                            : NameResolution::Result::WrongKind;
+        resolution.result = fits(hits.front()) ? NameResolution::Result::Exact
+                                               : NameResolution::Result::WrongKind;
         if (resolution.result == NameResolution::Result::WrongKind)
             resolution.choices.push_back(resolution.name);
         return resolution;
@@ -38,7 +40,7 @@ NameResolution ResolvePetName(const PetSearch &search, std::string_view text, Pe
     std::vector<std::string> fitting;
     std::vector<std::string> other;
     for (const PetSearchHit &hit : hits)
-        (hit.fused == wantFused ? fitting : other).push_back(hit.name);
+        (fits(hit) ? fitting : other).push_back(hit.name);
     if (fitting.size() == 1) {
         resolution.result = NameResolution::Result::Unique;
         resolution.name = fitting.front();

@@ -12,8 +12,9 @@
 namespace fusion {
 
 // What a pet input asks for: a parent (主体, 客体) or a fused pet (融宠). A fused pet
-// stores no parent series, so it only ever fuses into 融合出错.
-enum class PetKind { Parent, Fused };
+// stores no parent series, so it only ever fuses into 融合出错. Any: a pet of either kind
+// (its record, say).
+enum class PetKind { Parent, Fused, Any };
 
 // What a typed name comes to (NameResolutionText in the words room (src/words) words it).
 struct NameResolution

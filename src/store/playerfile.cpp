@@ -239,16 +239,18 @@ std::optional<std::string> readBounded(
 {
     std::error_code error;
     const auto status = fs::status(path, error);
+    std::string bytes;
     if (fs::is_regular_file(status)) {
         const auto size = fs::file_size(path, error);
         if (!error && size > limit)
             return std::nullopt;
+        if (!error)
+            bytes.reserve(static_cast<std::size_t>(size) + (1 << 16)); // one piece, not doublings
     }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw PlayerFileError("无法读取" + std::string(shownName) + "“" + shown(path) + "”（"
             + lastReason() + "）。");
-    std::string bytes;
     constexpr std::size_t Chunk = 1 << 16;
     while (in && bytes.size() <= limit) {
         const std::size_t at = bytes.size();

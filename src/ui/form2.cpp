@@ -441,15 +441,7 @@ void TForm2::Button1Click()
 
 void TForm2::Button2Click()
 {
-    guard([this] {
-        auto parent = [this](Pet pet) {
-            const PetPanel &panel = m_pets[pet];
-            return fusion::EggParent {
-                !pickedName(pet).empty(), readStats(panel.stats), panel.belowLevel80->isChecked()};
-        };
-        writeStats(
-            m_egg.stats, fusion::ComputeEgg(parent(MainPet), parent(SubPet1), parent(SubPet2)));
-    });
+    guard([this] { makeEgg(); });
 }
 
 void TForm2::Button3Click()
@@ -599,6 +591,16 @@ void TForm2::selectFusedPet(const petdata::PetData &data, const std::string &nam
     }
     fused.names->setCurrentIndex(selected);
     nameChanged(data, FusedPet);
+}
+
+void TForm2::makeEgg()
+{
+    auto parent = [this](Pet pet) {
+        const PetPanel &panel = m_pets[pet];
+        return fusion::EggParent {
+            !pickedName(pet).empty(), readStats(panel.stats), panel.belowLevel80->isChecked()};
+    };
+    writeStats(m_egg.stats, fusion::ComputeEgg(parent(MainPet), parent(SubPet1), parent(SubPet2)));
 }
 
 void TForm2::queryFusion(const petdata::PetData &data)
@@ -789,22 +791,50 @@ fusion::SharedSetup TForm2::setup() const
 void TForm2::applySetup(const fusion::SharedSetup &setup)
 {
     guard([&](const petdata::PetData &data) {
+        // The earlier query's odds are about other pets.
+        QToolTip::hideText();
         for (Pet pet : {MainPet, SubPet1, SubPet2}) {
             const std::optional<fusion::SharedPet> &shared = setup.parents[pet];
             // No series lists no names: the panel then counts for nothing, as when the
             // player picks a series and no name in it.
             pickPetIn(data, pet, shared ? shared->name : std::string());
-            if (!shared)
-                continue;
             const PetPanel &panel = m_pets[pet];
+            if (!shared) {
+                // Grey alone would leave the earlier pet's figures and picture reading as
+                // part of this setup.
+                clearPanel(pet);
+                if (panel.belowLevel80->isChecked())
+                    panel.belowLevel80->click();
+                continue;
+            }
             writeStats(panel.stats, shared->stats);
             if (panel.belowLevel80->isChecked() != shared->belowLevel80)
                 panel.belowLevel80->click();
         }
         fillMedicineGrid(setup.grid);
-        if (!setup.target.empty())
+        if (!setup.target.empty()) {
+            // Its base stats also replace stats an earlier 孵化宠物蛋 put there.
             selectFusedPet(data, setup.target);
+        } else {
+            PetPanel &fused = m_pets[FusedPet];
+            fused.series->setCurrentIndex(-1);
+            fused.names->clear();
+            clearPanel(FusedPet);
+        }
+        // The egg of these parents, as 融合宠物蛋 makes it, not the one made before.
+        makeEgg();
     });
+}
+
+void TForm2::clearPanel(Pet pet)
+{
+    const PetPanel &panel = m_pets[pet];
+    writeStats(panel.stats, {});
+    for (QLabel *bar : panel.bars) {
+        bar->clear();
+        bar->setToolTip({});
+    }
+    clearPicture(panel.picture);
 }
 
 AssistantWindow *TForm2::openAssistant()

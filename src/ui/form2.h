@@ -74,10 +74,12 @@ public:
     // grid cell that is not a whole number, as "孵化宠物蛋" would.
     fusion::SharedSetup setup() const;
     // Puts setup into this window as the player would: each parent picked as pickPet
-    // does (a missing one through no series, which empties its name list), its stat boxes
-    // set and its flag clicked to the setup's, the grid typed as fillMedicineGrid does, and
-    // the target, when there is one, picked in the fused panel. The caller checks setup
-    // against the data file first (fusion::CheckSharedSetup).
+    // does, its stat boxes set and its flag clicked to the setup's; a missing one through
+    // no series, which empties its name list, with its stats 0, its flag off and no bars
+    // or picture; the grid typed as fillMedicineGrid does; the target picked in the fused
+    // panel, or that panel emptied when there is none; then the egg made as 融合宠物蛋
+    // makes it, so no panel still shows a part of an earlier setup. The caller checks
+    // setup against the data file first (fusion::CheckSharedSetup).
     void applySetup(const fusion::SharedSetup &setup);
 
     // The assistant window, created on first use and kept; it reads this window's
@@ -151,6 +153,10 @@ private:
     void showPetPicture(const petdata::PetData &data, const std::string &name, QLabel *box);
     void pickPetIn(const petdata::PetData &data, Pet pet, const std::string &name);
     void selectFusedPet(const petdata::PetData &data, const std::string &name);
+    // A panel that takes no part in a setup put in: its stats 0, no bars, no picture.
+    void clearPanel(Pet pet);
+    // 融合宠物蛋: the egg of the parents the panels hold now.
+    void makeEgg();
     void queryFusion(const petdata::PetData &data);
     void showInformation(std::string_view text);
     void showReverseResult(const petdata::PetData &data, fusion::MissingParent missing,

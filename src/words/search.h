@@ -22,5 +22,10 @@ std::string NoSearchHitsText(std::string_view text);
 // pets found are of the other kind ("岳鸣凤是融合宠物，不能作父母。"); empty for an exact
 // name and for nothing typed.
 std::string NameResolutionText(const NameResolution &resolution, PetKind kind);
+// Why a name given where no one can pick from a list (karvelin-cli) names no pet, after
+// UnknownPetText: "（可指 3 只宠物：岚尾狐、露尾狐、雷尾狐）" (at most ten named, "等" for
+// more), or why the pets found are of the other kind ("（“lwh”找到的岚尾狐、露尾狐、雷尾狐都
+// 不是融合宠物）"); empty when the search finds nothing.
+std::string UnresolvedNameReason(const NameResolution &resolution, PetKind kind);
 
 } // namespace fusion

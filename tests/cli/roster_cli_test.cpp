@@ -284,4 +284,21 @@ TEST_F(RosterCli, PrintsRecipesAndSetupsForPeople)
         "目标：岳鸣凤\n");
 }
 
+TEST_F(RosterCli, ListNeverPrintsAFilesControlCharacters)
+{
+    // A file from elsewhere with a note that would clear the screen and retitle the window.
+    std::ofstream(m_dir / "roster.json", std::ios::binary)
+        << R"({"format": "karvelin-roster", "version": 1, "entries": [)"
+        << R"({"id": 1, "name": "岚尾狐", "stats": [1, 2, 3, 4], "note": "\u001b[2J\u001b]0;x\u0007"},)"
+        << R"({"id": 2, "name": "赤甲龟", "stats": [1, 2, 3, 4], "note": "主力"}]})";
+    const CliRun list = run({"roster", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.find('\x1B'), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("赤甲龟"), std::string::npos) << list.out;
+    // The pet stays, its note without the controls, and the file's bytes are kept aside.
+    EXPECT_NE(list.out.find("岚尾狐"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("第1只宠物：备注里的换行等控制字符已换成空格"), std::string::npos)
+        << list.err;
+}
+
 } // namespace

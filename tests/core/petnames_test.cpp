@@ -54,6 +54,13 @@ TEST(ResolvePetName, UsesExactNamesAndUniqueFindsAndAsksOtherwise)
             {Result::WrongKind, "", "岳鸣凤", {"岳鸣凤"}}},
         {"parent as fused pet", "赤甲龟", PetKind::Fused,
             {Result::WrongKind, "", "赤甲龟", {"赤甲龟"}}},
+        {"any kind: an exact fused name", "岳鸣凤", PetKind::Any,
+            {Result::Exact, "", "岳鸣凤", {}}},
+        {"any kind: the one find is fused", "ymf", PetKind::Any,
+            {Result::Unique, "", "岳鸣凤", {}}},
+        // Best match first: "hu" starts 幻雪狮's pinyin, and a later syllable of the others.
+        {"any kind: parents and a fused pet", "hu", PetKind::Any,
+            {Result::Several, "", "", {"幻雪狮", "岚尾狐", "露尾狐", "雷尾狐"}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,6 +96,38 @@ TEST(ResolvePetName, SaysWhatItDidOrWhatIsMissing)
                       fusion::ResolvePetName(search, row.typed, row.kind), row.kind),
             row.expected);
     }
+}
+
+// Where no list can be offered (a command line), the reason a name is not used names
+// the pets it could mean.
+TEST(ResolvePetName, ReasonWithoutAListNamesThePetsMeant)
+{
+    const fusion::PetSearch search(Data);
+    struct Row
+    {
+        const char *typed;
+        PetKind kind;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"lwh", PetKind::Parent, "（可指 3 只宠物：岚尾狐、露尾狐、雷尾狐）"},
+        {"ymf", PetKind::Parent, "（“ymf”找到的岳鸣凤是融合宠物，不能作父母）"},
+        {"lwh", PetKind::Fused, "（“lwh”找到的岚尾狐、露尾狐、雷尾狐都不是融合宠物）"},
+        {"qqq", PetKind::Parent, ""},
+        {"cjg", PetKind::Parent, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        EXPECT_EQ(fusion::UnresolvedNameReason(
+                      fusion::ResolvePetName(search, row.typed, row.kind), row.kind),
+            row.expected);
+    }
+    // At most ten are named.
+    NameResolution many {Result::Several, "l", "", {}};
+    for (int i = 0; i < 12; ++i)
+        many.choices.push_back("宠" + std::to_string(i));
+    EXPECT_EQ(fusion::UnresolvedNameReason(many, PetKind::Parent),
+        "（可指 12 只宠物：宠0、宠1、宠2、宠3、宠4、宠5、宠6、宠7、宠8、宠9等）");
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <iterator>
+#include <thread>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <csignal>
@@ -151,6 +153,45 @@ TEST(RosterEntry, NotesHoldNoControlCharacters)
             "备注含有无效的字符");
     }
 }
+
+#ifndef __EMSCRIPTEN__
+// On every platform's lock: a writer stopped part-way holds it, and a reader and a writer
+// are answered with the player's words instead of waiting for ever.
+TEST(RosterFileLock, AHeldLockIsRefusedAfterItsBound)
+{
+    const fs::path dir = fs::temp_directory_path() / "karvelin-roster-lock-test";
+    fs::remove_all(dir);
+    const fs::path path = dir / "roster.json";
+    fusion::RosterFile(path).update(addPet);
+    std::promise<void> holding, release;
+    std::thread writer([&] {
+        fusion::RosterFile file(path);
+        file.setSaveHook([&](fusion::RosterSaveStage stage) {
+            if (stage == fusion::RosterSaveStage::TemporaryWritten) {
+                holding.set_value();
+                release.get_future().wait();
+            }
+        });
+        file.update(addPet);
+    });
+    holding.get_future().wait();
+    fusion::RosterFile other(path);
+    other.setLockWait(std::chrono::milliseconds(200));
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "load" : "update");
+        try {
+            reading ? other.load() : other.update(addPet);
+            ADD_FAILURE() << "not refused";
+        } catch (const RosterError &error) {
+            EXPECT_EQ(std::string(error.what()), "另一个程序正在使用我的宠物文件，请稍后再试。");
+        }
+    }
+    release.set_value();
+    writer.join();
+    EXPECT_EQ(other.load().roster.entries.size(), 2u);
+    fs::remove_all(dir);
+}
+#endif
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
@@ -340,10 +381,12 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             true, {"编号已用尽"}, After::Untouched},
         {"an import with control characters in a note", [](Scratch &) {},
             [](Scratch &) {
-                fusion::ImportRosterEntries("岚尾狐,1,2,3,4,否,\x1B]0;pwned\x07\n");
-                return std::string();
+                // The pet comes in; what a terminal would obey becomes spaces.
+                return fusion::ImportRosterEntries("岚尾狐,1,2,3,4,否,\x1B]0;pwned\x07\n")
+                    .at(0)
+                    .note;
             },
-            true, {"第1行：备注含有无效的字符"}, After::Untouched},
+            false, {" ]0;pwned "}, After::Untouched},
         {"a 60 MiB file of empty entries", [&](Scratch &s) { writeText(s.path, emptyEntries); },
             loadNotice, false, {"太大", "已另存为"}, After::KeptAside},
         {"empty entries up to the byte budget", [&](Scratch &s) { writeText(s.path, atTheBudget); },

@@ -262,4 +262,17 @@ TEST(ShareCode, SetupFromRecipeHoldsTheOwnedPetsAndThePlan)
     EXPECT_EQ(fusion::DecodeShareCode(fusion::EncodeShareCode(setup)), expected);
 }
 
+// An empty paste is told apart from a wrong one: only blanks count as no code at all.
+TEST(ShareCode, OnlyBlanksAreNoCodeAtAll)
+{
+    for (const char *text : {"", " ", " \t\r\n\f\v"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(fusion::IsBlankShareText(text));
+    }
+    for (const char *text : {"#r=", " x ", "\xE3\x80\x80"}) { // the last: a wide space
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(fusion::IsBlankShareText(text));
+    }
+}
+
 } // namespace

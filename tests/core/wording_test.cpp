@@ -1,5 +1,6 @@
 #include "fusion/odds.h"
 #include "words/chances.h"
+#include "words/clipboard.h"
 #include "words/names.h"
 #include "words/outcomes.h"
 #include "words/plans.h"
@@ -355,6 +356,31 @@ TEST(Wording, EmptyAnswersSayWhy)
           "岚尾狐=1,0,0,20,10,10,10,0,0,10,0,2,0\r\n"};
     EXPECT_EQ(fusion::WhyNoCandidates(pets, fusion::MissingParent::Main, "岳鸣凤", "岳鸣凤", 0),
         "客体1「岳鸣凤」是融合宠物，不能作父母。");
+}
+
+TEST(Wording, ACopySaysWhatWentOnTheClipboard)
+{
+    const std::string sixty(60, 'a');
+    struct Row
+    {
+        const char *name;
+        std::string copied;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"one line", "KV1-abc", "已复制：KV1-abc"},
+        {"a table: its first line and how many", "岚尾狐 × 赤甲龟\n岳鸣凤 50%\n雷尾狐 50%\n",
+            "已复制：岚尾狐 × 赤甲龟（共 3 行）"},
+        {"Windows line ends", "甲\r\n乙\r\n", "已复制：甲（共 2 行）"},
+        {"sixty characters shown whole", sixty, "已复制：" + sixty},
+        {"a longer line cut by characters, not bytes", std::string(59, 'a') + "岳鸣凤",
+            "已复制：" + std::string(59, 'a') + "岳…"},
+        {"nothing", "", "已复制"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fusion::CopiedText(row.copied), row.expected);
+    }
 }
 
 } // namespace

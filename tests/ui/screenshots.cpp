@@ -1,6 +1,7 @@
 // Shows the classic window and each page of the assistant on a data file, with
 // something filled in, and saves each as a PNG: scripts/screenshots.sh runs it.
 // Usage: karvelin-screenshots <data file> <picture folder> <output folder>
+#include "formats/sharecode.h"
 #include "fusion/random.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCompleter>
@@ -221,5 +223,58 @@ int main(int argc, char *argv[])
     });
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, mainPanel->mapToGlobal(at));
     QApplication::sendEvent(mainPanel, &menuEvent);
+
+    // The classic window after a whole recipe (three parents, egg, hatched pet), then
+    // after one of two pets put in over it: 客体2 empty, the egg that recipe's.
+    const fusion::Roster dozen = fusion::RosterFile(rosterPath).load().roster;
+    const fusion::RecipeSolver owned(*form.dataFile().current(), dozen);
+    fusion::RecipeRequest withSub2;
+    withSub2.target = assistant.findChild<QLineEdit *>("recipeTarget")->text().toStdString();
+    withSub2.top = 1;
+    fusion::RecipeRequest withoutSub2 = withSub2;
+    withoutSub2.useSub2 = false;
+    for (const fusion::RecipeRequest &request : {withSub2, withoutSub2}) {
+        const fusion::RecipeResult result = owned.solve(request);
+        if (result.recipes.empty())
+            continue;
+        const fusion::Recipe &recipe = result.recipes[0];
+        form.applySetup(fusion::SetupFromRecipe(dozen, recipe, recipe.target));
+        if (recipe.sub2) {
+            QTest::mouseClick(form.findChild<QPushButton *>("Button2"), Qt::LeftButton);
+            QTest::mouseClick(form.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+            save(form, "classic-recipe-three.png");
+        } else {
+            save(form, "classic-recipe-two.png");
+        }
+    }
+    // A code of 主体 alone, pasted: 客体1 emptied too, the fused panel with nothing.
+    assistant.show();
+    fusion::SharedSetup mainOnly;
+    mainOnly.parents[0] = fusion::SharedPet {"岚背蜥", {13, 17, 6, 13}, true};
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(fusion::EncodeShareCode(mainOnly)));
+    click("pasteShareCodeButton");
+    save(form, "classic-code-main-only.png");
+    save(assistant, "assistant-pasted.png");
+    click("copyShareCodeButton");
+    save(assistant, "assistant-copied.png");
+    QGuiApplication::clipboard()->clear();
+    click("pasteShareCodeButton");
+    save(assistant, "assistant-paste-empty.png");
+
+    // A pick from the popup "lwh" offered, after a click on 查询: the answer is the pick's.
+    pages->setCurrentIndex(ui::AssistantWindow::OutcomePage);
+    assistant.activateWindow();
+    auto *outcomeMain = assistant.findChild<QLineEdit *>("outcomeMain");
+    outcomeMain->setText("lwh");
+    assistant.findChild<QLineEdit *>("outcomeSub")->setText("赤甲龟");
+    click("outcomeButton");
+    QAbstractItemView *popup = outcomeMain->completer()->popup();
+    QTest::qWait(300);
+    if (popup->isVisible()) {
+        const QRect row = popup->visualRect(popup->model()->index(0, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    save(assistant, "assistant-picked.png");
     return 0;
 }

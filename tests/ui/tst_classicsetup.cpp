@@ -8,11 +8,14 @@
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "words/chances.h"
+#include "words/sharecodes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,8 @@ private slots:
     void recipePagePutsTheChosenRecipeIntoTheClassicWindow();
     void setupComesBackAsApplied_data();
     void setupComesBackAsApplied();
+    void panelsOutsideTheSetupShowNothingOfTheOneBefore_data();
+    void panelsOutsideTheSetupShowNothingOfTheOneBefore();
     void panelMenuAddsItsPetToTheRoster_data();
     void panelMenuAddsItsPetToTheRoster();
     void copiedShareCodePastesTheSameSetup();
@@ -230,20 +235,107 @@ void ClassicSetupTest::setupComesBackAsApplied()
 {
     QFETCH(fusion::SharedSetup, setup);
     // Over a window already holding another setup: each part is replaced, a missing
-    // parent emptied, and the fused panel is left as it is when no target is given.
+    // parent emptied, and the fused panel too when no target is given.
     const fusion::SharedSetup before = fullSetup();
     m_form->applySetup(before);
     QVERIFY(m_form->setup() == before);
     m_form->applySetup(setup);
     QVERIFY(m_sink.boxes.empty());
 
-    fusion::SharedSetup expected = setup;
-    if (expected.target.empty())
-        expected.target = before.target;
     const fusion::SharedSetup shown = m_form->setup();
-    QVERIFY(shown.parents == expected.parents);
-    QVERIFY(shown.grid == expected.grid);
-    QCOMPARE(shown.target, expected.target);
+    QVERIFY(shown.parents == setup.parents);
+    QVERIFY(shown.grid == setup.grid);
+    QCOMPARE(shown.target, setup.target);
+}
+
+void ClassicSetupTest::panelsOutsideTheSetupShowNothingOfTheOneBefore_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<fusion::SharedSetup>("setup"); // for a code; a recipe is solved
+    fusion::SharedSetup noSub1 = fullSetup();
+    noSub1.parents[1].reset();
+    noSub1.target.clear();
+    QTest::newRow("粘贴分享码: a code without 客体1 or target") << "paste" << noSub1;
+    fusion::SharedSetup mainOnly;
+    mainOnly.parents[0] = fusion::SharedPet {"岚背蜥", {13, 17, 6, 13}, false};
+    mainOnly.target = "岳鸣凤";
+    QTest::newRow("粘贴分享码: 主体 alone, with a target") << "paste" << mainOnly;
+    QTest::newRow("放进主窗口: a recipe of two pets, no 客体2")
+        << "recipe" << fusion::SharedSetup {};
+}
+
+void ClassicSetupTest::panelsOutsideTheSetupShowNothingOfTheOneBefore()
+{
+    QFETCH(QString, way);
+    QFETCH(fusion::SharedSetup, setup);
+    // The window as after a whole earlier recipe: three parents, an egg, a hatched pet
+    // and the query's odds.
+    m_form->applySetup(fullSetup());
+    click("Button2");
+    click("Button3");
+    m_sink.boxes.clear();
+
+    if (way == "paste") {
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(fusion::EncodeShareCode(setup)));
+        QTest::mouseClick(assistantControl<QPushButton>("pasteShareCodeButton"), Qt::LeftButton);
+    } else {
+        fusion::Roster two;
+        two.add({0, "岚背蜥", {30, 22, 18, 25}, true, {}});
+        two.add({0, "赤甲龟", {40, 12, 8, 20}, false, {}});
+        fusion::RosterFile(rosterPath().toStdString()).update([&](fusion::Roster &kept) {
+            kept = two;
+        });
+        assistantControl<QTabWidget>("assistantPages")
+            ->setCurrentIndex(ui::AssistantWindow::RecipePage);
+        assistantControl<QLineEdit>("recipeTarget")->clear(); // any fused pet they make
+        auto *page = m_assistant->findChild<ui::assistant::RecipePage *>("recipePage");
+        QSignalSpy finished(page, &ui::assistant::RecipePage::solveFinished);
+        QTest::mouseClick(assistantControl<QPushButton>("recipeStart"), Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        assistantControl<QTableView>("recipeTable")->selectRow(0);
+        QTest::mouseClick(assistantControl<QPushButton>("recipeApply"), Qt::LeftButton);
+        setup = m_form->setup();
+        QVERIFY(setup.parents[0] && setup.parents[1] && !setup.parents[2]);
+    }
+    QVERIFY(m_sink.boxes.empty());
+    QVERIFY(m_form->setup() == setup);
+    QVERIFY(!QToolTip::isVisible());
+
+    // A panel left out reads as untouched: no name, stats 0 and greyed, flag off, no
+    // element bars, no picture.
+    auto isEmptied = [&](int firstStat, int picture) {
+        for (int s = firstStat; s < firstStat + 4; ++s) {
+            if (formControl<QSpinBox>(QString("UpDown%1").arg(s))->value() != 0
+                || !formControl<QLabel>(QString("Panel%1").arg(s))->text().isEmpty())
+                return false;
+        }
+        const auto *image = formControl<QLabel>(QString("Image%1").arg(picture));
+        return image->movie() == nullptr && image->pixmap().isNull();
+    };
+    const int firstStats[] = {1, 5, 9};
+    for (int role = 0; role < 3; ++role) {
+        if (setup.parents[role])
+            continue;
+        QVERIFY2(isEmptied(firstStats[role], role + 1), fusion::ParentRoleName(role).data());
+        QVERIFY(m_form->pickedPet(ui::TForm2::Pet(role)).isEmpty());
+        QVERIFY(!formControl<QCheckBox>(QString("CheckBox%1").arg(role + 1))->isChecked());
+        QVERIFY(!formControl<QSpinBox>(QString("UpDown%1").arg(firstStats[role]))->isEnabled());
+    }
+
+    // The egg is these parents' own: 融合宠物蛋 pressed now changes nothing.
+    const fusion::Stats egg = m_form->eggStats();
+    click("Button2");
+    QCOMPARE(m_form->eggStats(), egg);
+
+    // The fused panel shows the setup's target as picked, or nothing.
+    if (setup.target.empty()) {
+        QVERIFY(m_form->pickedPet(ui::TForm2::FusedPet).isEmpty());
+        QVERIFY(isEmptied(17, 5));
+    } else {
+        QCOMPARE(m_form->pickedPet(ui::TForm2::FusedPet), QString::fromStdString(setup.target));
+        QCOMPARE(fusedStats(), m_form->dataFile().current()->ReadPetStats(setup.target));
+    }
 }
 
 void ClassicSetupTest::panelMenuAddsItsPetToTheRoster_data()
@@ -365,7 +457,6 @@ void ClassicSetupTest::refusedShareCodeChangesNothing_data()
     code[code.size() / 2] = code[code.size() / 2] == 'A' ? 'B' : 'A';
     QTest::newRow("one character changed") << QString::fromStdString(code) << QString();
     QTest::newRow("foreign text") << QStringLiteral("今晚八点老地方见") << QString();
-    QTest::newRow("nothing") << QString() << QString();
     fusion::SharedSetup unknown = fullSetup();
     unknown.parents[2]->name = "没有这只宠物";
     QTest::newRow("a pet the data file lacks") << QString::fromStdString(

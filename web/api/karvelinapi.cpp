@@ -21,6 +21,7 @@
 #include "search/petnames.h"
 #include "search/petsearch.h"
 #include "words/chances.h"
+#include "words/clipboard.h"
 #include "words/explain.h"
 #include "words/names.h"
 #include "words/outcomes.h"
@@ -973,6 +974,9 @@ public:
         });
     }
 
+    // What the status line says after a copy (fusion::CopiedText), as the desktop says it.
+    static std::string copiedText(const std::string &copied) { return fusion::CopiedText(copied); }
+
     // ---- Share codes ----
 
     // The code of a setup as the page holds it: {parents: [{name, stats, belowLevel80} or
@@ -1121,6 +1125,7 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .class_function("rosterExport", &Calculator::rosterExport)
         .function("reachable", &Calculator::reachable)
         .function("solve", &Calculator::solve)
+        .class_function("copiedText", &Calculator::copiedText)
         .class_function("shareCode", &Calculator::shareCode)
         .function("openShareCode", &Calculator::openShareCode);
 }

@@ -3,12 +3,14 @@
 import { $ } from './dom.js';
 import { core, calculator } from './core.js';
 import { action, accepted } from './messages.js';
-import { clearPanel, pets, pickedName, readStats, selectFusedPet, selectPet, showEggShares, writeStats } from './calculator/panels.js';
+import { clearPanel, pets, pickedName, readStats, selectFusedPet, selectPet, writeStats } from './calculator/panels.js';
+import { computeEgg } from './calculator/actions.js';
 import { fillGrid, gridCells } from './calculator/grid.js';
 import { copyToClipboard } from './widgets.js';
 
 // Puts a setup into the calculator's panels, each as the player would pick it and then
-// with the shared stats and flag; a parent the setup leaves out is emptied.
+// with the shared stats and flag; a parent the setup leaves out is emptied, the fused
+// panel too without a target, and the egg is these parents'.
 export function applySetup(setup) {
   [pets.main, pets.sub1, pets.sub2].forEach((panel, i) => {
     const parent = setup.parents[i];
@@ -23,8 +25,11 @@ export function applySetup(setup) {
   });
   if (setup.target !== '')
     selectFusedPet(setup.target);
+  else
+    clearPanel(pets.fused);
   fillGrid(setup.plan);
-  showEggShares([]);
+  // The egg of these parents, as 融合宠物蛋 makes it, not the one made before.
+  computeEgg();
   pets.main.section.scrollIntoView({ block: 'start' });
 }
 
@@ -48,7 +53,7 @@ export async function copyShareLink(code) {
   const link = `${location.origin}${location.pathname}#r=${code}`;
   await copyToClipboard(link);
   const done = $('#share-done');
-  done.textContent = `已复制：${link}`;
+  done.textContent = core.Calculator.copiedText(link);
   done.hidden = false;
 }
 

@@ -1,6 +1,7 @@
 // Pieces several sections show: answer tables, "复制", the choices of a name typed, lines
 // the core worded.
 import { $, make, note } from './dom.js';
+import { core } from './core.js';
 import { action } from './messages.js';
 
 // An answer's table. columns: header texts, or { title, className } for a column styled
@@ -53,7 +54,7 @@ export async function copyToClipboard(text) {
 
 // "复制" above an answer: puts the core's text of it on the clipboard.
 export function copyBar(text) {
-  const done = make('span', { className: 'copied', text: '已复制', hidden: true, attrs: { role: 'status' } });
+  const done = make('span', { className: 'copied', text: core.Calculator.copiedText(text), hidden: true, attrs: { role: 'status' } });
   const button = make('button', { type: 'button', className: 'copy', text: '复制' });
   button.addEventListener('click', async () => {
     await copyToClipboard(text);

@@ -7,6 +7,7 @@
 #include "fusion/egg.h"
 #include "petdata/conversion.h"
 #include "petdata/petdata.h"
+#include "words/search.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -75,10 +76,10 @@ private:
         if (splitList(given.stats).size() == 1 && !petdata::tryToInt32(given.stats, number)) {
             // A pet's name: its stats as the window's stat boxes show them, held to what a
             // stat can be.
-            const auto pets = context.data();
-            if (given.stats.empty() || !pets->recordOf(given.stats))
-                throw Context::unknownPet(given.stats);
-            const auto stats = pets->ReadPetStats(given.stats);
+            if (given.stats.empty())
+                throw Failure(fusion::UnknownPetText(given.stats));
+            const std::string name = context.resolvePet(given.stats, fusion::PetKind::Parent);
+            const auto stats = context.data()->ReadPetStats(name);
             for (std::size_t stat = 0; stat < stats.size(); ++stat)
                 parent.stats[stat]
                     = std::clamp(stats[stat], fusion::StatMinimum, fusion::StatMaximum);

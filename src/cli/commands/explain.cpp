@@ -95,9 +95,9 @@ private:
         CLI::Option *option = nullptr;
     };
 
-    void explainDraw(Context &context) const
+    void explainDraw(Context &context)
     {
-        context.requireKnownPet(m_pet);
+        m_pet = context.resolvePet(m_pet, fusion::PetKind::Parent);
         const fusion::DrawChances draws = fusion::DrawChancesOf(*context.data(), m_pet);
         json chances = json::array();
         for (const fusion::ElementChance &chance : draws.chances)
@@ -151,12 +151,12 @@ private:
             });
     }
 
-    void explainRules(Context &context) const
+    void explainRules(Context &context)
     {
         if (m_main.empty() != m_sub.empty())
             throw UsageError("explain rules: 主体名和客体名须都给出，或都不给");
-        context.requireKnownPet(m_main);
-        context.requireKnownPet(m_sub);
+        m_main = context.resolvePet(m_main, fusion::PetKind::Parent);
+        m_sub = context.resolvePet(m_sub, fusion::PetKind::Parent);
         const auto sections = fusion::RuleSections(*context.data(), m_main, m_sub);
         json document = json::array();
         for (const fusion::RuleSection &section : sections)
@@ -178,10 +178,8 @@ private:
         if (pieces.size() == 1) {
             std::int32_t value = 0;
             if (!petdata::tryToInt32(given.stats, value)) {
-                const auto data = context.data();
-                if (!data->recordOf(given.stats))
-                    throw Context::unknownPet(given.stats);
-                const auto stats = data->ReadPetStats(given.stats);
+                const std::string name = context.resolvePet(given.stats, fusion::PetKind::Parent);
+                const auto stats = context.data()->ReadPetStats(name);
                 std::transform(
                     stats.begin(), stats.end(), parent.stats.begin(), [](std::int32_t stat) {
                         return std::clamp(stat, fusion::StatMinimum, fusion::StatMaximum);

@@ -69,8 +69,8 @@ public:
         if (fusion::ChooseQueryDirection(!m_mainName.empty(), !m_subName.empty(), false)
             != fusion::QueryDirection::Forward)
             throw Failure(std::string(fusion::NeedTwoPetsMessage));
-        context.requireKnownPet(m_mainName);
-        context.requireKnownPet(m_subName);
+        m_mainName = context.resolvePet(m_mainName, fusion::PetKind::Parent);
+        m_subName = context.resolvePet(m_subName, fusion::PetKind::Parent);
         auto generator = context.random();
         const auto prediction
             = fusion::PredictFusedPet(*context.data(), generator, m_mainName, m_subName);
@@ -97,8 +97,8 @@ public:
 
     int run(Context &context) override
     {
-        context.requireKnownPet(m_mainName);
-        context.requireKnownPet(m_subName);
+        m_mainName = context.resolvePet(m_mainName, fusion::PetKind::Parent);
+        m_subName = context.resolvePet(m_subName, fusion::PetKind::Parent);
         const auto outcomes = fusion::PredictionOdds(*context.data(), m_mainName, m_subName);
         const std::string failure = fusion::WhyFusionFails(*context.data(), m_mainName, m_subName);
         json list = json::array();
@@ -165,8 +165,8 @@ public:
             : fusion::ChooseQueryDirection(present, false, !m_fusedName.empty());
         if (direction == fusion::QueryDirection::NeedTwoPets)
             throw Failure(std::string(fusion::NeedTwoPetsMessage));
-        context.requireKnownPet(m_presentName);
-        context.requireKnownPet(m_fusedName);
+        m_presentName = context.resolvePet(m_presentName, fusion::PetKind::Parent);
+        m_fusedName = context.resolvePet(m_fusedName, fusion::PetKind::Fused);
 
         const auto snapshot = context.data();
         auto generator = context.random();
@@ -245,8 +245,8 @@ public:
             throw UsageError("candidates: 须给出 --main（找主体）或 --sub（找客体1）之一");
         if (m_presentName.empty() || m_fusedName.empty())
             throw Failure(std::string(fusion::NeedTwoPetsMessage));
-        context.requireKnownPet(m_presentName);
-        context.requireKnownPet(m_fusedName);
+        m_presentName = context.resolvePet(m_presentName, fusion::PetKind::Parent);
+        m_fusedName = context.resolvePet(m_fusedName, fusion::PetKind::Fused);
 
         const auto snapshot = context.data();
         const std::int32_t fusedSeriesIndex = fusedSeriesIndexOfPet(*snapshot, m_fusedName);
@@ -312,7 +312,7 @@ public:
     {
         if (m_fusedName.empty())
             throw UsageError("pairs: 融宠名不能为空");
-        context.requireKnownPet(m_fusedName);
+        m_fusedName = context.resolvePet(m_fusedName, fusion::PetKind::Fused);
         const fusion::PairList found = fusion::FindPairs(*context.data(), m_fusedName, m_limit);
 
         const std::string summary = fusion::PairsSummary(*context.data(), m_fusedName, found);

@@ -137,7 +137,7 @@ public:
 
     int run(Context &context) override
     {
-        context.requireKnownPet(m_petName);
+        m_petName = context.resolvePet(m_petName, fusion::PetKind::Any);
         const auto snapshot = context.data();
         std::vector<std::int32_t> fields;
         for (int index = 0; index < petdata::PetRecord::FieldCount; ++index)

@@ -15,6 +15,7 @@
 #include "words/chances.h"
 #include "words/observation.h"
 #include "words/outcomes.h"
+#include "words/search.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -222,8 +223,9 @@ public:
         observation.dataId = version.id;
         if (const std::string problem = fusion::ObservationProblem(observation); !problem.empty())
             throw UsageError(std::string(optionOf(problem)) + ": " + problem);
-        if (!data->recordOf(m_got))
-            throw Context::unknownPet(m_got);
+        if (m_got.empty())
+            throw Failure(fusion::UnknownPetText(m_got));
+        observation.fused = context.resolvePet(m_got, fusion::PetKind::Fused);
 
         const fusion::ObservationCheck check = fusion::CheckObservation(*data, observation);
         if (m_save) {
@@ -308,9 +310,8 @@ private:
             }
             if (parent.name.empty())
                 throw UsageError(option + ": 缺少宠物名");
+            parent.name = context.resolvePet(parent.name, fusion::PetKind::Parent);
             const auto data = context.data();
-            if (!data->recordOf(parent.name))
-                throw Context::unknownPet(parent.name);
             if (!haveStats) {
                 const auto stats = data->ReadPetStats(parent.name);
                 for (std::size_t stat = 0; stat < stats.size(); ++stat)

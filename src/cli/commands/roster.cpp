@@ -135,7 +135,8 @@ private:
         if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
             throw UsageError(
                 std::string(problem.starts_with("备注") ? "--note" : "宠物名") + ": " + problem);
-        context.requireKnownPet(m_name);
+        m_name = context.resolvePet(m_name, fusion::PetKind::Parent);
+        entry.name = m_name;
         std::int64_t id = 0;
         updateRoster(context, [&](fusion::Roster &roster) {
             if (roster.entries.size() >= fusion::RosterEntryLimit)
@@ -336,7 +337,7 @@ public:
         const std::size_t share = m_shareText.empty()
             ? 0
             : static_cast<std::size_t>(optionNumber("--share", m_shareText, 1, 10000));
-        context.requireKnownPet(request.target);
+        request.target = context.resolvePet(request.target, fusion::PetKind::Fused);
 
         const fusion::RecipeSolver solver(*context.data(), loadRoster(context));
         const fusion::RecipeResult result = solver.solve(request);

@@ -1,5 +1,8 @@
 #include "ui/assistant/assistantpage.h"
 
+#include "ui/resulttexts.h"
+#include "words/clipboard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
@@ -24,8 +27,17 @@ void AssistantPage::addCopyButton(QPushButton *button)
 void AssistantPage::copy()
 {
     const QString text = copyText();
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    if (text.isEmpty()) {
+        m_context.showStatus(toQString(fusion::NothingToCopyText()));
+        return;
+    }
+    copyToClipboard(text);
+}
+
+void AssistantPage::copyToClipboard(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    m_context.showStatus(toQString(fusion::CopiedText(text.toStdString())));
 }
 
 } // namespace ui::assistant

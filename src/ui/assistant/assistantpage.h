@@ -61,6 +61,8 @@ public:
     // to bring one of its pages to the front.
     virtual QWidget &assistantWindow() = 0;
     virtual void showPage(AssistantPage &page) = 0;
+    // Says in the window's status line what an action did (a copy, a paste).
+    virtual void showStatus(const QString &text) = 0;
     // Puts a pet of the data file into 我的宠物 with the given stats and 80级以下 flag and
     // shows it there, for the player to set what training has changed.
     virtual void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80)
@@ -117,6 +119,9 @@ protected:
     AssistantContext &context() const { return m_context; }
     // button and Ctrl+C within the page copy copyText().
     void addCopyButton(QPushButton *button);
+    // Puts text on the clipboard and says so in the status line, in the words every face
+    // uses (fusion::CopiedText).
+    void copyToClipboard(const QString &text);
 
 private:
     void copy();

@@ -12,6 +12,8 @@
 #include "ui/assistant/rulespage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
+#include "ui/resulttexts.h"
+#include "words/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -81,6 +84,9 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::RecipePage(*this));
     m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
+    statusBar()->setObjectName(QStringLiteral("assistantStatus"));
+    // What a copy or paste said belongs to the page it was done on.
+    connect(m_tabs, &QTabWidget::currentChanged, statusBar(), &QStatusBar::clearMessage);
     resize(920, 620);
 
     connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this,
@@ -151,21 +157,32 @@ QWidget *AssistantWindow::createShareButtons()
 void AssistantWindow::copyShareCode()
 {
     guard([this] {
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(fusion::EncodeShareCode(m_form.setup())));
+        const std::string code = fusion::EncodeShareCode(m_form.setup());
+        QGuiApplication::clipboard()->setText(QString::fromStdString(code));
+        showStatus(toQString(fusion::CopiedText(code)));
     });
 }
 
 void AssistantWindow::pasteShareCode()
 {
     guard([this](const petdata::PetData &data) {
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        if (fusion::IsBlankShareText(text)) {
+            showStatus(toQString(fusion::ClipboardEmptyText()));
+            return;
+        }
         // Read and checked whole before the classic window sees any of it.
-        const fusion::SharedSetup setup
-            = fusion::DecodeShareCode(QGuiApplication::clipboard()->text().toStdString());
+        const fusion::SharedSetup setup = fusion::DecodeShareCode(text);
         fusion::CheckSharedSetup(data, setup);
         m_form.applySetup(setup);
         m_form.raise();
+        showStatus(toQString(fusion::ShareCodePastedText()));
     });
+}
+
+void AssistantWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
 }
 
 void AssistantWindow::closeEvent(QCloseEvent *event)

@@ -67,6 +67,7 @@ private:
     const fusion::PetSearch &searchIndex();
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
+    void showStatus(const QString &text) override;
 
     // "复制分享码" and "粘贴分享码": the classic window's setup as a share code, and a code
     // from the clipboard put into that window whole or, refused, not at all.

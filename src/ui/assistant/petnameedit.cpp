@@ -33,11 +33,19 @@ PetNameEdit::PetNameEdit(
         if (m_offering)
             completeNames();
     });
-    // QLineEdit has put the name in by the time this runs.
-    connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, [this] {
-        completeNames();
-        emit picked();
-    });
+    // QLineEdit drops every connection from its completer to itself when it loses the
+    // focus (to the page's button, say) and makes its own again on the way back, after
+    // any of ours: so the pick is connected through the completer and puts the name in
+    // itself, or a pick after a click elsewhere would fill the box and answer nothing.
+    connect(m_completer, qOverload<const QString &>(&QCompleter::activated), m_completer,
+        [this](const QString &name) {
+            const bool offered = m_offering;
+            setText(name);
+            completeNames();
+            emit picked();
+            if (offered)
+                emit choicePicked();
+        });
 }
 
 void PetNameEdit::setNames(const QStringList &names)

@@ -26,7 +26,9 @@ class PageSettings;
 
 // A box for one pet's name. While the player types it completes the names of its kind;
 // when a typed text could mean several pets, offer() lists them in the same popup to
-// pick from. Picking a name from the popup emits picked(), so the page answers at once.
+// pick from. Picking a name from the popup emits picked(), so the page answers at once;
+// a pick among the names offer() listed also emits choicePicked(), for a page whose
+// action is not to run on every name completed while typing (添加 in 我的宠物).
 class PetNameEdit : public QLineEdit
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ public:
 
 signals:
     void picked();
+    // After picked(): the name was one of offer()'s, so the action that offered them
+    // can go on with it.
+    void choicePicked();
 
 private:
     void completeNames();

@@ -32,7 +32,7 @@ function eggParent(panel) {
   };
 }
 
-function computeEgg() {
+export function computeEgg() {
   const result = core.Calculator.egg([eggParent(pets.main), eggParent(pets.sub1), eggParent(pets.sub2)]);
   if (!accepted(result))
     return;

@@ -101,6 +101,8 @@ function addTypedPet() {
   showChoices(place, result.text, result.choices, (chosen) => {
     typed.value = chosen;
     showChoices(place, '', [], null);
+    // A pick among the pets meant finishes the 添加 that offered them.
+    addTypedPet();
   });
   if (!result.resolved)
     return;
