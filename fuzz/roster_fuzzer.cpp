@@ -29,20 +29,20 @@ void readAsRosterFile(std::string_view text)
         CHECK(*error.what() != '\0');
         return;
     }
-    CHECK(roster.entries.size() <= fusion::RosterEntryLimit);
-    for (const fusion::RosterEntry &entry : roster.entries) {
+    CHECK(roster.entries().size() <= fusion::RosterEntryLimit);
+    for (const fusion::RosterEntry &entry : roster.entries()) {
         CHECK(fusion::RosterEntryProblem(entry).empty());
-        CHECK(entry.id > 0 && entry.id < roster.nextId);
+        CHECK(entry.id > 0 && entry.id < roster.nextId());
     }
-    CHECK(roster.nextId <= fusion::RosterIdLimit + 1);
+    CHECK(roster.nextId() <= fusion::RosterIdLimit + 1);
     CHECK(fusion::RosterFromJson(fusion::RosterToJson(roster)) == roster);
     // Every entry the file holds also goes through CSV unchanged.
     std::vector<fusion::RosterEntry> entries
         = fusion::ImportRosterEntries(fusion::RosterToCsv(roster));
-    CHECK(entries.size() == roster.entries.size());
+    CHECK(entries.size() == roster.entries().size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].id = roster.entries[i].id;
-        CHECK(entries[i] == roster.entries[i]);
+        entries[i].id = roster.entries()[i].id;
+        CHECK(entries[i] == roster.entries()[i]);
     }
 }
 

@@ -297,7 +297,7 @@ std::string RosterToCsv(const Roster &roster)
 {
     std::string text(Bom);
     text += "名,体,攻,防,敏,80级以下,备注\r\n";
-    for (const RosterEntry &entry : roster.entries) {
+    for (const RosterEntry &entry : roster.entries()) {
         text += csvField(entry.name);
         for (const std::int32_t stat : entry.stats)
             text += "," + std::to_string(stat);

@@ -219,12 +219,12 @@ std::string RosterToJson(const Roster &roster)
     Json file = Json::object();
     file["format"] = FormatTag;
     file["version"] = RosterFormatVersion;
-    file["nextId"] = roster.nextId;
+    file["nextId"] = roster.nextId();
     Json entries = Json::array();
-    for (const RosterEntry &entry : roster.entries)
+    for (const RosterEntry &entry : roster.entries())
         entries.push_back(entryToJson(entry, true));
     file["entries"] = std::move(entries);
-    file["stock"] = stockToJson(roster.stock);
+    file["stock"] = stockToJson(roster.stock());
     return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -247,7 +247,6 @@ RosterRead readRosterJson(std::string_view text)
             + std::to_string(*version) + "），请更新本程序后再打开。");
 
     RosterRead read;
-    Roster &roster = read.roster;
     const Json entries = file.value("entries", Json::array());
     if (!entries.is_array()) {
         problems.add("entries", "应是数组");
@@ -255,22 +254,24 @@ RosterRead readRosterJson(std::string_view text)
     }
     // Ids of entries left out count too: an id is never handed out twice.
     std::int64_t largest = 0;
-    roster.entries = entriesFromJsonList(entries, true, heading, "只宠物", problems, largest);
+    std::vector<RosterEntry> kept
+        = entriesFromJsonList(entries, true, heading, "只宠物", problems, largest);
 
-    const Json stock = file.value("stock", Json());
-    if (!stock.is_null()) {
-        if (!stock.is_array() || stock.size() != 20) {
+    MedicineInventory stock {};
+    const Json stockList = file.value("stock", Json());
+    if (!stockList.is_null()) {
+        if (!stockList.is_array() || stockList.size() != 20) {
             problems.add("stock", "应是20个数量（null为不限）");
         } else {
             for (std::size_t i = 0; i < 20; ++i) {
-                if (stock[i].is_null())
+                if (stockList[i].is_null())
                     continue;
-                const auto count = integerIn(stock[i], 0, RosterStockLimit);
+                const auto count = integerIn(stockList[i], 0, RosterStockLimit);
                 if (!count)
                     problems.add("stock第" + std::to_string(i + 1) + "个",
                         "应是0到" + std::to_string(RosterStockLimit) + "的整数或null");
                 else
-                    roster.stock[i / MedicineGrades][i % MedicineGrades]
+                    stock[i / MedicineGrades][i % MedicineGrades]
                         = static_cast<std::int32_t>(*count);
             }
         }
@@ -285,7 +286,10 @@ RosterRead readRosterJson(std::string_view text)
         nextId = next.get<double>() > 0 ? RosterIdLimit + 1 : 1;
     else if (!next.is_null())
         problems.add("nextId", "应是正整数");
-    roster.nextId = std::min(std::max(nextId, largest + 1), RosterIdLimit + 1);
+    // What is kept is sound (each fault above left its entry or count out): the roster
+    // takes it as the file holds it.
+    read.roster = Roster(
+        std::move(kept), stock, std::min(std::max(nextId, largest + 1), RosterIdLimit + 1));
     read.leftOut = problems.lines();
     if (!read.leftOut.empty())
         read.leftOut.erase(0, 1); // the first line break

@@ -385,9 +385,9 @@ SharedSetup SetupFromRecipe(const Roster &roster, const Recipe &recipe, std::str
     SharedSetup setup;
     const std::array<std::optional<std::size_t>, 3> roles {recipe.main, recipe.sub1, recipe.sub2};
     for (std::size_t p = 0; p < roles.size(); ++p) {
-        if (!roles[p] || *roles[p] >= roster.entries.size())
+        if (!roles[p] || *roles[p] >= roster.entries().size())
             continue;
-        const RosterEntry &entry = roster.entries[*roles[p]];
+        const RosterEntry &entry = roster.entries()[*roles[p]];
         setup.parents[p] = SharedPet {entry.name, entry.stats, entry.belowLevel80};
     }
     setup.grid = recipe.plan.plan;

@@ -16,7 +16,7 @@ class PetData;
 namespace fusion {
 
 struct Recipe;
-struct Roster;
+class Roster;
 
 // A parent as a panel of the calculator holds it.
 struct SharedPet

@@ -151,7 +151,7 @@ void diffPairs(const petdata::PetData &before, const petdata::PetData &after,
 
 bool sameRecipe(const Recipe &a, const Recipe &b, const Roster &roster)
 {
-    const auto id = [&](std::size_t at) { return roster.entries[at].id; };
+    const auto id = [&](std::size_t at) { return roster.entries()[at].id; };
     return a.target == b.target && id(a.main) == id(b.main) && id(a.sub1) == id(b.sub1)
         && a.sub2.has_value() == b.sub2.has_value() && (!a.sub2 || id(*a.sub2) == id(*b.sub2))
         && a.states == b.states && a.plan.hatched == b.plan.hatched;
@@ -247,7 +247,7 @@ DataDiff DiffPetData(const petdata::PetData &before, const petdata::PetData &aft
             diff.nowFit.push_back(observation.id);
     }
 
-    if (roster && !roster->entries.empty()) {
+    if (roster && !roster->entries().empty()) {
         RecipeRequest request;
         request.top = 10;
         const RecipeResult old = RecipeSolver(before, *roster).solve(request);

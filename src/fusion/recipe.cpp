@@ -355,7 +355,7 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
     : m_roster(std::move(roster))
 {
     std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> known;
-    for (const RosterEntry &entry : m_roster.entries) {
+    for (const RosterEntry &entry : m_roster.entries()) {
         const petdata::PetRecord *record = data.recordOf(entry.name);
         if (!record || !record->isValid()) {
             m_speciesOf.push_back(-1);
@@ -383,7 +383,7 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
 
 RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgress &progress) const
 {
-    const MedicineInventory stock = request.stock.value_or(m_roster.stock);
+    const MedicineInventory stock = request.stock.value_or(m_roster.stock());
     // Refused as the planner refuses them, before any work.
     if (request.medicineCap < 0 || request.medicineCap > PlanMedicineCapLimit)
         throw PlanError(PlanCapRefusal(request.medicineCap));
@@ -456,13 +456,13 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     }
 
     std::vector<std::uint32_t> members; // entries that take part
-    std::vector<Stats> shares(m_roster.entries.size());
-    for (std::size_t i = 0; i < m_roster.entries.size(); ++i) {
+    std::vector<Stats> shares(m_roster.entries().size());
+    for (std::size_t i = 0; i < m_roster.entries().size(); ++i) {
         if (m_speciesOf[i] < 0)
             continue;
         members.push_back(static_cast<std::uint32_t>(i));
         for (std::size_t r = 0; r < 4; ++r)
-            shares[i][r] = statShare(m_roster.entries[i], r);
+            shares[i][r] = statShare(m_roster.entries()[i], r);
     }
     std::vector<EntryPair> pairs;
     for (const std::uint32_t main : members) {

@@ -57,6 +57,11 @@ NameResolution ResolvePetName(const PetSearch &search, std::string_view text, Pe
     return resolution;
 }
 
+std::string UnknownPetText(std::string_view name)
+{
+    return "没有名为“" + std::string(name) + "”的宠物";
+}
+
 PetFilter::PetFilter(const petdata::PetData &data, const PetSearch &search, std::string_view text)
 {
     text = trimmed(text);

@@ -45,6 +45,10 @@ struct NameResolution
 // with it. Throws nothing of its own.
 NameResolution ResolvePetName(const PetSearch &search, std::string_view text, PetKind kind);
 
+// "没有名为“X”的宠物": what the player reads for a name that is no pet (the roster's refusal
+// of such a name, and NameResolutionText's for Result::None).
+std::string UnknownPetText(std::string_view name);
+
 // The pets a filter over a reverse search's answer keeps: those the search finds for the
 // text (name, pinyin, initials), and every pet of a parent series whose name holds the
 // text (letter case aside). Empty text keeps every pet.

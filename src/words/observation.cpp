@@ -309,7 +309,7 @@ std::string SeriesMoveText(const DataDiff::SeriesMove &move)
 
 std::string RecipeLine(const Roster &roster, const Recipe &recipe)
 {
-    const auto name = [&](std::size_t at) { return roster.entries[at].name; };
+    const auto name = [&](std::size_t at) { return roster.entries()[at].name; };
     std::string text = ParentsText(name(recipe.main), name(recipe.sub1));
     if (recipe.sub2)
         text += " + " + name(*recipe.sub2);

@@ -16,8 +16,8 @@ namespace {
 // The owned pet at a position of the roster a recipe was found in; "？" past its end.
 std::string ownedPetText(const Roster &roster, std::size_t at)
 {
-    return at < roster.entries.size() ? RosterPetText(roster.entries[at])
-                                      : std::string(wordparts::Unknown);
+    return at < roster.entries().size() ? RosterPetText(roster.entries()[at])
+                                        : std::string(wordparts::Unknown);
 }
 
 } // namespace

@@ -2,18 +2,28 @@
 
 #include "fusion/roster.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace fusion {
 
-// 我的宠物 in words: how an owned pet is named.
+// 我的宠物 in words: how an owned pet is named, and what a face says after a change.
+// (The refusals are the roster's own, beside it in fusion/roster.h.)
 
 // "#3 岚尾狐": an owned pet by its id and name, as recipes name it.
 std::string RosterPetText(const RosterEntry &entry);
+
+// "已加入我的宠物：#3 岚尾狐".
+std::string RosterAddedText(const RosterEntry &entry);
+// "已修改 #3 岚尾狐".
+std::string RosterEditedText(const RosterEntry &entry);
+// "已删除 #3 岚尾狐", where no undo follows.
+std::string RosterRemovedPetText(const RosterEntry &entry);
+// "已删除 2 只（可撤销）".
+std::string RosterRemovedText(std::size_t count);
+// "已恢复 2 只".
+std::string RosterRestoredText(std::size_t count);
+// "已导入 12 只宠物".
+std::string RosterImportedText(std::size_t count);
 
 } // namespace fusion

@@ -7,11 +7,6 @@ namespace fusion {
 
 using namespace wordparts;
 
-std::string UnknownPetText(std::string_view name)
-{
-    return "没有名为“" + std::string(name) + "”的宠物";
-}
-
 std::string NoSearchHitsText(std::string_view text)
 {
     return "没有找到匹配“" + std::string(text) + "”的宠物";

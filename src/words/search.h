@@ -13,8 +13,7 @@ namespace fusion {
 
 // What the player reads about a name typed or searched for.
 
-// "没有名为“X”的宠物".
-std::string UnknownPetText(std::string_view name);
+// UnknownPetText ("没有名为“X”的宠物") sits beside ResolvePetName, whose refusal it is.
 // "没有找到匹配“X”的宠物".
 std::string NoSearchHitsText(std::string_view text);
 // What the player reads about a name typed for a pet of kind: "lwh → 岚尾狐" when the

@@ -1,6 +1,8 @@
 // roster, recipe and reachable over a scratch roster file, and recipes a player can check
 // with egg, hatch and odds.
 #include "clirun.h"
+#include "fusion/roster.h"
+#include "search/petnames.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +65,14 @@ TEST_F(RosterCli, KeepsThePlayersPetsAndMedicines)
     EXPECT_EQ(add("岚尾狐", "30,20,25,30"), 1);
     EXPECT_EQ(
         runJson({"roster", "add", "赤甲龟", "--stats", "40,12,8,20", "--low", "--note", "主力"}),
-        json({{"id", 2}}));
+        json({{"id", 2}, {"name", "赤甲龟"}}));
     EXPECT_EQ(add("赤臂猿", "20,30,27,38"), 3);
     EXPECT_EQ(runJson({"roster", "remove", "1"}), json({{"removed", 1}}));
+    // An edit changes the fields given; a name typed by its pinyin is the pet it finds.
+    EXPECT_EQ(runJson({"roster", "edit", "3", "--name", "chibiyuan", "--stats", ",31,,", "--low",
+                  "是", "--note", "练过"}),
+        json::parse(R"({"id": 3, "name": "赤臂猿", "stats": [20, 31, 27, 38], "low": true,
+            "note": "练过"})"));
     const json stock = runJson({"roster", "stock", "1,2,,,,0,0,0,0,3,,,,,,,,,,"});
     EXPECT_EQ(stock.at("stock").at(0), 1);
     EXPECT_TRUE(stock.at("stock").at(2).is_null());
@@ -74,7 +81,7 @@ TEST_F(RosterCli, KeepsThePlayersPetsAndMedicines)
     EXPECT_EQ(list.at("entries"),
         json::parse(
             R"([{"id": 2, "name": "赤甲龟", "stats": [40, 12, 8, 20], "low": true, "note": "主力", "known": true},
-            {"id": 3, "name": "赤臂猿", "stats": [20, 30, 27, 38], "low": false, "note": "", "known": true}])"));
+            {"id": 3, "name": "赤臂猿", "stats": [20, 31, 27, 38], "low": true, "note": "练过", "known": true}])"));
     EXPECT_EQ(list.at("stock"), stock.at("stock"));
 
     // Export as CSV, import it again: the same pets under new ids.
@@ -101,7 +108,20 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
         {"stat too big", {"roster", "add", "岚尾狐", "--stats", "1,2,3,256"}, 2, "--stats"},
         {"unknown pet", {"roster", "add", "不存在", "--stats", "1,2,3,4"}, 1,
             "没有名为“不存在”的宠物"},
-        {"unknown id", {"roster", "remove", "9"}, 1, "没有编号为 9 的宠物"},
+        {"unknown id", {"roster", "remove", "9"}, 1, fusion::RosterNoSuchIdRefusal(9)},
+        {"a stat as a name", {"roster", "add", "300", "--stats", "1,2,3,4"}, 1,
+            fusion::UnknownPetText("300")},
+        {"a name of several pets", {"roster", "add", "lzl", "--stats", "1,2,3,4"}, 1,
+            fusion::UnknownPetText("lzl") + "（可指 2 只宠物：岚鬃狼、雷鬃狼）"},
+        {"an edit to several pets", {"roster", "edit", "1", "--name", "lzl"}, 1, "岚鬃狼"},
+        {"an edit past a stat", {"roster", "edit", "1", "--stats", ",300,,"}, 1,
+            "攻应是0到255的整数"},
+        {"an edit of no pet", {"roster", "edit", "7", "--note", "x"}, 1,
+            fusion::RosterNoSuchIdRefusal(7)},
+        {"stock past the limit",
+            {"roster", "stock",
+                std::to_string(fusion::RosterStockLimit + 1) + ",,,,,,,,,,,,,,,,,,,"},
+            1, fusion::RosterStockRefusal()},
         {"bad id", {"roster", "remove", "x"}, 2, "编号"},
         {"stock", {"roster", "stock", "1,2"}, 2, "药数"},
         {"bad import", {"roster", "import", (m_dir / "bad.csv").string()}, 1,
@@ -135,7 +155,11 @@ TEST_F(RosterCli, RefusesBadInputNamingTheOption)
             << result.err << result.out;
     }
     // Nothing of the refused changes reached the file.
-    EXPECT_EQ(runJson({"roster", "list"}).at("entries").size(), 1u);
+    const json list = runJson({"roster", "list"});
+    EXPECT_EQ(list.at("entries").size(), 1u);
+    EXPECT_EQ(list.at("entries").at(0).at("name"), "岚尾狐");
+    EXPECT_EQ(list.at("entries").at(0).at("stats"), json({30, 20, 25, 30}));
+    EXPECT_TRUE(list.at("stock").at(0).is_null());
 }
 
 // Hand-made rosters: each recipe's egg, hatching and chance are what egg, hatch and odds say.

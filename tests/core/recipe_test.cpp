@@ -171,7 +171,7 @@ struct Expected
 Expected bruteForce(
     const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
 {
-    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    const MedicineInventory stock = request.stock.value_or(roster.stock());
     std::map<Stats, std::optional<Key>> scores;
     const auto scoreOfEgg = [&](const Stats &egg) {
         auto [slot, added] = scores.try_emplace(egg);
@@ -187,7 +187,7 @@ Expected bruteForce(
         }
         return slot->second;
     };
-    const auto &entries = roster.entries;
+    const auto &entries = roster.entries();
     const auto parent = [](const fusion::RosterEntry &entry) {
         return fusion::EggParent {true, entry.stats, entry.belowLevel80};
     };
@@ -230,7 +230,7 @@ Expected bruteForce(
 void expectVerifiable(
     const Roster &roster, const fusion::RecipeRequest &request, const fusion::Recipe &recipe)
 {
-    const auto &entries = roster.entries;
+    const auto &entries = roster.entries();
     const auto parent = [&](std::size_t i) {
         return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
     };
@@ -244,7 +244,7 @@ void expectVerifiable(
         fusion::ComputeEgg(parent(recipe.main), parent(recipe.sub1),
             recipe.sub2 ? parent(*recipe.sub2) : fusion::EggParent {}));
     EXPECT_EQ(recipe.plan.hatched, fusion::HatchEgg(recipe.egg, recipe.plan.plan));
-    const MedicineInventory stock = request.stock.value_or(roster.stock);
+    const MedicineInventory stock = request.stock.value_or(roster.stock());
     std::int32_t medicines = 0;
     for (std::size_t r = 0; r < 4; ++r) {
         for (std::size_t g = 0; g < 5; ++g) {
@@ -363,13 +363,13 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
     std::mt19937 random(7);
     const Roster roster = randomRoster(random, 6, 40);
     std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> expected; // best, pairs
-    for (std::size_t m = 0; m < roster.entries.size(); ++m) {
-        for (std::size_t s = 0; s < roster.entries.size(); ++s) {
+    for (std::size_t m = 0; m < roster.entries().size(); ++m) {
+        for (std::size_t s = 0; s < roster.entries().size(); ++s) {
             if (m == s)
                 continue;
             std::map<std::string, std::uint64_t> byName;
-            for (const auto &outcome :
-                fusion::PredictionOdds(demoData(), roster.entries[m].name, roster.entries[s].name))
+            for (const auto &outcome : fusion::PredictionOdds(
+                     demoData(), roster.entries()[m].name, roster.entries()[s].name))
                 if (outcome.name && outcome.states > 0)
                     byName[*outcome.name] += outcome.states;
             for (const auto &[name, states] : byName) {

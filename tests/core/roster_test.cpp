@@ -33,8 +33,10 @@ Roster sampleRoster()
     roster.add({0, "赤甲龟", {35, 9, 5, 15}, true, "练过的, \"主力\""});
     roster.add({0, "不存在的宠物", {0, 255, 1, 2}, false, "旧版数据"});
     roster.remove(1);
-    roster.stock[1][4] = 3;
-    roster.stock[3][0] = 0;
+    fusion::MedicineInventory stock;
+    stock[1][4] = 3;
+    stock[3][0] = 0;
+    roster.setStock(stock);
     return roster;
 }
 
@@ -61,15 +63,15 @@ TEST(Roster, JsonAndCsvKeepEveryField)
     const Roster roster = sampleRoster();
     const Roster again = fusion::RosterFromJson(fusion::RosterToJson(roster));
     EXPECT_EQ(again, roster);
-    EXPECT_EQ(again.nextId, 4); // the removed id 1 is never handed out again
+    EXPECT_EQ(again.nextId(), 4); // the removed id 1 is never handed out again
     EXPECT_EQ(
-        fusion::ImportRosterEntries(fusion::RosterToJson(roster)), withoutIds(roster.entries));
+        fusion::ImportRosterEntries(fusion::RosterToJson(roster)), withoutIds(roster.entries()));
 
     const std::string csv = fusion::RosterToCsv(roster);
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF名,体,攻,防,敏,80级以下,备注\r\n")) << csv;
     EXPECT_NE(csv.find("赤甲龟,35,9,5,15,是,\"练过的, \"\"主力\"\"\"\r\n"), std::string::npos)
         << csv;
-    EXPECT_EQ(fusion::ImportRosterEntries(csv), withoutIds(roster.entries));
+    EXPECT_EQ(fusion::ImportRosterEntries(csv), withoutIds(roster.entries()));
 }
 
 TEST(Roster, CsvImportReadsWhatSpreadsheetsWrite)
@@ -107,7 +109,7 @@ void expectRefused(const BadInput &row, std::vector<RosterEntry> (*read)(std::st
 
 std::vector<RosterEntry> entriesOfFile(std::string_view text)
 {
-    return fusion::RosterFromJson(text).entries;
+    return fusion::RosterFromJson(text).entries();
 }
 
 std::string rosterFileWith(const std::string &entries)
@@ -200,7 +202,7 @@ TEST_F(RosterFileTest, SavesAtomicallyKeepingThePreviousVersion)
     const std::string first = readText(m_path);
     EXPECT_FALSE(fs::exists(file.backupPath()));
     const auto saved = file.update(addPet);
-    EXPECT_EQ(saved.roster.entries.size(), 2u);
+    EXPECT_EQ(saved.roster.entries().size(), 2u);
     EXPECT_EQ(readText(file.backupPath()), first);
     EXPECT_EQ(fusion::RosterFile(m_path).load().roster, saved.roster);
 
@@ -224,7 +226,7 @@ TEST_F(RosterFileTest, NeverOverwritesAFileItCouldNotRead)
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(
         readText(aside[0]), "{\"format\": \"karvelin-roster\", \"version\": 1, \"entries\": [");
-    EXPECT_EQ(file.load().roster.entries.size(), 1u);
+    EXPECT_EQ(file.load().roster.entries().size(), 1u);
 
     // A newer format is neither read, nor kept aside, nor overwritten.
     const std::string newer = R"({"format": "karvelin-roster", "version": 2, "entries": []})";
@@ -248,8 +250,8 @@ TEST_F(RosterFileTest, TwoWritersKeepEachOthersChanges)
     writer();
     other.join();
     const Roster roster = fusion::RosterFile(m_path).load().roster;
-    EXPECT_EQ(roster.entries.size(), 2u * Changes);
-    EXPECT_EQ(roster.nextId, 2 * Changes + 1);
+    EXPECT_EQ(roster.entries().size(), 2u * Changes);
+    EXPECT_EQ(roster.nextId(), 2 * Changes + 1);
 }
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -288,7 +290,7 @@ TEST_F(RosterFileTest, AWriterKilledDuringASaveLeavesTheOldOrTheNewRoster)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_EQ(file.load().roster, row.expected);
         // The killed writer's lock went with it: the next change goes through.
-        EXPECT_EQ(file.update(addPet).roster.entries.size(), row.expected.entries.size() + 1);
+        EXPECT_EQ(file.update(addPet).roster.entries().size(), row.expected.entries().size() + 1);
     }
 }
 

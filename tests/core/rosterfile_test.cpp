@@ -63,27 +63,29 @@ void addPet(Roster &roster)
 // Of the largest entries the model accepts: every name and note escaped to twice its bytes.
 Roster largestRoster()
 {
-    Roster roster;
-    roster.nextId = fusion::RosterIdLimit - static_cast<std::int64_t>(fusion::RosterEntryLimit);
+    Roster roster(
+        {}, {}, fusion::RosterIdLimit - static_cast<std::int64_t>(fusion::RosterEntryLimit));
     for (std::size_t i = 0; i < fusion::RosterEntryLimit; ++i)
         roster.add({0, "\"" + std::string(fusion::RosterNameLimit - 2, '\\') + "\"",
             {255, 255, 255, 255}, true, std::string(fusion::RosterNoteLimit, '"')});
-    for (auto &row : roster.stock)
+    fusion::MedicineInventory stock;
+    for (auto &row : stock)
         for (auto &count : row)
             count = fusion::RosterStockLimit;
+    roster.setStock(stock);
     return roster;
 }
 
 TEST(RosterText, EveryRosterTheModelAcceptsFitsTheByteBudget)
 {
     const Roster roster = largestRoster();
-    ASSERT_EQ(fusion::RosterEntryProblem(roster.entries.front()), "");
+    ASSERT_EQ(fusion::RosterEntryProblem(roster.entries().front()), "");
     const std::string json = fusion::RosterToJson(roster);
     EXPECT_LE(json.size(), fusion::RosterTextLimit);
     EXPECT_EQ(fusion::RosterFromJson(json), roster);
     const std::string csv = fusion::RosterToCsv(roster);
     EXPECT_LE(csv.size(), fusion::RosterTextLimit);
-    EXPECT_EQ(fusion::ImportRosterEntries(csv).size(), roster.entries.size());
+    EXPECT_EQ(fusion::ImportRosterEntries(csv).size(), roster.entries().size());
 }
 
 TEST(RosterText, SpreadsheetFormulasGoOutAsTextAndComeBackExactly)
@@ -98,10 +100,10 @@ TEST(RosterText, SpreadsheetFormulasGoOutAsTextAndComeBackExactly)
              ",''=x\r\n", ",'''@\r\n", ",'plain\r\n", ",a=b\r\n", "\r\n'-岚尾狐,", ",'+\r\n"})
         EXPECT_NE(csv.find(cell), std::string::npos) << cell << " in\n" << csv;
     std::vector<RosterEntry> back = fusion::ImportRosterEntries(csv);
-    ASSERT_EQ(back.size(), roster.entries.size());
+    ASSERT_EQ(back.size(), roster.entries().size());
     for (std::size_t i = 0; i < back.size(); ++i) {
-        back[i].id = roster.entries[i].id;
-        EXPECT_EQ(back[i], roster.entries[i]);
+        back[i].id = roster.entries()[i].id;
+        EXPECT_EQ(back[i], roster.entries()[i]);
     }
 }
 
@@ -188,7 +190,7 @@ TEST(RosterFileLock, AHeldLockIsRefusedAfterItsBound)
     }
     release.set_value();
     writer.join();
-    EXPECT_EQ(other.load().roster.entries.size(), 2u);
+    EXPECT_EQ(other.load().roster.entries().size(), 2u);
     fs::remove_all(dir);
 }
 #endif
@@ -359,13 +361,14 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
         atTheBudget += "{},";
     atTheBudget = rosterWith(atTheBudget + "{}");
     const HostileRow rows[] = {
+        // The roster model refuses it first; the store would refuse to write it too.
         {"a change the reader would refuse is not written", writeRoster,
             [](Scratch &s) {
                 return updateWith(s, [](Roster &roster) {
-                    roster.entries.push_back({roster.nextId++, "", {1, 2, 3, 4}, false, ""});
+                    roster.add({0, "", {1, 2, 3, 4}, false, ""});
                 });
             },
-            true, {"这次改动没有保存", "名为空"}, After::Untouched},
+            true, {"名为空"}, After::Untouched},
         {"the largest id reads and stops new ids",
             [](Scratch &s) {
                 writeText(s.path,
@@ -374,7 +377,7 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             },
             [](Scratch &s) {
                 fusion::RosterFile file(s.path);
-                if (file.load().roster.entries.size() != 1 || !file.load().notice.empty())
+                if (file.load().roster.entries().size() != 1 || !file.load().notice.empty())
                     return std::string("not read whole");
                 return file.update(addPet).notice;
             },
@@ -432,7 +435,7 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             [](Scratch &s) {
                 becomeAnotherUser();
                 fusion::RosterFile file(s.path);
-                return std::to_string(file.load().roster.entries.size()) + " pets";
+                return std::to_string(file.load().roster.entries().size()) + " pets";
             },
             false, {"2 pets"}, After::Untouched},
         {"a disk that fills up", writeRoster,
@@ -472,7 +475,8 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
                 updateWith(s, addPet);
                 return std::string(fs::is_symlink(s.path) ? "link " : "file ")
                     + std::to_string(fusion::RosterFromJson(readText(s.dir / "real" / "pets.json"))
-                                         .entries.size());
+                                         .entries()
+                                         .size());
             },
             false, {"link 3"}, After::Untouched},
         {"a planted temporary link",
@@ -496,8 +500,8 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             [](Scratch &s) {
                 fusion::RosterFile file(s.path);
                 const fusion::RosterLoad loaded = file.load();
-                return std::to_string(loaded.roster.entries.size()) + " " + loaded.notice + " "
-                    + std::to_string(file.update(addPet).roster.nextId);
+                return std::to_string(loaded.roster.entries().size()) + " " + loaded.notice + " "
+                    + std::to_string(file.update(addPet).roster.nextId());
             },
             false, {"1 ", "第2只宠物：敏应是0到255的整数", "已另存为", " 4"}, After::KeptAside},
         {"a bad medicine count",
@@ -509,8 +513,9 @@ TEST(RosterFileHostile, EveryRowKeepsThePlayersDataWithMemoryBounded)
             },
             [](Scratch &s) {
                 const fusion::RosterLoad loaded = fusion::RosterFile(s.path).load();
-                return std::to_string(loaded.roster.entries.size()) + " "
-                    + std::to_string(loaded.roster.stock[0][0].value_or(-1)) + " " + loaded.notice;
+                return std::to_string(loaded.roster.entries().size()) + " "
+                    + std::to_string(loaded.roster.stock()[0][0].value_or(-1)) + " "
+                    + loaded.notice;
             },
             false, {"1 1 ", "stock第2个：应是0到999999的整数或null", "已另存为"}, After::KeptAside},
     };

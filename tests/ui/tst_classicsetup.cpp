@@ -150,7 +150,7 @@ void ClassicSetupTest::recipeInTheClassicWindowGivesItsEggHatchingAndChance()
     // The case worth checking: three parents, a flag among them, a chance below certain
     // (so the query's note lists more than one outcome).
     QVERIFY(recipe.sub2);
-    QVERIFY(roster.entries[recipe.main].belowLevel80);
+    QVERIFY(roster.entries()[recipe.main].belowLevel80);
     QVERIFY(recipe.probability > 0 && recipe.probability < 1);
 
     m_form->applySetup(fusion::SetupFromRecipe(roster, recipe, request.target));
@@ -375,7 +375,7 @@ void ClassicSetupTest::panelMenuAddsItsPetToTheRoster()
 
     QCOMPARE(rightClick(formControl<QWidget>(widget), "加入我的宠物"), menu);
     const std::vector<fusion::RosterEntry> saved
-        = fusion::RosterFile(rosterPath().toStdString()).load().roster.entries;
+        = fusion::RosterFile(rosterPath().toStdString()).load().roster.entries();
     if (!added) {
         QVERIFY(saved.empty());
         QVERIFY(!m_assistant->isVisible());

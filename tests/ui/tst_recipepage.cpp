@@ -182,7 +182,7 @@ void RecipePageTest::topRecipesAreTheCliRecipes()
     auto pet = [&](const json &id) {
         if (id.is_null())
             return QStringLiteral("无");
-        for (const fusion::RosterEntry &entry : roster.entries) {
+        for (const fusion::RosterEntry &entry : roster.entries()) {
             if (entry.id == id.get<std::int64_t>())
                 return QString::fromStdString(fusion::RosterPetText(entry));
         }
@@ -252,7 +252,7 @@ void RecipePageTest::emptyTargetAsksForAnyFusedPet()
         QCOMPARE(table()->index(row, TargetColumn).data().toString(),
             QString::fromStdString(recipe.target));
         QCOMPARE(table()->index(row, 2).data().toString(),
-            QString::fromStdString(fusion::RosterPetText(roster.entries[recipe.main])));
+            QString::fromStdString(fusion::RosterPetText(roster.entries()[recipe.main])));
     }
     if (expected.recipes.empty())
         QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText("")));

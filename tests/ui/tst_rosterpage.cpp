@@ -1,6 +1,8 @@
 #include "windowfixture.h"
 
 #include "fusion/roster.h"
+#include "search/petsearch.h"
+#include "words/search.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/rosterpage.h"
 #include "ui/form2.h"
@@ -69,7 +71,7 @@ private:
     }
     std::vector<fusion::RosterEntry> onDisk() const
     {
-        return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries;
+        return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries();
     }
     // The first count parent pets of the demo data.
     std::vector<std::string> parentNames(std::size_t count) const
@@ -138,7 +140,7 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     };
     typeStock("rosterStock12", QStringLiteral("7"));
     typeStock("rosterStock00", QStringLiteral("5"));
-    QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock[0][0],
+    QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock()[0][0],
         std::optional<std::int32_t>(5));
     typeStock("rosterStock00", QString());
     QVERIFY(m_sink.boxes.empty());
@@ -147,9 +149,9 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     openWindows();
     showRosterPage();
     const fusion::Roster saved = fusion::RosterFile(rosterPath().toStdString()).load().roster;
-    QCOMPARE(saved.entries, wanted);
-    QCOMPARE(saved.stock[1][2], std::optional<std::int32_t>(7));
-    QVERIFY(!saved.stock[0][0]);
+    QCOMPARE(saved.entries(), wanted);
+    QCOMPARE(saved.stock()[1][2], std::optional<std::int32_t>(7));
+    QVERIFY(!saved.stock()[0][0]);
     QCOMPARE(table()->rowCount(), 12);
     for (int row = 0; row < 12; ++row) {
         const fusion::RosterEntry &entry = wanted[static_cast<std::size_t>(row)];
@@ -167,23 +169,67 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
 
 void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
 {
-    // A name typed by its initials is the pet it finds; one the file lacks is not added.
+    // A name typed by its initials is the pet it finds; one the file lacks is refused in
+    // the roster's words.
     addThroughPage({0, "cjg", {10, 10, 10, 10}, false, ""});
     addThroughPage({0, "qqqq", {1, 1, 1, 1}, false, ""});
     QCOMPARE(table()->rowCount(), 1);
     QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
-    QVERIFY(find<QLabel>("rosterStatus")->text().contains("qqqq"));
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY(m_sink.boxes[0].critical);
+    QCOMPARE(m_sink.boxes[0].text, QString::fromStdString(fusion::UnknownPetText("qqqq")));
+    m_sink.boxes.clear();
 
     // A name typed into the table is found as in the add row.
     table()->setData(table()->index(0, 1), QStringLiteral("lanweihu"));
     QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
     QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
 
+    // A stat typed as a name, or letters of no pet, are refused and the name comes back.
+    for (const char *typed : {"300", "qqq"}) {
+        table()->setData(table()->index(0, 1), QString::fromLatin1(typed));
+        QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+        QVERIFY(m_sink.boxes[0].critical);
+        QCOMPARE(m_sink.boxes[0].text, QString::fromStdString(fusion::UnknownPetText(typed)));
+        QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
+        QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
+        m_sink.boxes.clear();
+    }
+    // A name that fits several pets changes nothing: the add row offers them, as for 添加.
+    table()->setData(table()->index(0, 1), QStringLiteral("lzl"));
+    QVERIFY(m_sink.boxes.empty());
+    QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
+    QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
+    const fusion::PetSearch search(*m_form->dataFile().current());
+    QCOMPARE(find<QLabel>("rosterStatus")->text(),
+        QString::fromStdString(fusion::NameResolutionText(
+            fusion::ResolvePetName(search, "lzl", fusion::PetKind::Parent),
+            fusion::PetKind::Parent)));
+    QCOMPARE(find<QLineEdit>("rosterName")->text(), QStringLiteral("lzl"));
+    find<QLineEdit>("rosterName")->clear();
+
+    // A fused pet may be owned: it can be 客体2.
+    addThroughPage({0, "岳鸣凤", {5, 5, 5, 5}, false, ""});
+    QVERIFY(m_sink.boxes.empty());
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(cell(1, 1), QStringLiteral("岳鸣凤"));
+
     table()->setData(table()->index(0, 2), 300);
     QCOMPARE(m_sink.boxes.size(), std::size_t(1));
     QVERIFY(m_sink.boxes[0].critical);
     QCOMPARE(cell(0, 2), QStringLiteral("10"));
     QCOMPARE(onDisk().front().stats[0], 10);
+
+    // A stock count past what the roster keeps is refused in its words and put back.
+    m_sink.boxes.clear();
+    QLineEdit *stock = find<QLineEdit>("rosterStock00");
+    stock->setFocus();
+    QTest::keyClicks(stock, QString::number(fusion::RosterStockLimit + 1));
+    QTest::keyClick(stock, Qt::Key_Return);
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QCOMPARE(m_sink.boxes[0].text, QString::fromStdString(fusion::RosterStockRefusal()));
+    QVERIFY(stock->text().isEmpty());
+    QVERIFY(!fusion::RosterFile(rosterPath().toStdString()).load().roster.stock()[0][0]);
 
     // An entry whose pet the data file lacks stays, marked.
     fusion::RosterFile(rosterPath().toStdString()).update([](fusion::Roster &roster) {
@@ -192,9 +238,9 @@ void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
     m_form.reset();
     openWindows();
     showRosterPage();
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->rowCount(), 3);
     QVERIFY(table()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
-    QVERIFY(!table()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!table()->index(2, 1).data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 void RosterPageTest::petPageAddsThePickedPetWithItsRecordsStats()
@@ -306,7 +352,7 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
     // karvelin-cli takes the first pet out and adds one: the chosen pet stays chosen.
     fusion::RosterFile file(rosterPath().toStdString());
     file.update([&](fusion::Roster &roster) {
-        roster.remove(roster.entries.front().id);
+        roster.remove(roster.entries().front().id);
         roster.add({0, names[2], {3, 3, 3, 3}, true, ""});
     });
     QTRY_COMPARE_WITH_TIMEOUT(cell(1, 1), QString::fromStdString(names[2]), 5000);

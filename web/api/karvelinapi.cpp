@@ -209,38 +209,34 @@ fusion::Roster rosterOf(const std::string &json)
     return json.empty() ? fusion::Roster {} : fusion::RosterFromJson(json);
 }
 
-// {name, stats, belowLevel80, note} from the page; throws RosterError with the core's
-// reason when the roster cannot keep it.
+// {name, stats, belowLevel80, note} from the page, as the player gave it.
 fusion::RosterEntry rosterEntryOf(const val &entry)
 {
-    fusion::RosterEntry read {0, entry["name"].as<std::string>(), statsOf(entry["stats"]),
+    return {0, entry["name"].as<std::string>(), statsOf(entry["stats"]),
         entry["belowLevel80"].as<bool>(),
         given(entry["note"]) ? entry["note"].as<std::string>() : std::string()};
-    if (std::string problem = fusion::RosterEntryProblem(read); !problem.empty())
-        throw fusion::RosterError(problem);
-    return read;
-}
-
-void requireRoomFor(const fusion::Roster &roster, std::size_t more)
-{
-    if (roster.entries.size() + more > fusion::RosterEntryLimit)
-        throw fusion::RosterError("我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
-}
-
-std::vector<fusion::RosterEntry>::iterator entryWithId(fusion::Roster &roster, double id)
-{
-    const auto wanted = static_cast<std::int64_t>(id);
-    const auto at = std::find_if(roster.entries.begin(), roster.entries.end(),
-        [&](const fusion::RosterEntry &entry) { return entry.id == wanted; });
-    if (at == roster.entries.end())
-        throw fusion::RosterError("我的宠物中没有编号为 " + std::to_string(wanted) + " 的宠物");
-    return at;
 }
 
 val changedRoster(const fusion::Roster &roster)
 {
     val result = val::object();
     result.set("json", fusion::RosterToJson(roster));
+    return result;
+}
+
+// What a change with a typed name that may mean several pets answers: {json, text,
+// choices: [{name}]}, the roster unchanged.
+val choicesOf(const fusion::Roster &roster, const fusion::RosterTyped &answer)
+{
+    val result = changedRoster(roster);
+    result.set("text", fusion::NameResolutionText(answer.name, fusion::PetKind::Parent));
+    val choices = val::array();
+    for (std::size_t i = 0; i < answer.name.choices.size(); ++i) {
+        val choice = val::object();
+        choice.set("name", answer.name.choices[i]);
+        choices.set(i, choice);
+    }
+    result.set("choices", choices);
     return result;
 }
 
@@ -763,8 +759,8 @@ public:
         return guarded([&] {
             const fusion::Roster read = rosterOf(json);
             val entries = val::array();
-            for (std::size_t i = 0; i < read.entries.size(); ++i) {
-                const fusion::RosterEntry &entry = read.entries[i];
+            for (std::size_t i = 0; i < read.entries().size(); ++i) {
+                const fusion::RosterEntry &entry = read.entries()[i];
                 val shown = val::object();
                 shown.set("id", static_cast<double>(entry.id));
                 shown.set("name", entry.name);
@@ -777,7 +773,7 @@ public:
             }
             val result = changedRoster(read);
             result.set("entries", entries);
-            result.set("stock", inventoryArray(read.stock));
+            result.set("stock", inventoryArray(read.stock()));
             return result;
         });
     }
@@ -789,65 +785,71 @@ public:
         return reason + "\n原来的内容已另存为“" + place + "”，我的宠物从空白开始。";
     }
 
-    // A pet of the data file added with the stats and flag given: {json, id}.
-    val rosterAdd(const std::string &json, const val &entry) const
+    // A pet typed or picked, added with the stats and flag given as the roster takes a
+    // typed name: {json, id, status}, or {json, text, choices} when it may mean several
+    // pets.
+    val rosterAdd(const std::string &json, const val &entry)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            fusion::RosterEntry added = rosterEntryOf(entry);
-            if (!fusion::IsKnownPet(*m_data, added))
-                throw fusion::RosterError(fusion::UnknownPetText(added.name));
-            requireRoomFor(changed, 1);
-            const std::int64_t id = changed.add(std::move(added));
+            const fusion::RosterTyped answer = changed.add(petSearch(), rosterEntryOf(entry));
+            if (answer.needsChoice())
+                return choicesOf(changed, answer);
             val result = changedRoster(changed);
-            result.set("id", static_cast<double>(id));
+            result.set("id", static_cast<double>(answer.id));
+            result.set("status", fusion::RosterAddedText(*changed.find(answer.id)));
             return result;
         });
     }
 
-    // The entry with id takes entry's name, stats, flag and note, keeping its id and place.
-    static val rosterEdit(const std::string &json, double id, const val &entry)
+    // The entry with id takes entry's name, stats, flag and note, keeping its id and
+    // place: {json}, or {json, text, choices} when a new name may mean several pets.
+    val rosterEdit(const std::string &json, double id, const val &entry)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            fusion::RosterEntry edited = rosterEntryOf(entry);
-            const auto at = entryWithId(changed, id);
-            edited.id = at->id;
-            *at = std::move(edited);
+            const fusion::RosterEntry read = rosterEntryOf(entry);
+            fusion::RosterEdit edit;
+            edit.name = read.name;
+            for (std::size_t s = 0; s < read.stats.size(); ++s)
+                edit.stats[s] = read.stats[s];
+            edit.belowLevel80 = read.belowLevel80;
+            edit.note = read.note;
+            const fusion::RosterTyped answer
+                = changed.edit(petSearch(), static_cast<std::int64_t>(id), edit);
+            if (answer.needsChoice())
+                return choicesOf(changed, answer);
             return changedRoster(changed);
         });
     }
 
-    // {json, index}: index is where the entry stood, for putting it back.
+    // {json, index, status}: index is where the entry stood, for putting it back.
     static val rosterRemove(const std::string &json, double id)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            const auto at = entryWithId(changed, id);
-            const double index = static_cast<double>(at - changed.entries.begin());
-            changed.entries.erase(at);
+            const fusion::RosterRemoval removed = changed.remove(static_cast<std::int64_t>(id));
             val result = changedRoster(changed);
-            result.set("index", index);
+            result.set("index", static_cast<double>(removed.index));
+            result.set("status", fusion::RosterRemovedText(1));
             return result;
         });
     }
 
-    // Undoes a removal: the entry comes back with its id, at index (or last).
+    // Undoes a removal: the entry comes back with its id, at index, as the roster restores
+    // (an entry whose id is there already is back already): {json, restored, status}.
     static val rosterRestore(const std::string &json, double id, const val &entry, double index)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            fusion::RosterEntry restored = rosterEntryOf(entry);
-            restored.id = static_cast<std::int64_t>(id);
-            if (restored.id < 1 || restored.id >= changed.nextId || changed.find(restored.id))
-                throw fusion::RosterError(
-                    "无法撤销：编号 " + std::to_string(restored.id) + " 已被占用");
-            requireRoomFor(changed, 1);
-            const auto place
-                = std::min(static_cast<std::size_t>(std::max(index, 0.0)), changed.entries.size());
-            changed.entries.insert(
-                changed.entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(restored));
-            return changedRoster(changed);
+            fusion::RosterRemoval removed {
+                rosterEntryOf(entry), static_cast<std::size_t>(std::max(index, 0.0))};
+            removed.entry.id = static_cast<std::int64_t>(id);
+            const std::size_t restored = changed.restore({removed});
+            val result = changedRoster(changed);
+            result.set("restored", static_cast<double>(restored));
+            result.set("status", fusion::RosterRestoredText(restored));
+            return result;
         });
     }
 
@@ -856,30 +858,21 @@ public:
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            changed.stock = inventoryOf(counts);
-            for (const auto &row : changed.stock)
-                for (const auto &count : row)
-                    if (count && (*count < 0 || *count > fusion::RosterStockLimit))
-                        throw fusion::RosterError(
-                            "每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
+            changed.setStock(inventoryOf(counts));
             return changedRoster(changed);
         });
     }
 
     // An import file's bytes (JSON, or CSV in UTF-8 or GB18030), all or nothing:
-    // {json, imported}, or the core's message listing every bad line.
+    // {json, imported, status}, or the core's message listing every bad line.
     static val rosterImport(const std::string &json, const std::string &bytes)
     {
         return guarded([&] {
             fusion::Roster changed = rosterOf(json);
-            const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(bytes);
-            if (changed.entries.size() + entries.size() > fusion::RosterEntryLimit)
-                throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
-                    + "只，没有导入任何宠物");
-            for (const fusion::RosterEntry &entry : entries)
-                changed.add(entry);
+            const std::size_t imported = changed.add(fusion::ImportRosterEntries(bytes)).size();
             val result = changedRoster(changed);
-            result.set("imported", static_cast<double>(entries.size()));
+            result.set("imported", static_cast<double>(imported));
+            result.set("status", fusion::RosterImportedText(imported));
             return result;
         });
     }
@@ -1058,7 +1051,8 @@ private:
     val recipeView(const fusion::Roster &roster, const fusion::Recipe &recipe, std::size_t rank,
         const std::string &target) const
     {
-        const auto pet = [&](std::size_t at) { return static_cast<double>(roster.entries[at].id); };
+        const auto pet
+            = [&](std::size_t at) { return static_cast<double>(roster.entries()[at].id); };
         val shown = val::object();
         shown.set("target", recipe.target);
         shown.set("main", pet(recipe.main));
@@ -1117,7 +1111,7 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .function("roster", &Calculator::roster)
         .class_function("rosterKeptAside", &Calculator::rosterKeptAside)
         .function("rosterAdd", &Calculator::rosterAdd)
-        .class_function("rosterEdit", &Calculator::rosterEdit)
+        .function("rosterEdit", &Calculator::rosterEdit)
         .class_function("rosterRemove", &Calculator::rosterRemove)
         .class_function("rosterRestore", &Calculator::rosterRestore)
         .class_function("rosterSetStock", &Calculator::rosterSetStock)

@@ -143,6 +143,25 @@ describe('我的宠物 and 最强配方', () => {
     await page.keyboard.press('Tab');
     assert.equal((await nextBox(page)).kind, 'critical');
     assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
+    // So is a name of no pet typed into a name cell, in the words karvelin-cli uses.
+    const scratch = mkdtempSync(path.join(tmpdir(), 'karvelin-web-roster-'));
+    const asCli = (...args) => cli('--data', demoData, '--roster', path.join(scratch, 'roster.json'), 'roster', ...args);
+    const unknown = asCli('add', 'qqq', '--stats', '1,1,1,1');
+    const several = asCli('add', 'lwh', '--stats', '1,1,1,1');
+    rmSync(scratch, { recursive: true, force: true });
+    await typeInto(page, '#roster-table tbody tr:first-child input.name', 'qqq');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await nextBox(page), { kind: 'critical', text: unknown.error });
+    assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
+    // A name of several pets changes nothing and offers them, as karvelin-cli lists them.
+    await typeInto(page, '#roster-table tbody tr:first-child input.name', 'lwh');
+    await page.keyboard.press('Tab');
+    const offered = () => page.$$eval('#roster-resolution .choices button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(await offered(), several.choices);
+    assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
+    await page.click('#roster-resolution .choices button');
+    assert.deepEqual(await offered(), []);
+    assert.deepEqual((await rosterRows(page)).slice(0, before.length), before);
     const broken = path.join(mkdtempSync(path.join(tmpdir(), 'karvelin-web-import-')), 'broken.csv');
     writeFileSync(broken, '名,体,攻,防,敏,80级以下,备注\r\n岚尾狐,1,2,3,4,否,\r\n岚鬃狼,1,999,3,4,否,\r\n');
     await (await page.$('#roster-import')).uploadFile(broken);
@@ -150,6 +169,10 @@ describe('我的宠物 and 最强配方', () => {
     assert.deepEqual(await nextBox(page), { kind: 'critical', text: refused.error });
     assert.equal((await rosterRows(page)).length, before.length + 1);
     rmSync(path.dirname(broken), { recursive: true, force: true });
+    // A fused pet may be owned: it can be 客体2.
+    await page.$eval('#roster-name', (input) => { input.value = '岳鸣凤'; });
+    await page.click('#roster-add');
+    assert.equal((await rosterRows(page)).at(-1)[1], '岳鸣凤');
 
     // 取消 in the same turn as 开始, so surely mid-search: the worker is ended, nothing it
     // would have answered shows, and a fresh one answers the next search.

@@ -11,6 +11,7 @@
 #include "formats/terminaltext.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
+#include "search/petsearch.h"
 #include "petdata/paths.h"
 #include "store/rosterfile.h"
 #include "words/chances.h"
@@ -18,6 +19,7 @@
 #include "words/plans.h"
 #include "words/recipes.h"
 #include "words/roster.h"
+#include "words/search.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -97,6 +99,13 @@ public:
             ->type_name(statPlaceholder());
         m_add->add_flag("--low", m_low, "80级以下");
         m_add->add_option("--note", m_note, "备注")->type_name("文字");
+        m_edit = addPart(command, "edit", "按编号改一只宠物的名、属性、80级以下或备注");
+        m_edit->add_option("编号", m_idText, "roster list 列出的编号")->required();
+        m_edit->add_option("--name", m_editName, "新的宠物名")->type_name("宠物名");
+        m_edit->add_option("--stats", m_statsText, "新的属性；空着的一项不变，如 ,30,,")
+            ->type_name(statPlaceholder());
+        m_edit->add_option("--low", m_editLow, "80级以下：是 或 否")->type_name("是|否");
+        m_edit->add_option("--note", m_editNote, "新的备注")->type_name("文字");
         m_list = addPart(command, "list", "列出我的宠物和药品库存");
         m_remove = addPart(command, "remove", "按编号删除一只宠物");
         m_remove->add_option("编号", m_idText, "roster list 列出的编号")->required();
@@ -113,6 +122,8 @@ public:
     {
         if (m_add->parsed())
             return add(context);
+        if (m_edit->parsed())
+            return edit(context);
         if (m_remove->parsed())
             return remove(context);
         if (m_stock->parsed())
@@ -130,47 +141,69 @@ public:
 private:
     int add(Context &context)
     {
-        fusion::RosterEntry entry {
+        const fusion::RosterEntry entry {
             0, m_name, optionPetStats("--stats", m_statsText), m_low, m_note};
-        if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
-            throw UsageError(
-                std::string(problem.starts_with("备注") ? "--note" : "宠物名") + ": " + problem);
-        m_name = context.resolvePet(m_name, fusion::PetKind::Parent);
-        entry.name = m_name;
-        std::int64_t id = 0;
-        updateRoster(context, [&](fusion::Roster &roster) {
-            if (roster.entries.size() >= fusion::RosterEntryLimit)
-                throw Failure("我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
-            id = roster.add(entry);
-        });
-        context.emit({{"id", id}}, [&] {
-            context.out() << "已添加 " << fusion::RosterPetText({id, m_name, {}, false, ""})
-                          << '\n';
-        });
+        const fusion::PetSearch search(*context.data());
+        fusion::RosterTyped answer;
+        const fusion::Roster saved = updateRoster(
+            context, [&](fusion::Roster &roster) { answer = roster.add(search, entry); });
+        if (answer.needsChoice())
+            refuseChoice(answer);
+        const fusion::RosterEntry &added = *saved.find(answer.id);
+        context.emit({{"id", answer.id}, {"name", added.name}},
+            [&] { context.out() << fusion::RosterAddedText(added) << '\n'; });
+        return ExitSuccess;
+    }
+
+    int edit(Context &context)
+    {
+        const std::int64_t id = rosterId();
+        fusion::RosterEdit edit;
+        if (!m_editName.empty())
+            edit.name = m_editName;
+        if (!m_statsText.empty()) {
+            const std::vector<std::string> pieces = statPieces("--stats", m_statsText);
+            for (std::size_t s = 0; s < pieces.size(); ++s) {
+                if (!pieces[s].empty())
+                    edit.stats[s] = optionNumber("--stats", pieces[s],
+                        std::numeric_limits<std::int32_t>::min(),
+                        std::numeric_limits<std::int32_t>::max());
+            }
+        }
+        if (!m_editLow.empty()) {
+            if (m_editLow != "是" && m_editLow != "否")
+                throw UsageError("--low: 须为“是”或“否”，而不是 '" + m_editLow + "'");
+            edit.belowLevel80 = m_editLow == "是";
+        }
+        if (m_editNote)
+            edit.note = *m_editNote;
+        const fusion::PetSearch search(*context.data());
+        fusion::RosterTyped answer;
+        const fusion::Roster saved = updateRoster(
+            context, [&](fusion::Roster &roster) { answer = roster.edit(search, id, edit); });
+        if (answer.needsChoice())
+            refuseChoice(answer);
+        const fusion::RosterEntry &edited = *saved.find(id);
+        context.emit({{"id", id}, {"name", edited.name}, {"stats", edited.stats},
+                         {"low", edited.belowLevel80}, {"note", edited.note}},
+            [&] { context.out() << fusion::RosterEditedText(edited) << '\n'; });
         return ExitSuccess;
     }
 
     int remove(Context &context)
     {
-        const std::int32_t id
-            = optionNumber("编号", m_idText, 1, std::numeric_limits<std::int32_t>::max());
-        updateRoster(context, [&](fusion::Roster &roster) {
-            if (!roster.remove(id))
-                throw Failure("我的宠物中没有编号为 " + std::to_string(id) + " 的宠物");
-        });
-        context.emit({{"removed", id}}, [&] { context.out() << "已删除 #" << id << '\n'; });
+        const std::int64_t id = rosterId();
+        fusion::RosterRemoval removed;
+        updateRoster(context, [&](fusion::Roster &roster) { removed = roster.remove(id); });
+        context.emit({{"removed", id}},
+            [&] { context.out() << fusion::RosterRemovedPetText(removed.entry) << '\n'; });
         return ExitSuccess;
     }
 
     int stock(Context &context)
     {
         const fusion::MedicineInventory stock = medicineInventory("药数", m_stockText);
-        for (const auto &row : stock)
-            for (const auto &count : row)
-                if (count && *count > fusion::RosterStockLimit)
-                    throw UsageError(
-                        "药数: 每种药最多" + std::to_string(fusion::RosterStockLimit) + "颗");
-        updateRoster(context, [&](fusion::Roster &roster) { roster.stock = stock; });
+        updateRoster(context, [&](fusion::Roster &roster) { roster.setStock(stock); });
         context.emit({{"stock", stockJson(stock)}}, [&] { printStock(context.out(), stock); });
         return ExitSuccess;
     }
@@ -180,16 +213,24 @@ private:
         const std::vector<fusion::RosterEntry> entries
             = fusion::ImportRosterEntries(fusion::readRosterImport(petdata::pathFromUtf8(m_file)));
         std::vector<std::int64_t> ids;
-        updateRoster(context, [&](fusion::Roster &roster) {
-            if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
-                throw Failure("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
-                    + "只，没有导入任何宠物");
-            for (const fusion::RosterEntry &entry : entries)
-                ids.push_back(roster.add(entry));
-        });
+        updateRoster(context, [&](fusion::Roster &roster) { ids = roster.add(entries); });
         context.emit({{"imported", ids.size()}, {"ids", ids}},
-            [&] { context.out() << "已导入 " << ids.size() << " 只宠物\n"; });
+            [&] { context.out() << fusion::RosterImportedText(ids.size()) << '\n'; });
         return ExitSuccess;
+    }
+
+    std::int64_t rosterId() const
+    {
+        return optionNumber("编号", m_idText, 1, std::numeric_limits<std::int32_t>::max());
+    }
+
+    // A name that may mean several pets: nothing changed, and it fails as a name does in
+    // every command, listing what it could mean.
+    [[noreturn]] static void refuseChoice(const fusion::RosterTyped &answer)
+    {
+        throw Failure(fusion::UnknownPetText(answer.name.typed),
+            fusion::UnresolvedNameReason(answer.name, fusion::PetKind::Parent),
+            {{"choices", answer.name.choices}});
     }
 
     int list(Context &context)
@@ -203,7 +244,7 @@ private:
             heading.emplace_back(fusion::StatName(stat));
         heading.insert(heading.end(), {"80级以下", "备注", ""});
         table.addRow(std::move(heading));
-        for (const fusion::RosterEntry &entry : roster.entries) {
+        for (const fusion::RosterEntry &entry : roster.entries()) {
             const bool known = fusion::IsKnownPet(*data, entry);
             entries.push_back({{"id", entry.id}, {"name", entry.name}, {"stats", entry.stats},
                 {"low", entry.belowLevel80}, {"note", entry.note}, {"known", known}});
@@ -217,13 +258,13 @@ private:
             cells.push_back(known ? "" : "数据文件中没有");
             table.addRow(std::move(cells));
         }
-        context.emit({{"entries", entries}, {"stock", stockJson(roster.stock)}}, [&] {
+        context.emit({{"entries", entries}, {"stock", stockJson(roster.stock())}}, [&] {
             std::ostream &out = context.out();
-            if (roster.entries.empty())
+            if (roster.entries().empty())
                 out << "我的宠物还是空的：用 roster add 或 roster import 添加\n";
             else
                 table.print(out);
-            printStock(out, roster.stock);
+            printStock(out, roster.stock());
         });
         return ExitSuccess;
     }
@@ -243,6 +284,7 @@ private:
     }
 
     CLI::App *m_add = nullptr;
+    CLI::App *m_edit = nullptr;
     CLI::App *m_list = nullptr;
     CLI::App *m_remove = nullptr;
     CLI::App *m_stock = nullptr;
@@ -253,6 +295,9 @@ private:
     bool m_low = false;
     std::string m_note;
     std::string m_idText;
+    std::string m_editName;
+    std::string m_editLow;
+    std::optional<std::string> m_editNote;
     std::string m_stockText;
     std::string m_file;
     bool m_csv = false;
@@ -341,7 +386,7 @@ public:
 
         const fusion::RecipeSolver solver(*context.data(), loadRoster(context));
         const fusion::RecipeResult result = solver.solve(request);
-        const auto &entries = solver.roster().entries;
+        const auto &entries = solver.roster().entries();
 
         // The front's recipes are listed too: those beyond the best N follow them.
         const fusion::RecipeListing listed = fusion::ListRecipes(result);

@@ -17,8 +17,9 @@
 class QPushButton;
 
 namespace fusion {
-struct Roster;
-}
+class PetSearch;
+class Roster;
+} // namespace fusion
 
 namespace ui {
 
@@ -57,6 +58,9 @@ public:
     // search index when it is still being built.
     virtual fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) = 0;
     virtual fusion::PetFilter petFilter(const QString &text) = 0;
+    // The search index of the current version, waited for when still being built; what
+    // 我的宠物 resolves typed names with (fusion::Roster::add with a search).
+    virtual const fusion::PetSearch &searchIndex() = 0;
     // The assistant's window, for what acts on all of it (its shortcuts), and a way
     // to bring one of its pages to the front.
     virtual QWidget &assistantWindow() = 0;

@@ -64,7 +64,7 @@ private:
     std::vector<int> matchingPets(const QString &text) const override;
     fusion::NameResolution resolvePet(const std::string &typed, fusion::PetKind kind) override;
     fusion::PetFilter petFilter(const QString &text) override;
-    const fusion::PetSearch &searchIndex();
+    const fusion::PetSearch &searchIndex() override;
     QWidget &assistantWindow() override { return *this; }
     void showPage(assistant::AssistantPage &page) override;
     void showStatus(const QString &text) override;

@@ -10,6 +10,7 @@
 #include "ui/messagesink.h"
 #include "ui/resulttexts.h"
 #include "words/names.h"
+#include "words/roster.h"
 #include "words/search.h"
 
 #include <QCheckBox>
@@ -123,12 +124,11 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
         for (int g = 0; g < fusion::MedicineGrades; ++g) {
             auto *cell = new QLineEdit(stockBox);
             cell->setObjectName(QStringLiteral("rosterStock%1%2").arg(s).arg(g));
-            // Digits only, as many as the limit has; an empty cell must end its edit too,
-            // since it means 不限 (an integer validator holds an empty text unfinished).
+            // Digits only, as many as a count can hold (how many the roster keeps is its
+            // own to say); an empty cell must end its edit too, since it means 不限 (an
+            // integer validator holds an empty text unfinished).
             cell->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,%1}")
-                                       .arg(QString::number(fusion::RosterStockLimit).size())),
-                cell));
+                QRegularExpression(QStringLiteral("\\d{0,9}")), cell));
             cell->setPlaceholderText(QStringLiteral("不限"));
             cell->setMaximumWidth(48);
             connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
@@ -185,9 +185,9 @@ void RosterPage::versionLoaded(const petdata::PetData &data)
     m_name->setNames(petNames(context().petList().pets(), false));
     // Which entries the data file lacks changes with the file. A new version may arrive
     // while the table is being refilled, with fewer rows than the roster it is given.
-    const int rows = std::min(m_model->rowCount(), static_cast<int>(m_roster.entries.size()));
+    const int rows = std::min(m_model->rowCount(), static_cast<int>(m_roster.entries().size()));
     for (int row = 0; row < rows; ++row)
-        fillRow(row, m_roster.entries[static_cast<std::size_t>(row)], data);
+        fillRow(row, m_roster.entries()[static_cast<std::size_t>(row)], data);
 }
 
 void RosterPage::opened()
@@ -311,13 +311,13 @@ void RosterPage::showRoster()
     const int scrolled = m_table->verticalScrollBar()->value();
 
     m_filling = true;
-    m_model->setRowCount(static_cast<int>(m_roster.entries.size()));
-    for (std::size_t i = 0; i < m_roster.entries.size(); ++i)
-        fillRow(static_cast<int>(i), m_roster.entries[i], *data);
+    m_model->setRowCount(static_cast<int>(m_roster.entries().size()));
+    for (std::size_t i = 0; i < m_roster.entries().size(); ++i)
+        fillRow(static_cast<int>(i), m_roster.entries()[i], *data);
 
     QItemSelection kept;
-    for (std::size_t i = 0; i < m_roster.entries.size(); ++i) {
-        const std::int64_t id = m_roster.entries[i].id;
+    for (std::size_t i = 0; i < m_roster.entries().size(); ++i) {
+        const std::int64_t id = m_roster.entries()[i].id;
         const int row = static_cast<int>(i);
         if (std::ranges::find(selected, id) != selected.end())
             kept.select(m_model->index(row, 0), m_model->index(row, ColumnCount - 1));
@@ -329,13 +329,13 @@ void RosterPage::showRoster()
     m_table->verticalScrollBar()->setValue(scrolled);
     for (int s = 0; s < 4; ++s) {
         for (int g = 0; g < fusion::MedicineGrades; ++g) {
-            const std::optional<std::int32_t> &count = m_roster.stock[s][g];
+            const std::optional<std::int32_t> &count = m_roster.stock()[s][g];
             m_stock[s][g]->setText(count ? QString::number(*count) : QString());
         }
     }
     m_filling = false;
     m_status->setText(QStringLiteral("%1 只 · %2")
-                          .arg(m_roster.entries.size())
+                          .arg(m_roster.entries().size())
                           .arg(QString::fromStdString(petdata::utf8FromPath(m_file.path()))));
 }
 
@@ -372,54 +372,60 @@ void RosterPage::fillRow(int row, const fusion::RosterEntry &entry, const petdat
     m_filling = wasFilling;
 }
 
-fusion::RosterEntry RosterPage::readRow(int row) const
+fusion::RosterEdit RosterPage::readCell(const QStandardItem &cell) const
 {
-    fusion::RosterEntry entry;
-    entry.id = m_model->item(row, IdColumn)->data(IdRole).toLongLong();
-    entry.name = toUtf8(m_model->item(row, NameColumn)->text().trimmed());
+    fusion::RosterEdit edit;
+    const int column = cell.column();
+    if (column == NameColumn) {
+        edit.name = toUtf8(cell.text());
+    } else if (column >= FirstStatColumn && column < FlagColumn) {
+        bool number = false;
+        const int value = cell.data(Qt::EditRole).toInt(&number);
+        // What is not a number the roster refuses as a stat out of its range.
+        edit.stats[static_cast<std::size_t>(column - FirstStatColumn)] = number ? value : -1;
+    } else if (column == FlagColumn) {
+        edit.belowLevel80 = cell.checkState() == Qt::Checked;
+    } else if (column == NoteColumn) {
+        edit.note = toUtf8(cell.text());
+    }
+    return edit;
+}
+
+fusion::Stats RosterPage::readStats() const
+{
+    fusion::Stats stats {};
     for (int s = 0; s < 4; ++s)
-        entry.stats[s] = m_model->item(row, FirstStatColumn + s)->data(Qt::EditRole).toInt();
-    entry.belowLevel80 = m_model->item(row, FlagColumn)->checkState() == Qt::Checked;
-    entry.note = toUtf8(m_model->item(row, NoteColumn)->text());
-    return entry;
+        stats[s] = m_stats[s]->value();
+    return stats;
+}
+
+void RosterPage::offerChoices(const fusion::RosterTyped &answer)
+{
+    QStringList choices;
+    for (const std::string &choice : answer.name.choices)
+        choices << toQString(choice);
+    m_name->setText(toQString(answer.name.typed));
+    m_name->offer(choices);
+    m_status->setText(toQString(fusion::NameResolutionText(answer.name, fusion::PetKind::Parent)));
 }
 
 void RosterPage::addTyped()
 {
     context().guard([this] {
-        const fusion::NameResolution resolution
-            = context().resolvePet(toUtf8(m_name->text()), m_name->kind());
-        using Result = fusion::NameResolution::Result;
-        if (resolution.result == Result::Several) {
-            QStringList choices;
-            for (const std::string &choice : resolution.choices)
-                choices << toQString(choice);
-            m_name->offer(choices);
-            m_status->setText(toQString(fusion::NameResolutionText(resolution, m_name->kind())));
+        const fusion::RosterEntry entry {0, toUtf8(m_name->text()), readStats(),
+            m_belowLevel80->isChecked(), toUtf8(m_note->text())};
+        const fusion::PetSearch &search = context().searchIndex();
+        fusion::RosterTyped answer;
+        change([&](fusion::Roster &roster) { answer = roster.add(search, entry); });
+        if (answer.needsChoice()) {
+            offerChoices(answer);
             return;
         }
-        // A fused pet is a pet the player may own too, though it fuses no further.
-        if (resolution.result != Result::Exact && resolution.result != Result::Unique
-            && resolution.result != Result::WrongKind) {
-            m_status->setText(toQString(fusion::NameResolutionText(resolution, m_name->kind())));
-            return;
-        }
-        fusion::Stats stats {};
-        for (int s = 0; s < 4; ++s)
-            stats[s] = m_stats[s]->value();
-        fusion::RosterEntry entry {
-            0, resolution.name, stats, m_belowLevel80->isChecked(), toUtf8(m_note->text())};
-        if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
-            throw fusion::RosterError(problem);
-        change([&](fusion::Roster &roster) {
-            if (roster.entries.size() >= fusion::RosterEntryLimit)
-                throw fusion::RosterError(
-                    "我的宠物最多" + std::to_string(fusion::RosterEntryLimit) + "只");
-            roster.add(entry);
-        });
         m_name->clear();
         m_note->clear();
         m_table->selectRow(m_model->rowCount() - 1);
+        if (const fusion::RosterEntry *added = m_roster.find(answer.id))
+            m_status->setText(toQString(fusion::RosterAddedText(*added)));
     });
 }
 
@@ -427,11 +433,16 @@ void RosterPage::addPet(const QString &name, const fusion::Stats &stats, bool be
 {
     context().guard([&] {
         const fusion::RosterEntry entry {0, toUtf8(name), stats, belowLevel80, {}};
-        if (const std::string problem = fusion::RosterEntryProblem(entry); !problem.empty())
-            throw fusion::RosterError(problem);
-        change([&](fusion::Roster &roster) { roster.add(entry); });
+        const fusion::PetSearch &search = context().searchIndex();
+        fusion::RosterTyped answer;
+        change([&](fusion::Roster &roster) { answer = roster.add(search, entry); });
+        if (answer.needsChoice()) {
+            offerChoices(answer);
+            return;
+        }
         m_table->selectRow(m_model->rowCount() - 1);
-        m_status->setText(QStringLiteral("已加入我的宠物：%1").arg(name));
+        if (const fusion::RosterEntry *added = m_roster.find(answer.id))
+            m_status->setText(toQString(fusion::RosterAddedText(*added)));
     });
 }
 
@@ -443,18 +454,10 @@ void RosterPage::removeSelected()
             ids.push_back(m_model->item(index.row(), IdColumn)->data(IdRole).toLongLong());
         if (ids.empty())
             return;
-        std::vector<std::pair<std::size_t, fusion::RosterEntry>> removed;
-        change([&](fusion::Roster &roster) {
-            removed.clear();
-            for (std::size_t i = 0; i < roster.entries.size(); ++i) {
-                if (std::ranges::find(ids, roster.entries[i].id) != ids.end())
-                    removed.emplace_back(i, roster.entries[i]);
-            }
-            for (const std::int64_t id : ids)
-                roster.remove(id);
-        });
+        std::vector<fusion::RosterRemoval> removed;
+        change([&](fusion::Roster &roster) { removed = roster.remove(ids); });
         m_removed.push_back(removed);
-        m_status->setText(QStringLiteral("已删除 %1 只（Ctrl+Z 撤销）").arg(removed.size()));
+        m_status->setText(toQString(fusion::RosterRemovedText(removed.size())));
     });
 }
 
@@ -463,19 +466,10 @@ void RosterPage::undoRemove()
     context().guard([this] {
         if (m_removed.empty())
             return;
-        const std::vector<std::pair<std::size_t, fusion::RosterEntry>> batch = m_removed.back();
+        std::size_t back = 0;
+        change([&](fusion::Roster &roster) { back = roster.restore(m_removed.back()); });
         m_removed.pop_back();
-        change([&](fusion::Roster &roster) {
-            for (const auto &[position, entry] : batch) {
-                // The id stays the entry's own: it was never given to another.
-                if (roster.find(entry.id))
-                    continue;
-                const std::size_t at = std::min(position, roster.entries.size());
-                roster.entries.insert(
-                    roster.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
-            }
-        });
-        m_status->setText(QStringLiteral("已恢复 %1 只").arg(batch.size()));
+        m_status->setText(toQString(fusion::RosterRestoredText(back)));
     });
 }
 
@@ -483,27 +477,19 @@ void RosterPage::cellEdited(QStandardItem *cell)
 {
     if (m_filling)
         return;
-    const int row = cell->row();
+    const std::int64_t id = m_model->item(cell->row(), IdColumn)->data(IdRole).toLongLong();
     context().guard([&] {
-        fusion::RosterEntry edited = readRow(row);
+        const fusion::RosterEdit edit = readCell(*cell);
         try {
-            // A name typed into the table is resolved as one typed into the add row; a
-            // name the search cannot place is kept as typed, and marked.
-            if (cell->column() == NameColumn) {
-                const fusion::NameResolution resolution
-                    = context().resolvePet(edited.name, fusion::PetKind::Parent);
-                using Result = fusion::NameResolution::Result;
-                if (resolution.result == Result::Unique || resolution.result == Result::WrongKind)
-                    edited.name = resolution.name;
+            const fusion::PetSearch &search = context().searchIndex();
+            fusion::RosterTyped answer;
+            change([&](fusion::Roster &roster) { answer = roster.edit(search, id, edit); });
+            if (answer.needsChoice()) {
+                // The cell shows its pet again; the add row offers what the typed name
+                // may mean.
+                showRoster();
+                offerChoices(answer);
             }
-            if (const std::string problem = fusion::RosterEntryProblem(edited); !problem.empty())
-                throw fusion::RosterError(problem);
-            change([&](fusion::Roster &roster) {
-                for (fusion::RosterEntry &entry : roster.entries) {
-                    if (entry.id == edited.id)
-                        entry = edited;
-                }
-            });
         } catch (...) {
             // The row goes back to what the file holds, then the box says why.
             showRoster();
@@ -530,9 +516,15 @@ void RosterPage::stockEdited()
                     stock[s][g] = text.toInt();
             }
         }
-        if (stock == m_roster.stock)
+        if (stock == m_roster.stock())
             return;
-        change([&](fusion::Roster &roster) { roster.stock = stock; });
+        try {
+            change([&](fusion::Roster &roster) { roster.setStock(stock); });
+        } catch (...) {
+            // The grid goes back to what the file holds, then the box says why.
+            showRoster();
+            throw;
+        }
     });
 }
 
@@ -541,14 +533,9 @@ void RosterPage::importFrom(const QString &path)
     context().guard([&] {
         const std::vector<fusion::RosterEntry> entries = fusion::ImportRosterEntries(
             fusion::readRosterImport(petdata::pathFromUtf8(toUtf8(path))));
-        change([&](fusion::Roster &roster) {
-            if (roster.entries.size() + entries.size() > fusion::RosterEntryLimit)
-                throw fusion::RosterError("导入后将超过" + std::to_string(fusion::RosterEntryLimit)
-                    + "只，没有导入任何宠物");
-            for (const fusion::RosterEntry &entry : entries)
-                roster.add(entry);
-        });
-        m_status->setText(QStringLiteral("已导入 %1 只宠物").arg(entries.size()));
+        std::size_t imported = 0;
+        change([&](fusion::Roster &roster) { imported = roster.add(entries).size(); });
+        m_status->setText(toQString(fusion::RosterImportedText(imported)));
     });
 }
 
@@ -566,7 +553,7 @@ void RosterPage::exportTo(const QString &path, bool csv)
             || !out.commit())
             throw fusion::RosterError(toUtf8(QStringLiteral("无法写入文件：%1").arg(path)));
         m_status->setText(
-            QStringLiteral("已导出 %1 只宠物到 %2").arg(m_roster.entries.size()).arg(path));
+            QStringLiteral("已导出 %1 只宠物到 %2").arg(m_roster.entries().size()).arg(path));
     });
 }
 

@@ -81,12 +81,16 @@ private:
     fusion::RosterLoad load() const;
     void showRoster();
     void fillRow(int row, const fusion::RosterEntry &entry, const petdata::PetData &data);
-    fusion::RosterEntry readRow(int row) const;
+    // What the player changed in cell, as the roster takes an edit.
+    fusion::RosterEdit readCell(const QStandardItem &cell) const;
+    fusion::Stats readStats() const;
+    // After 添加 with a name that may mean several pets: the add row offers them.
+    void offerChoices(const fusion::RosterTyped &answer);
 
     fusion::RosterFile m_file;
     fusion::Roster m_roster;
     // Each removal's entries with where they stood, the last removal last, for "撤销删除".
-    std::vector<std::vector<std::pair<std::size_t, fusion::RosterEntry>>> m_removed;
+    std::vector<std::vector<fusion::RosterRemoval>> m_removed;
     bool m_filling = false;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_followDelay = nullptr;

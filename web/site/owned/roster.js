@@ -83,39 +83,35 @@ function change(makeChange) {
   return result;
 }
 
-function addRosterEntry(entry) {
+// A pet added as the roster takes a typed name: added (then added() runs), or the pets it
+// may mean offered in place, and a pick among them finishes the 添加 that offered them.
+function addRosterEntry(entry, place, added = () => {}) {
   const result = change((json) => calculator.rosterAdd(json, entry));
-  if (result)
-    rosterStatus(`已加入我的宠物：#${result.id} ${entry.name}`);
-  return result !== null;
+  if (!result)
+    return;
+  if (result.choices) {
+    showChoices(place, result.text, result.choices, (chosen) => {
+      showChoices(place, '', [], null);
+      addRosterEntry({ ...entry, name: chosen }, place, added);
+    });
+    return;
+  }
+  showChoices(place, '', [], null);
+  rosterStatus(result.status);
+  added();
 }
 
-// A name typed for a pet: the pet it names or the only parent pet found; otherwise the
-// core's words (and the pets it could mean) are shown and nothing is added.
 function addTypedPet() {
-  const typed = $('#roster-name');
-  const place = $('#roster-resolution');
-  const result = calculator.resolvePet(typed.value.trim(), false);
-  if (!accepted(result))
-    return;
-  showChoices(place, result.text, result.choices, (chosen) => {
-    typed.value = chosen;
-    showChoices(place, '', [], null);
-    // A pick among the pets meant finishes the 添加 that offered them.
-    addTypedPet();
-  });
-  if (!result.resolved)
-    return;
   const entry = {
-    name: result.name,
+    name: $('#roster-name').value,
     stats: readStats($$('.roster-add .roster-stats input')),
     belowLevel80: $('#roster-low').checked,
     note: $('#roster-note').value,
   };
-  if (addRosterEntry(entry)) {
-    typed.value = '';
+  addRosterEntry(entry, $('#roster-resolution'), () => {
+    $('#roster-name').value = '';
     $('#roster-note').value = '';
-  }
+  });
 }
 
 // "加入面板里的" for a panel: its pet with the stats and flag the panel shows now.
@@ -125,30 +121,27 @@ function addPanelPet(panel) {
     rosterStatus(`请先在${panel.section.dataset.caption}选好宠物。`);
     return;
   }
-  addRosterEntry({ name, stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked, note: '' });
+  addRosterEntry({ name, stats: readStats(panel.stats), belowLevel80: panel.belowLevel80.checked, note: '' },
+    $('#roster-resolution'));
 }
 
-// A cell edited: the row as it reads now, or put back as it was when the core refuses it.
+// A cell edited: the row as it reads now, or put back as it was when the core refuses it
+// (a name that may mean several pets offers them beside the add row).
 function editRosterEntry(entry, row) {
-  const typed = $('input.name', row).value.trim();
-  let name = entry.name;
-  if (typed !== entry.name) {
-    const result = calculator.resolvePet(typed, false);
-    if (!accepted(result))
-      return;
-    if (!result.resolved) {
-      showRoster();
-      critical(result.text);
-      return;
-    }
-    name = result.name;
-  }
   const stats = $$('input.stat', row).map((input, s) => {
     const value = Number.parseInt(input.value, 10);
     return Number.isNaN(value) ? entry.stats[s] : value;
   });
-  const edited = { name, stats, belowLevel80: $('input.low', row).checked, note: $('input.note-text', row).value };
-  change((json) => core.Calculator.rosterEdit(json, entry.id, edited));
+  const edited = { name: $('input.name', row).value, stats, belowLevel80: $('input.low', row).checked, note: $('input.note-text', row).value };
+  const result = change((json) => calculator.rosterEdit(json, entry.id, edited));
+  if (!result?.choices)
+    return;
+  const place = $('#roster-resolution');
+  showRoster();
+  showChoices(place, result.text, result.choices, (chosen) => {
+    showChoices(place, '', [], null);
+    change((json) => calculator.rosterEdit(json, entry.id, { ...edited, name: chosen }));
+  });
 }
 
 function removeRosterEntry(entry) {
@@ -157,7 +150,7 @@ function removeRosterEntry(entry) {
     return;
   removedEntries.push({ id: entry.id, entry, index: result.index });
   $('#roster-undo').disabled = false;
-  rosterStatus(`已删除 #${entry.id} ${entry.name}（可撤销）`);
+  rosterStatus(result.status);
 }
 
 function undoRemoval() {
@@ -165,8 +158,9 @@ function undoRemoval() {
   $('#roster-undo').disabled = removedEntries.length === 0;
   if (!removed)
     return;
-  if (change((json) => core.Calculator.rosterRestore(json, removed.id, removed.entry, removed.index)))
-    rosterStatus(`已恢复 #${removed.id} ${removed.entry.name}`);
+  const result = change((json) => core.Calculator.rosterRestore(json, removed.id, removed.entry, removed.index));
+  if (result)
+    rosterStatus(result.status);
 }
 
 function editStock() {
@@ -178,7 +172,7 @@ async function importRoster(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const result = change((json) => core.Calculator.rosterImport(json, bytes));
   if (result)
-    rosterStatus(`已导入 ${result.imported} 只宠物`);
+    rosterStatus(result.status);
 }
 
 function exportRoster(csv) {
