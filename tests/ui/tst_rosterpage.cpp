@@ -4,6 +4,7 @@
 #include "search/petsearch.h"
 #include "words/search.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/petnameedit.h"
 #include "ui/assistant/rosterpage.h"
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
@@ -36,6 +37,7 @@ private slots:
 
     void rosterBuiltThroughThePageSurvivesARestart();
     void editsTheFileCannotKeepAreRefusedAndUndone();
+    void pickAmongTheOfferedPetsFinishesTheAdd();
     void petPageAddsThePickedPetWithItsRecordsStats();
     void exportedRosterImportsAsTheSamePets();
     void brokenRosterFileIsReportedAndKept_data();
@@ -241,6 +243,25 @@ void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
     QCOMPARE(table()->rowCount(), 3);
     QVERIFY(table()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
     QVERIFY(!table()->index(2, 1).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+// "lzl" may mean several pets: 添加 offers them, and the pick (the popup's, which
+// tst_namepopups clicks) adds the one picked with the stats typed, with no second 添加.
+void RosterPageTest::pickAmongTheOfferedPetsFinishesTheAdd()
+{
+    addThroughPage({0, "lzl", {7, 8, 9, 10}, false, ""});
+    QCOMPARE(table()->rowCount(), 0);
+    const fusion::PetSearch search(*m_form->dataFile().current());
+    const auto choices = fusion::ResolvePetName(search, "lzl", fusion::PetKind::Parent).choices;
+    QVERIFY(choices.size() > 1);
+
+    auto *name = find<ui::assistant::PetNameEdit>("rosterName");
+    name->setText(QString::fromStdString(choices[1]));
+    emit name->choicePicked();
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(cell(0, 1), QString::fromStdString(choices[1]));
+    QCOMPARE(onDisk().front().stats, (fusion::Stats {7, 8, 9, 10}));
+    QVERIFY(m_sink.boxes.empty());
 }
 
 void RosterPageTest::petPageAddsThePickedPetWithItsRecordsStats()

@@ -153,6 +153,8 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
 
     connect(add, &QPushButton::clicked, this, &RosterPage::addTyped);
     connect(m_name, &QLineEdit::returnPressed, this, &RosterPage::addTyped);
+    // A pick among the pets offered for a name of several finishes the 添加 it answered.
+    connect(m_name, &PetNameEdit::choicePicked, this, &RosterPage::addTyped);
     connect(remove, &QPushButton::clicked, this, &RosterPage::removeSelected);
     connect(undo, &QPushButton::clicked, this, &RosterPage::undoRemove);
     connect(importButton, &QPushButton::clicked, this, &RosterPage::chooseImport);
