@@ -5,9 +5,11 @@
 # from Debian's own source package (about 50 minutes on two cores, 0.6 GB with its
 # sources and build folder) into $KARVELIN_QT_MINGW (default ~/.cache/karvelin-qt-mingw), using the
 # installed Linux Qt as its host tools; later runs reuse it. Then it cross-builds
-# karvelin.exe, runs the classic window's test (tst_form2; the assistant's and the other
-# window tests run on Linux only) under Wine and Xvfb, and packs the program with the Qt
-# DLLs it loads, the demo data and a short guide in Chinese.
+# karvelin.exe and karvelin-cli.exe, runs the classic window's test (tst_form2) and the
+# 实测 page's (tst_observationpage: settings in a file, not the registry; the other window
+# tests run on Linux only) under Wine and Xvfb, and packs both programs with the Qt DLLs
+# the window loads, the demo data and a short guide in Chinese that names every file;
+# karvelin-cli.exe from the unpacked zip must print what the Linux build prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -106,34 +108,40 @@ wine_path() {
 }
 
 build_window() {
-    echo "== Building karvelin.exe and tst_form2"
+    echo "== Building karvelin.exe, karvelin-cli.exe, tst_form2 and tst_observationpage"
     cmake -S "$source_dir" -B "$build_dir" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DKARVELIN_STATIC_RUNTIME=OFF -DKARVELIN_BUILD_BENCH=OFF >"$build_dir.configure.log"
-    cmake --build "$build_dir" --parallel "$jobs" --target karvelin tst_form2 \
+    cmake --build "$build_dir" --parallel "$jobs" \
+        --target karvelin karvelin-cli tst_form2 tst_observationpage \
         >"$build_dir.build.log"
 }
 
 # Qt Test under Wine writes nothing to the terminal, so the results go to a file; the
 # windows platform plugin needs an X server behind Wine even for a hidden window.
+# tst_observationpage holds the assistant's settings to assistant.conf beside the roster,
+# never the registry.
 test_window() {
-    echo "== tst_form2 under Wine and Xvfb"
-    local results="$build_dir/tst_form2-results.txt"
-    rm -f "$results"
-    WINEPATH="$(wine_path "$qt_prefix/bin" $(dirname $(runtime_dlls) | sort -u))" \
-        QT_PLUGIN_PATH="$qt_prefix/plugins" QT_QPA_PLATFORM=windows \
-        xvfb-run -a -s "-screen 0 1024x768x24" \
-        "$source_dir/scripts/wine-run.sh" "$build_dir/tests/tst_form2.exe" -o "$results,txt" \
-        || true
-    if [ ! -f "$results" ]; then
-        echo "tst_form2 wrote no results" >&2
-        exit 1
-    fi
-    grep -E "^(FAIL|XPASS)|^Totals" "$results"
-    grep -q "^Totals: [0-9]* passed, 0 failed" "$results"
+    local test results
+    for test in tst_form2 tst_observationpage; do
+        echo "== $test under Wine and Xvfb"
+        results="$build_dir/$test-results.txt"
+        rm -f "$results"
+        WINEPATH="$(wine_path "$qt_prefix/bin" $(dirname $(runtime_dlls) | sort -u))" \
+            QT_PLUGIN_PATH="$qt_prefix/plugins" QT_QPA_PLATFORM=windows \
+            xvfb-run -a -s "-screen 0 1024x768x24" \
+            "$source_dir/scripts/wine-run.sh" "$build_dir/tests/$test.exe" -o "$results,txt" \
+            || true
+        if [ ! -f "$results" ]; then
+            echo "$test wrote no results" >&2
+            exit 1
+        fi
+        grep -E "^(FAIL|XPASS)|^Totals" "$results"
+        grep -q "^Totals: [0-9]* passed, 0 failed" "$results"
+    done
 }
 
 package() {
@@ -142,7 +150,7 @@ package() {
     rm -rf "$build_dir/package"
     mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/data" \
         "$stage/translations"
-    cp "$build_dir/bin/karvelin.exe" "$stage/"
+    cp "$build_dir/bin/karvelin.exe" "$build_dir/bin/karvelin-cli.exe" "$stage/"
     cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets,Concurrent}.dll "$stage/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix/plugins/imageformats/qgif.dll" "$stage/imageformats/"
@@ -151,7 +159,7 @@ package() {
     # Qt's buttons and menus in Chinese: Debian's translations of this Qt version serve the
     # Windows build of it as well (the window loads translations/ beside itself).
     cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
-    x86_64-w64-mingw32-strip "$stage"/*.dll "$stage"/*/*.dll "$stage/karvelin.exe"
+    x86_64-w64-mingw32-strip "$stage"/*.dll "$stage"/*/*.dll "$stage"/*.exe
     cp data/karvelin.dat "$stage/"
     cp data/data/*.gif "$stage/data/"
     # Notepad on older Windows wants CRLF and a byte-order mark to read UTF-8.
@@ -160,6 +168,40 @@ package() {
     rm -f "$zip"
     # Info-ZIP marks names as UTF-8 when the locale is, so Explorer shows 使用说明.txt.
     (cd "$build_dir/package" && LC_ALL=C.UTF-8 zip -q -r -9 "$zip" karvelin)
+    check_guide "$stage"
+}
+
+# 使用说明.txt names every file the zip carries, top level and folders.
+check_guide() {
+    local stage="$1" entry missing=0
+    for entry in "$stage"/*; do
+        entry="$(basename "$entry")"
+        case "$entry" in
+        Qt6*.dll | lib*.dll) continue ;; # named together
+        esac
+        [ -d "$stage/$entry" ] && entry="$entry\\"
+        if ! grep -qF -- "$entry" packaging/windows/使用说明.txt; then
+            echo "使用说明.txt does not name $entry" >&2
+            missing=1
+        fi
+    done
+    return "$missing"
+}
+
+# karvelin-cli.exe from the unpacked zip under Wine prints what the Linux build prints.
+check_unpacked() {
+    local folder="$build_dir/unpacked/karvelin" native="$source_dir/build/bin/karvelin-cli"
+    if [ ! -x "$native" ]; then
+        echo "No Linux karvelin-cli at $native: build the Linux tree first." >&2
+        exit 1
+    fi
+    local args=(observe --main 岚尾狐 --sub1 赤甲龟:35,9,5,15:低 --got 澜鸣凤 --egg 20,10,20,26)
+    # The Windows program finds karvelin.dat beside itself, as a player's would.
+    "$source_dir/scripts/wine-run.sh" "$folder/karvelin-cli.exe" "${args[@]}" \
+        >"$build_dir/observe.wine.out" 2>&1 || true
+    "$native" --data "$folder/karvelin.dat" "${args[@]}" >"$build_dir/observe.linux.out" 2>&1 || true
+    cmp "$build_dir/observe.wine.out" "$build_dir/observe.linux.out"
+    echo "karvelin-cli.exe observe: the same bytes as on Linux"
 }
 
 # The window on the demo data, from the unpacked archive, as a PNG.
@@ -197,6 +239,7 @@ main() {
     test_window
     package
     screenshot
+    check_unpacked
     echo "$zip: $(du -k "$zip" | cut -f1) KiB, ${SECONDS} s in all"
 }
 

@@ -1,5 +1,6 @@
 #include "formats/sharecode.h"
 
+#include "fusion/dataversion.h"
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "petdata/petdata.h"
@@ -20,10 +21,12 @@ namespace {
 // The payload: a byte of flags (bits 0..2: 主体, 客体1, 客体2 present; bits 3..5: that
 // parent is 80级以下), per present parent its name (varint length, UTF-8) and four stat
 // bytes, a 20-bit mask of the grid's non-empty cells (3 bytes, LE) with a varint count for
-// each, then the target's name (varint length, UTF-8, maybe empty).
+// each, then the target's name (varint length, UTF-8, maybe empty). Version 2 adds the data
+// file's id (varint length, DataIdLength lowercase hex digits) after the target.
 // The length before the payload tells a code cut short from a damaged one.
 constexpr std::string_view Prefix = "KV";
-constexpr std::uint8_t FormatVersion = 1;
+constexpr std::uint8_t FormatVersion = 2;
+constexpr std::uint8_t FirstVersion = 1; // no data id
 // Far above any real code; keeps a pasted book from costing time.
 constexpr std::size_t TextLimit = 4096;
 constexpr std::size_t NameLimit = RosterNameLimit;
@@ -101,6 +104,13 @@ bool isSoundName(std::string_view name, bool mayBeEmpty)
     return name.size() <= NameLimit && petdata::detectEncoding(name) == petdata::TextEncoding::Utf8
         && std::none_of(
             name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+bool isSoundDataId(std::string_view id)
+{
+    return id.size() == DataIdLength && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
 }
 
 std::string statWhat(std::size_t parent, std::size_t stat)
@@ -255,9 +265,14 @@ std::string EncodeShareCode(const SharedSetup &setup)
     if (!isSoundName(setup.target, true))
         refuse(ShareCodeNameText("目标"));
     payload.name(setup.target);
+    if (!setup.dataId.empty()) {
+        if (!isSoundDataId(setup.dataId))
+            refuse(std::string(ShareCodeDataIdText()));
+        payload.name(setup.dataId);
+    }
 
     Writer code;
-    code.byte(FormatVersion);
+    code.byte(setup.dataId.empty() ? FirstVersion : FormatVersion);
     code.varint(static_cast<std::uint32_t>(payload.bytes().size()));
     code.bytes().insert(code.bytes().end(), payload.bytes().begin(), payload.bytes().end());
     const std::uint32_t crc = crc32(code.bytes(), code.bytes().size());
@@ -354,6 +369,11 @@ SharedSetup DecodeShareCode(std::string_view text)
         }
     }
     setup.target = reader.name("目标", true);
+    if (bytes[0] >= 2) {
+        setup.dataId = reader.name("数据版本", false);
+        if (!isSoundDataId(setup.dataId))
+            refuse(std::string(ShareCodeDataIdText()));
+    }
     if (!reader.atEnd())
         refuse(std::string(ShareCodeTrailingText()));
     return setup;

@@ -34,6 +34,9 @@ struct SharedSetup
     std::array<std::optional<SharedPet>, 3> parents; // 主体, 客体1, 客体2; nullopt: left empty
     MedicinePlan grid {}; // [stat][grade - 1], each 0..PlanMedicineCapLimit
     std::string target; // the fused pet a recipe aims at; empty for a plain setup
+    // DataVersion::id of the data file the code was made with; empty when unknown (a code
+    // of the first version, or made without one).
+    std::string dataId;
     bool operator==(const SharedSetup &) const = default;
 };
 
@@ -47,8 +50,10 @@ public:
 };
 
 // A short code of letters, digits, '-' and '_' (safe in an address after "#r=") carrying
-// the format's version and a checksum. Throws ShareCodeError for a setup no code can hold
-// (a stat outside 0..255, a count outside 0..PlanMedicineCapLimit, an over-long name).
+// the format's version and a checksum. A setup with a data id is written in version 2,
+// one without in version 1, as before; both versions open. Throws ShareCodeError for a setup no code can hold
+// (a stat outside 0..255, a count outside 0..PlanMedicineCapLimit, an over-long name, a
+// data id that is not DataIdLength lowercase hex digits).
 std::string EncodeShareCode(const SharedSetup &setup);
 
 // The setup a code carries; surrounding blanks and a leading "…#r=" (a whole share link)

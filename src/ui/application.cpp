@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -186,6 +187,11 @@ void setUpApplication()
 {
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationDisplayName(applicationTitle());
+    // The title bar shows the program's icon, not the system's generic one.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/karvelin/icon-64.png"));
+    icon.addFile(QStringLiteral(":/karvelin/icon-256.png"));
+    QApplication::setWindowIcon(icon);
     installQtTranslations();
     // Every widget's font, not only the window's: a spin box lays out its text in the
     // application's font before it takes its parent's, which would load a second font

@@ -748,6 +748,11 @@ QString TForm2::pickedPet(Pet pet) const
     return m_pets[pet].names->currentText();
 }
 
+fusion::Stats TForm2::petStats(Pet pet) const
+{
+    return readStats(m_pets[pet].stats);
+}
+
 fusion::Stats TForm2::eggStats() const
 {
     return readStats(m_egg.stats);
@@ -863,6 +868,15 @@ void TForm2::contextMenuEvent(QContextMenuEvent *event)
         add->setObjectName(QStringLiteral("addToRosterAction"));
         add->setEnabled(!pickedName(*pet).empty());
         connect(add, &QAction::triggered, this, [this, pet = *pet] { addPanelToRoster(pet); });
+        menu.addSeparator();
+    }
+    const QWidget *under = childAt(event->pos());
+    if (const QGroupBox *fused = m_pets[FusedPet].box;
+        under && (under == fused || fused->isAncestorOf(under))) {
+        // What the game gave, against the rule: the assistant's 实测 page, filled from here.
+        QAction *observe = menu.addAction(QStringLiteral("记下实测…"));
+        observe->setObjectName(QStringLiteral("recordObservationAction"));
+        connect(observe, &QAction::triggered, this, [this] { openAssistant()->observeFromForm(); });
         menu.addSeparator();
     }
     menu.addAction(m_assistantAction);

@@ -61,6 +61,8 @@ public:
     // goes through its fused series. An unknown name leaves the name list unpicked.
     void pickPet(Pet pet, const QString &name);
     QString pickedPet(Pet pet) const;
+    // A panel's stat boxes; the fused panel's hold the hatched stats after "孵化宠物蛋".
+    fusion::Stats petStats(Pet pet) const;
     fusion::Stats eggStats() const;
     // The medicine grid's twenty count cells, as "孵化宠物蛋" reads them.
     fusion::MedicineTexts medicineGridTexts() const;

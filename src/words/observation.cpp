@@ -131,9 +131,14 @@ std::string DateText(std::optional<std::int64_t> seconds)
         + two(unsigned(day.day()));
 }
 
+std::string DataIdText(const DataVersion &version)
+{
+    return "数据版本 " + version.id;
+}
+
 std::string DataVersionText(const DataVersion &version)
 {
-    return "数据版本 " + version.id + "（宠物 " + std::to_string(version.pets) + " 只：普通 "
+    return DataIdText(version) + "（宠物 " + std::to_string(version.pets) + " 只：普通 "
         + std::to_string(version.parents) + " 只、融合 " + std::to_string(version.fused)
         + " 只；系 " + std::to_string(version.series) + " 个、融合系 "
         + std::to_string(version.fusedSeries) + " 个、融合代码 " + std::to_string(version.codes)
@@ -203,6 +208,12 @@ std::string ObservationVerdict(const Observation &observation, const Observation
     return "对不上：" + wrong + "。";
 }
 
+std::string ObservationExplanationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
+{
+    return explanationLines(data, observation, check);
+}
+
 std::string ObservationText(
     const petdata::PetData &data, const Observation &observation, const ObservationCheck &check)
 {
@@ -252,15 +263,47 @@ std::string ObservationReport(const petdata::PetData &data, const Observation &o
     return text;
 }
 
-std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
+std::string_view ObservedOutcomeMark()
+{
+    return "游戏给的";
+}
+
+std::string_view ComputedStatsCaption()
+{
+    return "算出";
+}
+
+std::string_view ObservedStatsCaption()
+{
+    return "实测";
+}
+
+std::string_view FitWord(bool fits)
+{
+    return fits ? "对得上" : "对不上";
+}
+
+std::string JournalRecheckText(std::size_t observations, std::size_t misfits)
+{
+    if (misfits > 0)
+        return "新数据与 " + std::to_string(misfits) + " 条实测不符";
+    return "新数据与全部 " + std::to_string(observations) + " 条实测都对得上";
+}
+
+std::string JournalFitText(std::size_t observations, std::size_t fit)
 {
     if (observations == 0)
-        return "还没有实测记录。" + DataVersionText(version);
+        return "还没有实测记录";
     std::string text
         = std::to_string(observations) + " 条实测中 " + std::to_string(fit) + " 条对得上";
     if (fit < observations)
         text += "，" + std::to_string(observations - fit) + " 条对不上";
-    return text + "。" + DataVersionText(version);
+    return text;
+}
+
+std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version)
+{
+    return JournalFitText(observations, fit) + "。" + DataVersionText(version);
 }
 
 std::string RecordFieldName(int field)

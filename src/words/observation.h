@@ -16,6 +16,8 @@ namespace fusion {
 
 // "2027-01-02" for seconds since 1970 (UTC); "未知" for none.
 std::string DateText(std::optional<std::int64_t> seconds);
+// "数据版本 1a2b3c4d": the version alone, for a status line.
+std::string DataIdText(const DataVersion &version);
 // "数据版本 1a2b3c4d（宠物 289 只：普通 250 只、融合 39 只；系 29 个、融合系 12 个、融合代码 44 个；文件日期 2027-01-02）".
 std::string DataVersionText(const DataVersion &version);
 
@@ -32,12 +34,31 @@ std::string ObservationVerdict(const Observation &observation, const Observation
 // after the last line.
 std::string ObservationText(
     const petdata::PetData &data, const Observation &observation, const ObservationCheck &check);
+// The explanations as ObservationText ends in them: a heading for the stats (the player's
+// entries) and one for the fused pet (the data file), each change numbered, or why there
+// is none. Empty when everything fits.
+std::string ObservationExplanationText(
+    const petdata::PetData &data, const Observation &observation, const ObservationCheck &check);
 // One block to paste into a forum or chat: the program's and the data's version, the
 // parents with their stats and flags, the plan, the prediction, what the game gave, the
 // verdict and the explanations.
 std::string ObservationReport(const petdata::PetData &data, const Observation &observation,
     const ObservationCheck &check, const DataVersion &version, std::string_view programVersion);
 
+// The captions a face puts beside an outcome list and a table of computed against observed
+// stats: "游戏给的" on the observed outcome, "算出" and "实测" on the two rows.
+std::string_view ObservedOutcomeMark();
+std::string_view ComputedStatsCaption();
+std::string_view ObservedStatsCaption();
+// "对得上" / "对不上": one kept observation's verdict in a list.
+std::string_view FitWord(bool fits);
+// After the data file changed, what it means for the journal: "新数据与 2 条实测不符",
+// "新数据与全部 12 条实测都对得上".
+std::string JournalRecheckText(std::size_t observations, std::size_t misfits);
+
+// "1000 条实测中 998 条对得上，2 条对不上", "还没有实测记录": VerifySummary without the data version,
+// for a face that shows the version beside it.
+std::string JournalFitText(std::size_t observations, std::size_t fit);
 // "1000 条实测中 998 条对得上，2 条对不上。数据版本 1a2b3c4d（…）".
 std::string VerifySummary(std::size_t observations, std::size_t fit, const DataVersion &version);
 

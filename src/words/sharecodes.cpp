@@ -44,6 +44,19 @@ std::string ShareCodeNameText(std::string_view what)
     return "分享码里的" + std::string(what) + "名字无效（空的、过长或不是文字）。";
 }
 
+std::string_view ShareCodeDataIdText()
+{
+    return "分享码里的数据版本无效。";
+}
+
+std::string ShareCodeDataNotice(std::string_view codeDataId, std::string_view hereDataId)
+{
+    if (codeDataId.empty() || codeDataId == hereDataId)
+        return {};
+    return "分享码来自另一份数据（" + std::string(codeDataId) + "），这里是 "
+        + std::string(hereDataId) + "；结果可能不同";
+}
+
 std::string SharedPetMissingText(std::string_view role, std::string_view name)
 {
     return "分享码里的" + std::string(role) + "“" + std::string(name) + "”在当前数据文件中没有。";

@@ -300,12 +300,16 @@ TEST_F(RosterCli, PrintsRecipesAndSetupsForPeople)
     ASSERT_EQ(encoded.status, 0) << encoded.err;
     const CliRun decoded = run({"share", "decode", "https://example.org/#r=" + encoded.out});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
+    const std::string dataId = runJson({"data", "id"}).at("id").get<std::string>();
     EXPECT_EQ(decoded.out,
         "主体：岚尾狐 体1 攻2 防3 敏4（80级以下）\n"
         "客体1：赤甲龟 体255 攻0 防7 敏8\n"
         "客体2：无\n"
         "喂药：体1级×1 攻5级×3\n"
-        "目标：岳鸣凤\n");
+        "目标：岳鸣凤\n"
+        "数据版本："
+            + dataId + "\n");
+    EXPECT_EQ(decoded.err, ""); // made on this data: nothing to warn of
 }
 
 TEST_F(RosterCli, ListNeverPrintsAFilesControlCharacters)

@@ -1,7 +1,8 @@
 # Runs karvelin-cli built for another system (through EMULATOR, such as Wine) and the
 # Linux build (NATIVE) on the demo data and fails on any difference in standard
 # output, standard error or exit status, down to the line ends. The commands take
-# Chinese arguments, print Chinese text, JSON, tables, warnings and an error.
+# Chinese arguments, print Chinese text, JSON, tables, warnings and an error; observe's
+# report names the data version, which must not depend on the system either.
 #   cmake -DPROGRAM=... -DEMULATOR=... -DNATIVE=... -DDATA=... -DWORK=... -P sameoutput.cmake
 if(NOT EXISTS "${NATIVE}")
     message(FATAL_ERROR "No Linux karvelin-cli at ${NATIVE}: build the Linux tree first.")
@@ -23,6 +24,10 @@ set(commands
     "pets|青岚系"
     "odds|岳鸣凤|岚尾狐"
     "candidates|--help"
+    "observe|--main|岚尾狐|--sub1|赤甲龟:35,9,5,15:低|--got|澜鸣凤|--egg|20,10,20,26"
+    "--json|observe|--main|岚尾狐|--sub1|赤甲龟|--got|岳鸣凤|--egg|28,7,21,28"
+    "data|id"
+    "share|encode|--main|岚尾狐:1,2,3,4:低|--sub1|赤甲龟:5,6,7,8"
     "bogus")
 
 file(MAKE_DIRECTORY "${WORK}")

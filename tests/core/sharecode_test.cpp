@@ -49,6 +49,23 @@ std::string refusalOf(std::string_view text)
     return "(decoded)";
 }
 
+// fullSetup() as the first version of the format wrote it, before codes named their data.
+constexpr std::string_view OldCode
+    = "KVAToXCeWymuWwvueLkBgHISYJ6LWk55Sy6b6fIwkFDwnlsprlsL7ni5ABAgMEAQIAAQMJ5bKz6bij5YekofSWMg";
+
+TEST(ShareCode, OpensCodesOfTheFirstVersion)
+{
+    EXPECT_EQ(fusion::DecodeShareCode(OldCode), fullSetup());
+}
+
+TEST(ShareCode, NoticesCodesOfOtherData)
+{
+    EXPECT_EQ(fusion::ShareCodeDataNotice("a1b2c3d4", "e5f6a7b8"),
+        "分享码来自另一份数据（a1b2c3d4），这里是 e5f6a7b8；结果可能不同");
+    EXPECT_EQ(fusion::ShareCodeDataNotice("a1b2c3d4", "a1b2c3d4"), "");
+    EXPECT_EQ(fusion::ShareCodeDataNotice("", "a1b2c3d4"), ""); // a first-version code
+}
+
 TEST(ShareCode, CarriesEverySetupBackWhole)
 {
     std::string longest; // the longest name a code holds, in three-byte characters
@@ -65,6 +82,8 @@ TEST(ShareCode, CarriesEverySetupBackWhole)
     noSub2.parents[2].reset();
     SharedSetup onlySub2;
     onlySub2.parents[2] = SharedPet {"x", {0, 0, 0, 0}, true};
+    SharedSetup withData = fullSetup();
+    withData.dataId = "0a1b2c3d";
 
     const struct
     {
@@ -76,6 +95,7 @@ TEST(ShareCode, CarriesEverySetupBackWhole)
         {"客体2 absent", noSub2},
         {"only 客体2, at zero", onlySub2},
         {"every value at its most", maxed},
+        {"with the data's id", withData},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,6 +109,8 @@ TEST(ShareCode, CarriesEverySetupBackWhole)
         EXPECT_EQ(fusion::DecodeShareCode("https://example.org/calc/index.html#r=" + code + "\n"),
             row.setup);
     }
+    // A setup without a data id is written in the first version, as before.
+    EXPECT_EQ(fusion::EncodeShareCode(fullSetup()), OldCode);
     // Short enough to paste in a chat line: four Chinese names take most of it.
     EXPECT_LT(fusion::EncodeShareCode(fullSetup()).size(), 100u);
 }
@@ -110,6 +132,8 @@ TEST(ShareCode, RefusesWhatNoCodeHolds)
     longName.target = std::string(fusion::RosterNameLimit + 1, 'a');
     SharedSetup notUtf8 = fullSetup();
     notUtf8.parents[2]->name = "\xff\xfe";
+    SharedSetup upperDataId = fullSetup();
+    upperDataId.dataId = "0A1B2C3D";
 
     const struct
     {
@@ -124,6 +148,8 @@ TEST(ShareCode, RefusesWhatNoCodeHolds)
         {"empty parent name", unnamed, fusion::ShareCodeNameText("主体")},
         {"over-long target", longName, fusion::ShareCodeNameText("目标")},
         {"name not UTF-8", notUtf8, fusion::ShareCodeNameText("客体2")},
+        {"a data id not as DataVersion writes it", upperDataId,
+            std::string(fusion::ShareCodeDataIdText())},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,7 +170,10 @@ TEST(ShareCode, RefusesForeignDamagedShortAndNewerCodes)
     // An empty setup's payload: flags, a grid mask of three bytes, an empty target.
     const std::vector<std::uint8_t> empty {1, 5, 0, 0, 0, 0, 0};
     std::vector<std::uint8_t> newer = empty;
-    newer[0] = 2;
+    newer[0] = 3;
+    // Version 2 ends in the data id: eight lowercase hex digits.
+    std::vector<std::uint8_t> badDataId = {2, 8, 0, 0, 0, 0, 0, 2, 'x', 'y'};
+    std::vector<std::uint8_t> noDataId = {2, 5, 0, 0, 0, 0, 0};
     const std::vector<std::uint8_t> trailing {1, 6, 0, 0, 0, 0, 0, 0};
     std::vector<std::uint8_t> zeroCount = {1, 6, 0, 1, 0, 0, 0, 0};
     std::vector<std::uint8_t> badFlags = {1, 5, 0x08, 0, 0, 0, 0};
@@ -171,7 +200,10 @@ TEST(ShareCode, RefusesForeignDamagedShortAndNewerCodes)
             std::string(fusion::ShareCodeTrailingText())},
         {"bytes past the checksum", code + "AAAA", std::string(fusion::ShareCodeTrailingText())},
         {"a newer version", testsupport::ShareCodeOfBytes(newer, false),
-            fusion::ShareCodeNewerText(2)},
+            fusion::ShareCodeNewerText(3)},
+        {"a data id that is none", testsupport::ShareCodeOfBytes(badDataId),
+            std::string(fusion::ShareCodeDataIdText())},
+        {"version 2 without its data id", testsupport::ShareCodeOfBytes(noDataId), cutShort},
         {"a checksum of zeros",
             testsupport::ShareCodeOfBytes({1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false), damaged},
         {"a count of zero marked", testsupport::ShareCodeOfBytes(zeroCount),

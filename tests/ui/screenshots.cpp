@@ -8,6 +8,7 @@
 #include "store/rosterfile.h"
 #include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/datapage.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
@@ -21,6 +22,8 @@
 #include <QContextMenuEvent>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -197,6 +200,46 @@ int main(int argc, char *argv[])
         QTest::qWait(50);
     save(assistant, "assistant-recipe-any.png");
     assistant.resize(size);
+
+    // 实测: what the game gave, kept, one that fits and one that does not.
+    pages->setCurrentIndex(ui::AssistantWindow::ObservationPage);
+    auto observe = [&](const QString &fused, const fusion::Stats &egg) {
+        assistant.findChild<QLineEdit *>("observationMain")->setText("岚尾狐");
+        assistant.findChild<QLineEdit *>("observationSub1")->setText("赤甲龟");
+        assistant.findChild<QLineEdit *>("observationFused")->setText(fused);
+        const int mainStats[] = {24, 7, 33, 38};
+        const int subStats[] = {35, 9, 5, 15};
+        for (int s = 0; s < 4; ++s) {
+            assistant.findChild<QSpinBox *>(QString("observationMainStat%1").arg(s))
+                ->setValue(mainStats[s]);
+            assistant.findChild<QSpinBox *>(QString("observationSub1Stat%1").arg(s))
+                ->setValue(subStats[s]);
+            assistant.findChild<QSpinBox *>(QString("observationEgg%1").arg(s))->setValue(egg[s]);
+        }
+        assistant.findChild<QGroupBox *>("observationEggBox")->setChecked(true);
+        click("observationCheck");
+        click("observationKeep");
+    };
+    observe("岳鸣凤", {28, 7, 21, 28});
+    save(assistant, "assistant-observe-fits.png");
+    observe("澜鸣凤", {28, 7, 22, 28});
+    save(assistant, "assistant-observe-misfits.png");
+
+    // 数据: the version, the check, and what a file with 赤甲龟's series mistyped changes.
+    pages->setCurrentIndex(ui::AssistantWindow::DataPage);
+    QFile dataFile(QString::fromLocal8Bit(argv[1]));
+    if (dataFile.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = dataFile.readAll();
+        bytes.replace("\n赤甲龟=0,2,0,35,9,5,15,0,100,0,0,2010,1\r",
+            "\n赤甲龟=0,2,0,35,9,5,15,0,100,0,0,2010,14\r");
+        QFile other(QDir(settingsFolder.path()).filePath("new.dat"));
+        if (other.open(QIODevice::WriteOnly) && other.write(bytes) == bytes.size()) {
+            other.close();
+            assistant.findChild<ui::assistant::DataPage *>("dataPage")
+                ->compareWith(other.fileName().toStdString());
+        }
+    }
+    save(assistant, "assistant-data.png");
 
     auto *sub = form.findChild<QComboBox *>("ComboBox3");
     sub->setCurrentIndex(1);

@@ -358,7 +358,8 @@ void ClassicSetupTest::panelMenuAddsItsPetToTheRoster_data()
     QTest::newRow("客体2 without a pet")
         << "GroupBox3" << true << QStringList {"加入我的宠物 (disabled)", "融合助手…"} << none;
     QTest::newRow("egg panel: the window's menu") << "GroupBox4" << false << windowMenu << none;
-    QTest::newRow("fused panel: the window's menu") << "GroupBox5" << false << windowMenu << none;
+    QTest::newRow("fused panel: 记下实测 and the window's menu")
+        << "GroupBox5" << false << QStringList {"记下实测…", "融合助手…"} << none;
 }
 
 void ClassicSetupTest::panelMenuAddsItsPetToTheRoster()

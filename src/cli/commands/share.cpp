@@ -4,6 +4,7 @@
 #include "cli/context.h"
 #include "cli/options.h"
 #include "formats/sharecode.h"
+#include "fusion/dataversion.h"
 #include "words/plans.h"
 #include "words/sharecodes.h"
 
@@ -60,6 +61,7 @@ json setupJson(const fusion::SharedSetup &setup)
             plan.push_back(count);
     document["plan"] = plan;
     document["target"] = setup.target;
+    document["data_id"] = setup.dataId.empty() ? json(nullptr) : json(setup.dataId);
     return document;
 }
 
@@ -77,6 +79,8 @@ void printSetup(std::ostream &out, const fusion::SharedSetup &setup)
     out << "喂药：" << fusion::PlanFeedText(setup.grid) << '\n';
     if (!setup.target.empty())
         out << "目标：" << setup.target << '\n';
+    if (!setup.dataId.empty())
+        out << "数据版本：" << setup.dataId << '\n';
 }
 
 class ShareCommand : public Command
@@ -115,7 +119,12 @@ public:
         if (m_decode->parsed()) {
             // All or nothing: a code naming pets this data file lacks is refused whole.
             const fusion::SharedSetup setup = fusion::DecodeShareCode(m_code);
-            fusion::CheckSharedSetup(*context.data(), setup);
+            const auto data = context.data();
+            fusion::CheckSharedSetup(*data, setup);
+            if (const std::string notice
+                = fusion::ShareCodeDataNotice(setup.dataId, fusion::DataVersionOf(*data).id);
+                !notice.empty())
+                context.err() << notice << '\n';
             context.emit(setupJson(setup), [&] { printSetup(context.out(), setup); });
             return ExitSuccess;
         }
@@ -124,7 +133,10 @@ public:
             setup.parents[p] = optionPet(PetOptions[p], m_petText[p]);
         setup.grid = medicinePlan("--plan", m_planText);
         setup.target = m_target;
-        fusion::CheckSharedSetup(*context.data(), setup);
+        const auto data = context.data();
+        fusion::CheckSharedSetup(*data, setup);
+        // The code names the data it was made on, so a player opening it elsewhere is told.
+        setup.dataId = fusion::DataVersionOf(*data).id;
         const std::string code = fusion::EncodeShareCode(setup);
         context.emit({{"code", code}}, [&] { context.out() << code << '\n'; });
         return ExitSuccess;

@@ -1,8 +1,13 @@
 #include "ui/assistant/assistantwindow.h"
 
 #include "formats/sharecode.h"
+#include "fusion/dataversion.h"
+#include "petdata/paths.h"
+#include "store/journalfile.h"
 #include "ui/application.h"
+#include "ui/assistant/datapage.h"
 #include "ui/assistant/hatchpage.h"
+#include "ui/assistant/observationpage.h"
 #include "ui/assistant/outcomepage.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petpage.h"
@@ -14,6 +19,8 @@
 #include "ui/petlistmodel.h"
 #include "ui/resulttexts.h"
 #include "words/clipboard.h"
+#include "words/observation.h"
+#include "words/sharecodes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +28,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -31,10 +40,7 @@ namespace ui {
 
 namespace {
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("karvelin"), QStringLiteral("assistant"));
-}
+constexpr const char *SettingsFileName = "assistant.conf";
 
 // The settings file as the pages read and write it.
 class StoredSettings final : public assistant::PageSettings
@@ -81,12 +87,26 @@ AssistantWindow::AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *paren
     addPage(new assistant::RulesPage(*this));
     m_rosterPage = new assistant::RosterPage(*this, m_form.rosterPath());
     addPage(m_rosterPage);
-    addPage(new assistant::RecipePage(*this));
+    m_recipePage = new assistant::RecipePage(*this);
+    addPage(m_recipePage);
+    const std::filesystem::path journalPath = m_form.rosterPath().empty()
+        ? std::filesystem::path()
+        : m_form.rosterPath().parent_path() / std::string(fusion::JournalFileName);
+    m_observationPage = new assistant::ObservationPage(
+        *this, journalPath, [this] { return m_recipePage->selectedSetup(); });
+    addPage(m_observationPage);
+    addPage(
+        new assistant::DataPage(*this, m_form.dataFile().path(), journalPath, m_form.rosterPath()));
     m_tabs->setCornerWidget(createShareButtons(), Qt::TopRightCorner);
     setCentralWidget(m_tabs);
     statusBar()->setObjectName(QStringLiteral("assistantStatus"));
     // What a copy or paste said belongs to the page it was done on.
     connect(m_tabs, &QTabWidget::currentChanged, statusBar(), &QStatusBar::clearMessage);
+    // Which data the answers come from, so two players comparing them know; beside what a
+    // copy or paste says, never hidden by it.
+    m_dataVersion = new QLabel(this);
+    m_dataVersion->setObjectName(QStringLiteral("statusDataVersion"));
+    statusBar()->addPermanentWidget(m_dataVersion);
     resize(920, 620);
 
     connect(m_rosterPage, &assistant::RosterPage::rosterFileChanged, this,
@@ -133,6 +153,12 @@ void AssistantWindow::addToRoster(
     m_rosterPage->addPet(name, stats, belowLevel80);
 }
 
+void AssistantWindow::observeFromForm()
+{
+    showPage(*m_observationPage);
+    m_observationPage->takeFromForm();
+}
+
 // ---- Share codes ----
 
 QWidget *AssistantWindow::createShareButtons()
@@ -156,8 +182,10 @@ QWidget *AssistantWindow::createShareButtons()
 
 void AssistantWindow::copyShareCode()
 {
-    guard([this] {
-        const std::string code = fusion::EncodeShareCode(m_form.setup());
+    guard([this](const petdata::PetData &data) {
+        fusion::SharedSetup setup = m_form.setup();
+        setup.dataId = fusion::DataVersionOf(data).id;
+        const std::string code = fusion::EncodeShareCode(setup);
         QGuiApplication::clipboard()->setText(QString::fromStdString(code));
         showStatus(toQString(fusion::CopiedText(code)));
     });
@@ -174,6 +202,11 @@ void AssistantWindow::pasteShareCode()
         // Read and checked whole before the classic window sees any of it.
         const fusion::SharedSetup setup = fusion::DecodeShareCode(text);
         fusion::CheckSharedSetup(data, setup);
+        // Its pets are all here; made on other data, the player is told before it applies.
+        const std::string notice
+            = fusion::ShareCodeDataNotice(setup.dataId, fusion::DataVersionOf(data).id);
+        if (!notice.empty())
+            m_sink.information(QStringLiteral("粘贴分享码"), toQString(notice));
         m_form.applySetup(setup);
         m_form.raise();
         showStatus(toQString(fusion::ShareCodePastedText()));
@@ -214,6 +247,9 @@ void AssistantWindow::loadVersion(std::shared_ptr<const petdata::PetData> data)
     // version's indexes; the index build below then only reads the version, while
     // this thread may read it too (PetData converts lazily and does not lock).
     m_petList->setPets(readPetRows(*data));
+    const fusion::DataVersion version = fusion::DataVersionOf(*data);
+    m_dataVersion->setText(toQString(fusion::DataIdText(version)));
+    m_dataVersion->setToolTip(toQString(fusion::DataVersionText(version)));
     for (assistant::AssistantPage *page : m_pages)
         page->versionLoaded(*data);
 
@@ -278,9 +314,31 @@ fusion::PetFilter AssistantWindow::petFilter(const QString &text)
 
 // ---- Settings ----
 
+std::filesystem::path AssistantWindow::settingsPath() const
+{
+    if (m_form.rosterPath().empty())
+        return {};
+    return m_form.rosterPath().parent_path() / SettingsFileName;
+}
+
+namespace {
+
+// The settings file beside the roster, in INI format on every system; without a folder
+// for the player's files, the system's place for them.
+std::unique_ptr<QSettings> openSettings(const std::filesystem::path &path)
+{
+    if (path.empty())
+        return std::make_unique<QSettings>(QStringLiteral("karvelin"), QStringLiteral("assistant"));
+    return std::make_unique<QSettings>(
+        toQString(petdata::utf8FromPath(path)), QSettings::IniFormat);
+}
+
+} // namespace
+
 void AssistantWindow::readSettings()
 {
-    QSettings stored = settings();
+    const std::unique_ptr<QSettings> file = openSettings(settingsPath());
+    QSettings &stored = *file;
     restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray());
     m_tabs->setCurrentIndex(stored.value(QStringLiteral("page"), 0).toInt());
     const StoredSettings pageSettings(stored);
@@ -290,7 +348,8 @@ void AssistantWindow::readSettings()
 
 void AssistantWindow::writeSettings() const
 {
-    QSettings stored = settings();
+    const std::unique_ptr<QSettings> file = openSettings(settingsPath());
+    QSettings &stored = *file;
     stored.setValue(QStringLiteral("geometry"), saveGeometry());
     stored.setValue(QStringLiteral("page"), m_tabs->currentIndex());
     StoredSettings pageSettings(stored);

@@ -7,13 +7,19 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 class QTabWidget;
 
+class QLabel;
+
 namespace ui::assistant {
+class ObservationPage;
+class RecipePage;
 class RosterPage;
 } // namespace ui::assistant
 
@@ -35,7 +41,17 @@ class AssistantWindow : public QMainWindow, private assistant::AssistantContext
 
 public:
     // The pages in the order the window registers them.
-    enum Page { PetPage, OutcomePage, ReversePage, HatchPage, RulesPage, RosterPage, RecipePage };
+    enum Page {
+        PetPage,
+        OutcomePage,
+        ReversePage,
+        HatchPage,
+        RulesPage,
+        RosterPage,
+        RecipePage,
+        ObservationPage,
+        DataPage
+    };
 
     AssistantWindow(TForm2 &form, MessageSink &sink, QWidget *parent = nullptr);
     ~AssistantWindow() override;
@@ -49,6 +65,13 @@ public:
     // What the classic window's right-click menu "加入我的宠物" does: the pet goes into
     // 我的宠物 with the panel's stats and flag, and the page shows it.
     void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80) override;
+    // What the classic window's right-click menu "记下实测…" does: the 实测 page, filled
+    // from that window and checked.
+    void observeFromForm();
+
+    // The file the assistant keeps its settings in: assistant.conf beside the roster file
+    // (the player's folder on every system; on Windows never the registry).
+    std::filesystem::path settingsPath() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +116,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     std::vector<assistant::AssistantPage *> m_pages; // in tab order, owned by m_tabs
     assistant::RosterPage *m_rosterPage = nullptr;
+    assistant::RecipePage *m_recipePage = nullptr;
+    assistant::ObservationPage *m_observationPage = nullptr;
+    QLabel *m_dataVersion = nullptr; // in the status line
 };
 
 } // namespace ui

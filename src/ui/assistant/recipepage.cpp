@@ -439,6 +439,14 @@ const fusion::Recipe *RecipePage::selectedRecipe() const
     return position < m_shown.recipes.size() ? &m_shown.recipes[position] : nullptr;
 }
 
+std::optional<fusion::SharedSetup> RecipePage::selectedSetup() const
+{
+    const fusion::Recipe *recipe = selectedRecipe();
+    if (!recipe)
+        return std::nullopt;
+    return fusion::SetupFromRecipe(m_shownSolver->roster(), *recipe, recipe->target);
+}
+
 void RecipePage::putSelectedIntoForm()
 {
     if (const fusion::Recipe *recipe = selectedRecipe())

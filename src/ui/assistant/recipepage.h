@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/sharecode.h"
 #include "fusion/recipe.h"
 #include "ui/assistant/assistantpage.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,9 @@ public:
     void writeSettings(PageSettings &settings) const override;
 
     bool solving() const { return m_solving; }
+    // The selected recipe as a setup (its parents, plan and target), for 实测 to take;
+    // nullopt when no row is selected.
+    std::optional<fusion::SharedSetup> selectedSetup() const;
 
 signals:
     // A search has ended: answered, cancelled or refused, its end shown on the page.
