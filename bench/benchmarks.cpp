@@ -505,27 +505,109 @@ double peakMiB()
 }
 
 // Solves one request again and again; the counters say how long the longest wait for a
-// progress report was and how much memory the process has held at most.
+// progress report was, how far the share reported strays from the share of the time gone
+// (the least and the most of share ÷ elapsed share, past the first tenth), and how much
+// memory the process has held at most. A budget refused counts its recipes as -1.
 void solveRecipes(benchmark::State &state, const fusion::RecipeSolver &solver,
     const fusion::RecipeRequest &request)
 {
     double longestGap = 0;
-    std::size_t found = 0;
+    double found = 0;
+    double leastRatio = 0;
+    double mostRatio = 0;
     for (auto _ : state) {
-        auto last = std::chrono::steady_clock::now();
-        const auto result = solver.solve(request, [&](double) {
-            const auto now = std::chrono::steady_clock::now();
-            longestGap = std::max(
-                longestGap, std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-            return true;
-        });
-        found = result.recipes.size();
-        benchmark::DoNotOptimize(result);
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        std::vector<std::pair<double, double>> reports; // ms since start, share
+        try {
+            const auto result = solver.solve(request, [&](double share) {
+                const auto now = std::chrono::steady_clock::now();
+                longestGap = std::max(
+                    longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+                reports.push_back(
+                    {std::chrono::duration<double, std::milli>(now - start).count(), share});
+                return true;
+            });
+            found = static_cast<double>(result.recipes.size());
+            benchmark::DoNotOptimize(result);
+        } catch (const fusion::RecipeBudgetError &) {
+            found = -1;
+        }
+        const double total
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
+        leastRatio = mostRatio = 1.0;
+        for (const auto &[at, share] : reports) {
+            if (at < total / 10 || at >= total)
+                continue;
+            leastRatio = std::min(leastRatio, share / (at / total));
+            mostRatio = std::max(mostRatio, share / (at / total));
+        }
     }
-    state.counters["recipes"] = static_cast<double>(found);
+    state.counters["recipes"] = found;
     state.counters["gap_ms"] = longestGap;
+    state.counters["share_low"] = leastRatio;
+    state.counters["share_high"] = mostRatio;
     state.counters["peak_MiB"] = peakMiB();
+}
+
+// A roster over the demo data's parent pets, from a fixed seed: owned pets at random (or
+// one pet, samePet), stats at random in 5..60 (or every copy alike, sameStats), 30 % of
+// them below level 80.
+fusion::Roster demoRoster(const petdata::PetData &data, int owned, bool samePet, bool sameStats)
+{
+    std::vector<std::string> parents;
+    data.forEachPet([&](std::string_view name, const petdata::PetRecord *record) {
+        if (record && record->isValid() && record->field(petdata::field::Series) >= 0
+            && record->field(petdata::field::Series) < petdata::FusedSeriesBase)
+            parents.emplace_back(name);
+    });
+    fusion::Random random {RandomState};
+    fusion::Roster roster;
+    fusion::RosterEntry entry {0, parents[0], {30, 30, 30, 30}, false, ""};
+    for (int i = 0; i < owned; ++i) {
+        if (!samePet)
+            entry.name = parents[static_cast<std::size_t>(
+                random(static_cast<std::int32_t>(parents.size())))];
+        if (!sameStats || i == 0) {
+            for (std::int32_t &stat : entry.stats)
+                stat = 5 + static_cast<std::int32_t>(random(56));
+            entry.belowLevel80 = random(10) < 3;
+        }
+        roster.add(entry);
+    }
+    return roster;
+}
+
+const petdata::PetData &demoData()
+{
+    static const auto data
+        = petdata::PetDataFile(std::filesystem::path(KARVELIN_DEMO_DATA)).current();
+    return *data;
+}
+
+struct DemoRecipe
+{
+    int owned = 200;
+    bool samePet = false;
+    bool sameStats = false;
+    bool anyTarget = true;
+    fusion::PlanGoal goal = fusion::MaximizeTotal {};
+    std::int32_t medicineCap = fusion::MedicineCountCap;
+    std::size_t top = 20;
+};
+
+void RecipeOnDemoRoster(benchmark::State &state, DemoRecipe asked)
+{
+    const fusion::RecipeSolver solver(
+        demoData(), demoRoster(demoData(), asked.owned, asked.samePet, asked.sameStats));
+    fusion::RecipeRequest request;
+    request.target = asked.anyTarget ? std::string() : busiestReachable(solver);
+    request.goal = asked.goal;
+    request.medicineCap = asked.medicineCap;
+    request.top = asked.top;
+    solveRecipes(state, solver, request);
 }
 
 // anyTarget: every fused pet the roster can make, ranked together (任意).
@@ -708,18 +790,30 @@ using Operation = void (*)(benchmark::State &, int);
 // its message instead of the whole run, and the run's exit status tells of it.
 bool anyFailed = false;
 
+// The CSV reporter wants every run to have the same counters: those the recipe benchmarks
+// report, 0 where a benchmark has none.
+template <class Function, class... Args>
+benchmark::internal::Benchmark *withCounters(
+    const std::string &name, Function function, Args... args)
+{
+    return benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
+        function(state, args...);
+        for (const char *counter : {"recipes", "gap_ms", "share_low", "share_high", "peak_MiB",
+                 "explanations", "fit", "pairs_changed"})
+            state.counters.try_emplace(counter, 0.0);
+    });
+}
+
 void registerAt(const std::string &name, Operation operation, int pets)
 {
-    benchmark::RegisterBenchmark((name + "/" + std::to_string(pets)).c_str(),
-        [operation, pets](benchmark::State &state) {
-            try {
-                operation(state, pets);
-            } catch (const std::exception &error) {
-                state.SkipWithError(error.what());
-                anyFailed = true;
-            }
-        })
-        ->Unit(benchmark::kMicrosecond);
+    withCounters(name + "/" + std::to_string(pets), [operation, pets](benchmark::State &state) {
+        try {
+            operation(state, pets);
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+            anyFailed = true;
+        }
+    })->Unit(benchmark::kMicrosecond);
 }
 
 // The old design re-parses the whole file once per read: only sizes at which one
@@ -754,29 +848,49 @@ void registerAll()
         registerAt("SearchSyllable", SearchSyllable, pets);
         registerAt("SearchIndex", SearchIndex, pets);
     }
-    benchmark::RegisterBenchmark("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Plan/Inventory", PlanInventory)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Recipe/Roster200", RecipeOnGeneratedRoster, 200, false, false)
+    withCounters("Plan/Unlimited", PlanUnlimited)->Unit(benchmark::kMicrosecond);
+    withCounters("Plan/Inventory", PlanInventory)->Unit(benchmark::kMicrosecond);
+    withCounters("Recipe/Roster200", RecipeOnGeneratedRoster, 200, false, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/Roster200Any", RecipeOnGeneratedRoster, 200, false, true)
+    withCounters("Recipe/Roster200Any", RecipeOnGeneratedRoster, 200, false, true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true, false)
+    withCounters("Recipe/Roster200Stock", RecipeOnGeneratedRoster, 200, true, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/DemoEveryPet", RecipeDemoEveryPet)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Reachable/Roster200", ReachableOnGeneratedRoster)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Observe/Demo", ObserveDemo)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Observe/100000", ObserveGenerated)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Verify/1000", Verify1000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DataDiff/100000", DataDiffGenerated)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
+    withCounters("Recipe/DemoEveryPet", RecipeDemoEveryPet)->Unit(benchmark::kMillisecond);
+    withCounters("Reachable/Roster200", ReachableOnGeneratedRoster)->Unit(benchmark::kMillisecond);
+    withCounters("Observe/Demo", ObserveDemo)->Unit(benchmark::kMillisecond);
+    withCounters("Observe/100000", ObserveGenerated)->Unit(benchmark::kMillisecond);
+    withCounters("Verify/1000", Verify1000)->Unit(benchmark::kMillisecond);
+    withCounters("DataDiff/100000", DataDiffGenerated)->Unit(benchmark::kMillisecond);
+    withCounters("Recipe/Roster1000", RecipeOnGeneratedRoster, 1000, false, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("Recipe/Roster1000Any", RecipeOnGeneratedRoster, 1000, false, true)
+    withCounters("Recipe/Roster1000Any", RecipeOnGeneratedRoster, 1000, false, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    // Rosters over the demo data's parent pets: pets alike, 任意 at every size up to the
+    // roster's limit, targets, a large medicine cap and a long listing.
+    const auto demo = [](const char *name, DemoRecipe asked, bool once) {
+        auto *registered
+            = withCounters(name, RecipeOnDemoRoster, asked)->Unit(benchmark::kMillisecond);
+        if (once)
+            registered->Iterations(1);
+    };
+    const fusion::ReachStats reach {{50, 50, 40, 40}};
+    demo("Recipe/Identical1000", {1000, true, true, false}, true);
+    demo("Recipe/OnePet1000AnyTotal", {1000, true, false, true}, true);
+    demo("Recipe/Roster1000AnyTotal", {1000}, true);
+    demo("Recipe/Roster1000AnyAttack", {1000, false, false, true, fusion::MaximizeStat {1}}, true);
+    demo("Recipe/Roster620AnyReach", {620, false, false, true, reach}, true);
+    demo("Recipe/Roster5000AnyTotal", {5000}, true);
+    demo("Recipe/Roster10000AnyTotal", {10000}, true);
+    demo("Recipe/Roster200AnyReach", {200, false, false, true, reach}, false);
+    demo("Recipe/Roster200AnyTotalMax1000",
+        {200, false, false, true, fusion::MaximizeTotal {}, fusion::PlanMedicineCapLimit}, true);
+    demo("Recipe/Roster200Top200",
+        {200, false, false, true, fusion::MaximizeTotal {}, fusion::MedicineCountCap,
+            fusion::RecipeTopLimit},
+        true);
 }
 
 // Freed memory stays with the process. Otherwise glibc's thresholds move with the sizes

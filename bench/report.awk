@@ -30,7 +30,11 @@ function ratio(slow, fast) {
 
 function verdict(ok) { return ok ? "met" : "**missed**" }
 
-NR == 1 || !/^"/ { next }
+/^name,/ {
+    for (i = 1; i <= NF; ++i) { key = $i; gsub(/"/, "", key); column[key] = i }
+    next
+}
+!/^"/ { next }
 {
     name = $1; gsub(/"/, "", name)
     # With repetitions, only the median of each benchmark counts.
@@ -38,6 +42,15 @@ NR == 1 || !/^"/ { next }
     sub(/_median$/, "", name)
     if ($9 == "true") { failed[name] = 1; next }
     cpu[name] = $4 * scale[$5]
+    if (name ~ /^Recipe\//) {
+        sub(/\/iterations:1$/, "", name)
+        if (!(name in wall)) recipeNames[++recipeCount] = name
+        wall[name] = $3 * scale[$5]
+        found[name] = $column["recipes"]
+        gap[name] = $column["gap_ms"]
+        shareLow[name] = $column["share_low"]
+        shareHigh[name] = $column["share_high"]
+    }
 }
 
 END {
@@ -104,4 +117,15 @@ END {
             duration(cpu["Reparse/100000"]), duration(cpu["ReadAndDecode/100000"]),
             ratio(cpu["Reparse/100000"], cpu["ReadAndDecode/100000"]),
             verdict(cpu["Reparse/100000"] <= 3 * cpu["ReadAndDecode/100000"])
+
+    if (recipeCount > 0) {
+        print ""
+        print "| Recipe benchmark | Time | Recipes | Longest wait for progress | Share ÷ elapsed share |"
+        print "|---|---:|---:|---:|---:|"
+        for (i = 1; i <= recipeCount; ++i) {
+            name = recipeNames[i]
+            printf "| %s | %s | %s | %.0f ms | %.2f–%.2f |\n", name, duration(wall[name]),
+                found[name] < 0 ? "over budget" : found[name], gap[name], shareLow[name], shareHigh[name]
+        }
+    }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the program on generated data files of 1,000, 10,000 and 100,000 pets: each
 # action against the naive design (one run of karvelin-bench), then the peak memory of a
-# reverse search. Prints the README's "Performance" tables; extra arguments go to
-# karvelin-bench (e.g. --benchmark_filter=FindMain).
+# reverse search and of each recipe search. Prints the README's "Performance" tables;
+# extra arguments go to karvelin-bench (e.g. --benchmark_filter=FindMain).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -25,3 +25,5 @@ echo
 awk -f bench/report.awk "$results/benchmarks.csv"
 echo
 bash bench/memory.sh "$build_dir/bin" "$KARVELIN_BENCH_DATA_DIR"
+echo
+bash bench/recipememory.sh "$build_dir/bin"

@@ -34,6 +34,7 @@ constexpr std::uint64_t medicineKey(std::size_t grade)
 }
 
 constexpr std::uint64_t NoPlan = std::numeric_limits<std::uint64_t>::max();
+constexpr std::int32_t StatCap = HatchedStatCap;
 
 // The cheapest medicines of one stat's row that give exactly this gain.
 struct RowOption
@@ -214,6 +215,19 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
         return scaledKey <= key;
     };
 
+    // No plan hatches a total above 150 but for the stats the total cap takes to 0 and the
+    // hold brings back to 1, which only an egg stat of 0 or 1 can be; nor a stat above 60.
+    std::int64_t mostTotal = HatchedTotalCap;
+    for (const std::int32_t value : egg)
+        mostTotal += value <= 1 ? 1 : 0;
+    // Nor a shortfall below what the stats' hold and that total leave.
+    std::int64_t wanted = 0;
+    std::int64_t held = 0;
+    for (const std::int32_t target : targets) {
+        wanted += std::max(0, target);
+        held += std::clamp(target, 0, StatCap);
+    }
+    const std::int64_t leastShortfall = wanted - std::min(held, mostTotal);
     GainHatcher hatcher(egg);
     std::optional<ScoredPlan> best;
     // Reached targets bound the count: a later plan may tie it, never exceed it. Until they
@@ -251,7 +265,12 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
         candidate.hatched = hatched;
         if (!best || beats(candidate, *best)) {
             best = candidate;
-            if (kind == GoalKind::Reach && best->shortfall == Stats {})
+            // Once nothing can score higher but for fewer medicines, a plan of more never wins.
+            const bool topped = kind == GoalKind::Reach
+                ? std::accumulate(best->shortfall.begin(), best->shortfall.end(), std::int64_t {0})
+                    == leastShortfall
+                : total == mostTotal && (kind == GoalKind::Total || hatched[stat] == StatCap);
+            if (topped)
                 budget = medicines;
         }
     };

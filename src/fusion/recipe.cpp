@@ -1,6 +1,7 @@
 #include "fusion/recipe.h"
 
 #include "fusion/odds.h"
+#include "fusion/planbounds.h"
 #include "fusion/rule.h"
 #include "petdata/petdata.h"
 
@@ -19,17 +20,6 @@ namespace {
 
 // Larger is better, field by field.
 using Key = std::array<std::int64_t, 4>;
-
-constexpr std::int32_t EggHold = 60; // hatching holds each egg stat to this first
-
-enum class GoalKind { Stat, Total, Reach };
-
-struct Goal
-{
-    GoalKind kind = GoalKind::Total;
-    std::size_t stat = 0;
-    Stats targets {};
-};
 
 std::int32_t statShare(const RosterEntry &entry, std::size_t stat)
 {
@@ -66,251 +56,6 @@ Stats eggOfKey(std::uint32_t key)
     return egg;
 }
 
-// Bounds on what the best plan can hatch from an egg, cheap enough for every egg.
-// With G the total gain after its cap and g a stat's own gain (g <= G, g <= what its row
-// of the stock can give), a stat hatches at most egg + SpreadAdd(egg, g, E + G div 2, G),
-// held to 1..60; the total cap only lowers stats. The adds of all four sum to at most
-// (E + G / 2) * G / T, so the total is at most the held eggs plus that; and past the total
-// cap at most 150, plus one for each stat the cap takes to 0 and the hold back to 1, which
-// only a stat of 1 can be. A total gain G takes G * 1000 / 7 points, so at least that
-// over 150 medicines: reaching a bound needs at least the medicines of the least G that
-// could reach it.
-class PlanBounds
-{
-public:
-    static constexpr std::int32_t NoGain = 1000; // beyond any G: the bound is never reached
-
-    PlanBounds(const MedicineInventory &stock, std::int32_t cap)
-    {
-        // The most gain m medicines of a row give: the dearest grades first.
-        std::array<std::vector<std::int32_t>, 4> gainOfCount;
-        for (std::size_t r = 0; r < 4; ++r) {
-            gainOfCount[r].assign(static_cast<std::size_t>(cap) + 1, 0);
-            std::int64_t points = 0;
-            std::int32_t count = 0;
-            for (int grade = MedicineGrades; grade-- > 0 && count < cap;) {
-                const std::int32_t have = stock[r][static_cast<std::size_t>(grade)].value_or(cap);
-                for (std::int32_t n = 0; n < have && count < cap; ++n) {
-                    points += MedicineWeights[static_cast<std::size_t>(grade)];
-                    gainOfCount[r][static_cast<std::size_t>(++count)] = GainOfPoints(points);
-                }
-            }
-            for (std::int32_t m = count + 1; m <= cap; ++m)
-                gainOfCount[r][static_cast<std::size_t>(m)]
-                    = gainOfCount[r][static_cast<std::size_t>(count)];
-            m_rowGain[r] = gainOfCount[r].back();
-        }
-        // The most total gain cap medicines give over the four rows.
-        std::vector<std::int32_t> best(static_cast<std::size_t>(cap) + 1, 0);
-        for (std::size_t r = 0; r < 4; ++r) {
-            std::vector<std::int32_t> next(best.size(), 0);
-            for (std::size_t used = 0; used < best.size(); ++used)
-                for (std::size_t m = 0; used + m < best.size(); ++m)
-                    next[used + m] = std::max(next[used + m], best[used] + gainOfCount[r][m]);
-            best.swap(next);
-        }
-        m_totalGain = std::min(TotalGainCap, best.back());
-        m_statAt.fill(std::vector<std::int8_t>(
-            static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * StatSlots), -1));
-    }
-
-    // The most stat r can hatch at total gain g.
-    std::int32_t statAt(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
-    {
-        return statsOf(r, egg, eggTotal)[static_cast<std::size_t>(g)];
-    }
-    // The least a stat of held egg value hatches at total gain g when none of the gain is
-    // its own, before the total cap, in an egg whose held total is at most eggTotal.
-    std::int32_t unfedAt(std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
-    {
-        std::int8_t &memo
-            = m_unfed[static_cast<std::size_t>((egg * (4 * EggHold + 1) + eggTotal) * Gains + g)];
-        if (memo < 0) {
-            const std::int32_t t = eggTotal + g / 2;
-            memo = static_cast<std::int8_t>(
-                t <= 0 ? egg : std::clamp(egg + SpreadAdd(egg, 0, t, g), 1, 60));
-        }
-        return memo;
-    }
-    std::int32_t totalGain() const { return m_totalGain; }
-
-    // The most stat r can hatch at all.
-    std::int32_t stat(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
-    {
-        return statsOf(r, egg, eggTotal)[Gains];
-    }
-    // A stat that hatches at most value, beside others that hatch at least others in all:
-    // past a hatched total of 150 each stat becomes stat × 150 div the total, held to 1..60,
-    // which grows with the stat and shrinks with the others.
-    static std::int32_t afterTotalCap(std::int32_t value, std::int32_t others)
-    {
-        const std::int32_t total = value + others;
-        return total > TotalCap ? std::max(1, value * TotalCap / total) : value;
-    }
-
-    // The most the hatched total may be, at total gain g, for an egg whose held stats sum to
-    // eggTotal with zeros of them 0 and ones of them 0 or 1.
-    std::int32_t totalAt(
-        std::int32_t eggTotal, std::int32_t zeros, std::int32_t ones, std::int32_t g) const
-    {
-        const std::int32_t t = eggTotal + g / 2;
-        if (t <= 0)
-            return eggTotal;
-        const auto adds = static_cast<std::int32_t>(std::floor((eggTotal + g / 2.0) * g / t)) + 1;
-        return std::min(eggTotal + zeros + adds, TotalCap + ones);
-    }
-    // The most the hatched total may be for any egg at least low (its held total lowTotal)
-    // whose held total is at most highTotal, and the least total gain that may give value.
-    std::int32_t total(
-        const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, const Stats &statBounds)
-    {
-        std::int32_t most = 0;
-        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal)
-            most = std::max(most, totalsOf(low, eggTotal).most);
-        std::int32_t bySelf = 0;
-        for (const std::int32_t value : statBounds)
-            bySelf += value;
-        return std::min(most, bySelf);
-    }
-    std::int32_t gainForTotal(
-        const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, std::int32_t value)
-    {
-        if (value > MostTotal)
-            return NoGain;
-        std::int32_t least = NoGain;
-        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal) {
-            TotalMemo &memo = totalsOf(low, eggTotal);
-            std::int16_t &gain = memo.gainFor[static_cast<std::size_t>(std::max(value, 0))];
-            if (gain == Unknown) {
-                gain = NoGain;
-                for (std::int32_t g = 0; g <= m_totalGain; ++g) {
-                    if (totalAt(eggTotal, memo.zeros, memo.ones, g) >= value) {
-                        gain = static_cast<std::int16_t>(g);
-                        break;
-                    }
-                }
-            }
-            least = std::min<std::int32_t>(least, gain);
-        }
-        return least;
-    }
-
-    // The fewest medicines that give a total gain of g.
-    static std::int32_t medicinesForGain(std::int32_t g)
-    {
-        const std::int32_t perMedicine = MedicineWeights.back() * 7; // gain × 1000 per grade 5
-        return (g * 1000 + perMedicine - 1) / perMedicine;
-    }
-
-private:
-    static constexpr std::int32_t Gains = TotalGainCap + 1;
-    static constexpr std::int32_t StatSlots = Gains + 2; // then the most, and the least G for it
-    static constexpr std::int32_t TotalCap = 150;
-    static constexpr std::int32_t MostTotal = TotalCap + 4;
-    static constexpr std::int16_t Unknown = -1;
-
-    struct TotalMemo
-    {
-        std::int32_t zeros = 0;
-        std::int32_t ones = 0;
-        std::int32_t most = Unknown;
-        mutable std::array<std::int16_t, MostTotal + 1> gainFor {};
-    };
-
-    const std::int8_t *statsOf(std::size_t r, std::int32_t egg, std::int32_t eggTotal)
-    {
-        std::int8_t *values = &m_statAt[r][static_cast<std::size_t>(
-            (egg * (4 * EggHold + 1) + eggTotal) * StatSlots)];
-        if (values[0] < 0) {
-            std::int32_t most = 0;
-            std::int32_t first = 0;
-            for (std::int32_t gain = 0; gain < Gains; ++gain) {
-                const std::int32_t t = eggTotal + gain / 2;
-                // An egg of total 0 spreads nothing and keeps a 0, others hold it to 1: 1 bounds both.
-                std::int32_t value = std::max(egg, 1);
-                if (gain > m_totalGain)
-                    value = 0; // no plan gives that much
-                else if (t > 0)
-                    value = std::clamp(
-                        egg + SpreadAdd(egg, std::min(gain, m_rowGain[r]), t, gain), 1, 60);
-                values[gain] = static_cast<std::int8_t>(value);
-                if (value > most) {
-                    most = value;
-                    first = gain;
-                }
-            }
-            values[Gains] = static_cast<std::int8_t>(most);
-            values[Gains + 1] = static_cast<std::int8_t>(first);
-        }
-        return values;
-    }
-
-    // Keyed by the egg total and how many stats are 0 and how many 0 or 1: all the total's
-    // bound depends on.
-    TotalMemo &totalsOf(const Stats &egg, std::int32_t eggTotal)
-    {
-        std::int32_t zeros = 0;
-        std::int32_t ones = 0;
-        for (const std::int32_t value : egg) {
-            zeros += value == 0 ? 1 : 0;
-            ones += value <= 1 ? 1 : 0;
-        }
-        TotalMemo &memo = m_totals[static_cast<std::size_t>((eggTotal * 5 + zeros) * 5 + ones)];
-        if (memo.most == Unknown) {
-            memo.zeros = zeros;
-            memo.ones = ones;
-            memo.most = 0;
-            for (std::int32_t g = 0; g <= m_totalGain; ++g)
-                memo.most = std::max(memo.most, totalAt(eggTotal, zeros, ones, g));
-            memo.gainFor.fill(Unknown);
-        }
-        return memo;
-    }
-
-    std::array<std::int32_t, 4> m_rowGain {};
-    std::int32_t m_totalGain = 0;
-    // [egg stat][egg total]: the most the stat hatches at each G, the most at all and the
-    // least G giving that; -1 until its egg and total are asked.
-    std::array<std::vector<std::int8_t>, 4> m_statAt;
-    std::vector<TotalMemo> m_totals = std::vector<TotalMemo>((4 * EggHold + 1) * 25);
-    std::vector<std::int8_t> m_unfed
-        = std::vector<std::int8_t>((EggHold + 1) * (4 * EggHold + 1) * Gains, -1);
-};
-
-Key rankKey(const Goal &goal, const BestPlan &plan, std::uint64_t states)
-{
-    std::int64_t total = 0;
-    for (const std::int32_t value : plan.hatched)
-        total += value;
-    const auto chance = static_cast<std::int64_t>(states);
-    switch (goal.kind) {
-    case GoalKind::Stat:
-        return {plan.hatched[goal.stat], total, chance, -plan.medicines};
-    case GoalKind::Total:
-        return {total, chance, -plan.medicines, 0};
-    case GoalKind::Reach:
-        break;
-    }
-    return {chance, -plan.medicines, total, 0};
-}
-
-// The rank without the chance: what the front weighs against it.
-Key frontKey(const Goal &goal, const BestPlan &plan)
-{
-    std::int64_t total = 0;
-    for (const std::int32_t value : plan.hatched)
-        total += value;
-    switch (goal.kind) {
-    case GoalKind::Stat:
-        return {plan.hatched[goal.stat], total, -plan.medicines, 0};
-    case GoalKind::Total:
-        return {total, -plan.medicines, 0, 0};
-    case GoalKind::Reach:
-        break;
-    }
-    return {-plan.medicines, total, 0, 0};
-}
-
 // Reports progress at most every 50 ms and remembers a request to stop.
 class Ticker
 {
@@ -320,34 +65,184 @@ public:
         , m_last(std::chrono::steady_clock::now() - Step) // the first tick reports: 0 done
     {
     }
-    // False once the callback asked to stop.
-    bool tick(double done)
+    // False once the callback asked to stop. The share reported never goes back.
+    // done() gives the share, asked only when it is reported.
+    template <class Done>
+    bool tick(const Done &done)
     {
         if (!m_progress || m_stopped)
             return !m_stopped;
         const auto now = std::chrono::steady_clock::now();
         if (now - m_last >= Step) {
             m_last = now;
-            m_stopped = !m_progress(std::clamp(done, 0.0, 1.0));
+            m_shown = std::max(m_shown, std::clamp(done(), 0.0, 1.0));
+            m_stopped = !m_progress(m_shown);
         }
         return !m_stopped;
+    }
+
+    // The work is done: 1, whenever the last report was.
+    void finish()
+    {
+        if (m_progress && !m_stopped)
+            m_progress(1.0);
     }
 
 private:
     static constexpr std::chrono::milliseconds Step {50};
     const RecipeProgress &m_progress;
     std::chrono::steady_clock::time_point m_last;
+    double m_shown = 0.0;
     bool m_stopped = false;
 };
 
-struct EntryPair
+// Thrown out of the phases when the progress callback asked to stop.
+struct Stopped
 {
-    std::uint32_t main = 0;
-    std::uint32_t sub1 = 0;
+};
+
+// Pets alike split in halves again and again, each time across the stat their shares spread
+// most, so that a node of the tree bounds its pets' shares closely in every stat.
+class KdTree
+{
+public:
+    struct Part
+    {
+        std::uint32_t begin = 0; // into pets()
+        std::uint32_t end = 0;
+        std::uint32_t first = 0; // its halves, when end - begin > 1
+        std::uint32_t second = 0;
+        Stats low {}; // the least share of each stat among its pets
+        Stats high {};
+    };
+
+    void add(std::uint32_t alike) { m_pets.push_back(alike); }
+    void build(const std::vector<Stats> &shares)
+    {
+        m_parts.clear();
+        if (!m_pets.empty())
+            split(shares, 0, static_cast<std::uint32_t>(m_pets.size()));
+    }
+    bool empty() const { return m_pets.empty(); }
+    static constexpr std::uint32_t Whole = 0; // the part of every pet
+    const Part &part(std::uint32_t at) const { return m_parts[at]; }
+    // The pets alike of a part of one.
+    std::uint32_t only(std::uint32_t at) const { return m_pets[m_parts[at].begin]; }
+    static bool single(const Part &part) { return part.end - part.begin == 1; }
+
+private:
+    std::uint32_t split(const std::vector<Stats> &shares, std::uint32_t begin, std::uint32_t end)
+    {
+        const auto at = static_cast<std::uint32_t>(m_parts.size());
+        m_parts.push_back({begin, end, 0, 0, shares[m_pets[begin]], shares[m_pets[begin]]});
+        for (std::uint32_t i = begin + 1; i < end; ++i) {
+            for (std::size_t r = 0; r < 4; ++r) {
+                m_parts[at].low[r] = std::min(m_parts[at].low[r], shares[m_pets[i]][r]);
+                m_parts[at].high[r] = std::max(m_parts[at].high[r], shares[m_pets[i]][r]);
+            }
+        }
+        if (end - begin == 1)
+            return at;
+        std::size_t widest = 0;
+        for (std::size_t r = 1; r < 4; ++r)
+            if (m_parts[at].high[r] - m_parts[at].low[r]
+                > m_parts[at].high[widest] - m_parts[at].low[widest])
+                widest = r;
+        const std::uint32_t middle = begin + (end - begin) / 2;
+        std::nth_element(m_pets.begin() + begin, m_pets.begin() + middle, m_pets.begin() + end,
+            [&](std::uint32_t a, std::uint32_t b) {
+                return std::pair {shares[a][widest], a} < std::pair {shares[b][widest], b};
+            });
+        const std::uint32_t first = split(shares, begin, middle);
+        const std::uint32_t second = split(shares, middle, end);
+        m_parts[at].first = first;
+        m_parts[at].second = second;
+        return at;
+    }
+
+    std::vector<std::uint32_t> m_pets;
+    std::vector<Part> m_parts;
+};
+
+// One (主体 species, 客体1 species, fused pet) with its chance: the root of a search tree
+// whose recipes all share that chance.
+struct Root
+{
+    std::uint32_t mainSpecies = 0;
+    std::uint32_t subSpecies = 0;
     std::uint64_t states = 0;
     std::uint16_t level = 0; // position of states among the distinct chances, best first
-    std::uint16_t target = 0; // the fused pet it gives, into the solve's target names
+    std::uint16_t target = 0; // into the solve's target names
 };
+
+// A node of the search. Pairs: 主体 of part i of its species' tree, 客体1 of part j, any
+// 客体2 or none; Sub2s: 主体 i, 客体1 j (parts of one pet), 客体2 of part k of every pet's
+// tree; Leaf: one recipe, 客体2 the one pet of part k or none.
+enum class NodeKind : std::uint8_t { Pairs, Sub2s, Leaf };
+constexpr std::uint32_t NoSub2 = std::numeric_limits<std::uint32_t>::max();
+
+struct Node
+{
+    Key rank; // no recipe below the node ranks higher
+    std::uint32_t root;
+    std::uint32_t i;
+    std::uint32_t j;
+    std::uint32_t k;
+    NodeKind kind;
+};
+
+// The node bounding best comes first; on a tie the deeper one, whose recipes are found sooner.
+bool heapBefore(const Node &a, const Node &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.kind < b.kind;
+}
+
+// The rank and what the goal values leaving the chance out, from a node's or a recipe's figures.
+Key rankOf(const GoalOfBounds &goal, std::int64_t first, std::int64_t total, std::int64_t medicines,
+    std::int64_t shortfall, std::uint64_t states)
+{
+    const auto chance = static_cast<std::int64_t>(states);
+    switch (goal.kind) {
+    case BoundGoal::Stat:
+        return {first, total, chance, -medicines};
+    case BoundGoal::Total:
+        return {total, chance, -medicines, 0};
+    case BoundGoal::Reach:
+        return {chance, -medicines, total, 0};
+    case BoundGoal::Closest:
+        break;
+    }
+    return {-shortfall, chance, -medicines, total};
+}
+// What the front weighs against the chance: the rank without it.
+Key frontOf(const GoalOfBounds &goal, const Key &rank)
+{
+    switch (goal.kind) {
+    case BoundGoal::Stat:
+        return {rank[0], rank[1], rank[3], 0};
+    case BoundGoal::Total:
+        return {rank[0], rank[2], 0, 0};
+    case BoundGoal::Reach:
+        return {rank[1], rank[2], 0, 0};
+    case BoundGoal::Closest:
+        break;
+    }
+    return {rank[2], rank[3], 0, 0}; // for recipes that reach the targets
+}
+// RecipeGoalValue, larger is better: the point the front plots.
+std::int64_t goalValueOf(const GoalOfBounds &goal, const Key &rank)
+{
+    switch (goal.kind) {
+    case BoundGoal::Reach:
+        return rank[1];
+    case BoundGoal::Closest:
+        return rank[2];
+    default:
+        return rank[0];
+    }
+}
 
 } // namespace
 
@@ -369,6 +264,24 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
             m_species.push_back(species);
         m_speciesOf.push_back(found->second);
     }
+    // Pets alike are one choice to the search, counted.
+    std::map<std::tuple<std::string_view, Stats, bool>, std::uint32_t> alikeOf;
+    for (std::size_t i = 0; i < m_roster.entries().size(); ++i) {
+        if (m_speciesOf[i] < 0)
+            continue;
+        const RosterEntry &entry = m_roster.entries()[i];
+        const auto [found, added] = alikeOf.try_emplace(
+            std::tuple {std::string_view(entry.name), entry.stats, entry.belowLevel80},
+            static_cast<std::uint32_t>(m_alike.size()));
+        if (added) {
+            Alike alike;
+            alike.species = m_speciesOf[i];
+            for (std::size_t r = 0; r < 4; ++r)
+                alike.shares[r] = statShare(entry, r);
+            m_alike.push_back(std::move(alike));
+        }
+        m_alike[found->second].entries.push_back(static_cast<std::uint32_t>(i));
+    }
     std::map<std::int32_t, std::string> names;
     for (const auto &row : FusionCodeTable) {
         for (const std::int32_t code : row) {
@@ -381,392 +294,676 @@ RecipeSolver::RecipeSolver(const petdata::PetData &data, Roster roster)
     m_codeNames.assign(names.begin(), names.end());
 }
 
-RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgress &progress) const
+namespace {
+
+// One search: the request's phases in order, each a member, sharing what earlier ones found.
+class Search
 {
-    const MedicineInventory stock = request.stock.value_or(m_roster.stock());
-    // Refused as the planner refuses them, before any work.
-    if (request.medicineCap < 0 || request.medicineCap > PlanMedicineCapLimit)
-        throw PlanError(PlanCapRefusal(request.medicineCap));
-    for (const auto &row : stock)
-        for (const auto &count : row)
-            if (count && *count < 0)
-                throw PlanError(NegativeInventoryRefusal(*count));
-    Goal goal;
-    if (const auto *maximize = std::get_if<MaximizeStat>(&request.goal)) {
-        if (maximize->stat < 0 || maximize->stat > 3)
-            throw PlanError(GoalStatRefusal(maximize->stat));
-        goal.kind = GoalKind::Stat;
-        goal.stat = static_cast<std::size_t>(maximize->stat);
-    } else if (const auto *reach = std::get_if<ReachStats>(&request.goal)) {
-        goal.kind = GoalKind::Reach;
-        goal.targets = reach->targets;
+public:
+    Search(const RecipeRequest &request, const RecipeProgress &progress,
+        const std::vector<std::pair<std::int32_t, std::uint8_t>> &species,
+        const std::vector<std::pair<std::int32_t, std::string>> &codeNames,
+        const std::vector<Stats> &shares, const std::vector<std::int32_t> &speciesOfAlike,
+        const std::vector<std::uint32_t> &countOfAlike)
+        : m_request(request)
+        , m_ticker(progress)
+        , m_species(species)
+        , m_codeNames(codeNames)
+        , m_shares(shares)
+        , m_speciesOfAlike(speciesOfAlike)
+        , m_countOfAlike(countOfAlike)
+    {
     }
 
-    RecipeResult result;
-    Ticker ticker(progress);
+    // The goal as the bounds weigh it, refused as the planner refuses it before any work.
+    void readGoal(const MedicineInventory &stock)
+    {
+        if (m_request.medicineCap < 0 || m_request.medicineCap > PlanMedicineCapLimit)
+            throw PlanError(PlanCapRefusal(m_request.medicineCap));
+        for (const auto &row : stock)
+            for (const auto &count : row)
+                if (count && *count < 0)
+                    throw PlanError(NegativeInventoryRefusal(*count));
+        if (const auto *maximize = std::get_if<MaximizeStat>(&m_request.goal)) {
+            if (maximize->stat < 0 || maximize->stat > 3)
+                throw PlanError(GoalStatRefusal(maximize->stat));
+            m_goal.kind = BoundGoal::Stat;
+            m_goal.stat = static_cast<std::size_t>(maximize->stat);
+        } else if (const auto *reach = std::get_if<ReachStats>(&m_request.goal)) {
+            // Ranked as the closest are: those reaching the targets (no shortfall) first, in
+            // the order ReachStats ranks them, so one search finds them or the closest.
+            m_goal.kind = BoundGoal::Closest;
+            m_goal.targets = reach->targets;
+        }
+        if (m_request.top > RecipeTopLimit)
+            throw PlanError(RecipeTopRefusal(m_request.top));
+        m_stock = stock;
+    }
 
     // The fused pets asked for: the one named, or every one the file names ("任意"). Two
     // codes the file names alike are one pet to the player: a pair's chance of it is their sum.
-    std::vector<std::string> targetNames;
-    std::vector<std::pair<std::int32_t, std::uint16_t>> targetOfCode; // by code
+    void findTargets()
     {
         std::map<std::string_view, std::uint16_t> indexOf;
         for (const auto &[code, name] : m_codeNames) {
-            if (!request.target.empty() && name != request.target)
+            if (!m_request.target.empty() && name != m_request.target)
                 continue;
             const auto [found, added]
-                = indexOf.try_emplace(name, static_cast<std::uint16_t>(targetNames.size()));
+                = indexOf.try_emplace(name, static_cast<std::uint16_t>(m_targetNames.size()));
             if (added)
-                targetNames.push_back(name);
-            targetOfCode.push_back({code, found->second});
+                m_targetNames.push_back(name);
+            m_targetOfCode.push_back({code, found->second});
         }
     }
-    // The chance of each pair of species giving each target: the fused pet depends on 主体
-    // and 客体1 alone.
-    const std::size_t speciesCount = m_species.size();
-    std::vector<std::vector<std::pair<std::uint16_t, std::uint64_t>>> statesOfSpecies(
-        targetOfCode.empty() ? 0 : speciesCount * speciesCount);
-    for (std::size_t a = 0; a < speciesCount && !targetOfCode.empty(); ++a) {
-        if (!ticker.tick(0.0)) {
-            result.cancelled = true;
-            return result;
-        }
-        for (std::size_t b = 0; b < speciesCount; ++b) {
-            const std::int32_t fusionClass = FusionClassOf(m_species[a].first, m_species[b].first);
-            if (fusionClass < 0)
-                continue;
-            auto &states = statesOfSpecies[a * speciesCount + b];
-            for (const ElementDraw &draw :
-                ElementDrawOdds(m_species[a].second, m_species[b].second)) {
-                const std::int32_t code = FusionCodeOf(fusionClass,
-                    ElementPairTable[static_cast<std::size_t>(draw.mainElement)]
-                                    [static_cast<std::size_t>(draw.subElement)]);
-                const auto found = std::lower_bound(
-                    targetOfCode.begin(), targetOfCode.end(), std::pair {code, std::uint16_t {0}});
-                if (found == targetOfCode.end() || found->first != code)
+
+    // Every (主体 species, 客体1 species, fused pet) with a chance of at least the request's:
+    // the fused pet depends on 主体 and 客体1 alone.
+    void findRoots()
+    {
+        const std::size_t count = m_species.size();
+        std::vector<std::pair<std::uint16_t, std::uint64_t>> states;
+        for (std::size_t a = 0; a < count && !m_targetOfCode.empty(); ++a) {
+            tick(Phase::Roots, static_cast<double>(a) / static_cast<double>(count));
+            for (std::size_t b = 0; b < count; ++b) {
+                const std::int32_t fusionClass
+                    = FusionClassOf(m_species[a].first, m_species[b].first);
+                if (fusionClass < 0)
                     continue;
-                const auto same = std::find_if(states.begin(), states.end(),
-                    [&](const auto &known) { return known.first == found->second; });
-                if (same == states.end())
-                    states.push_back({found->second, draw.states});
-                else
-                    same->second += draw.states;
-            }
-        }
-    }
-
-    std::vector<std::uint32_t> members; // entries that take part
-    std::vector<Stats> shares(m_roster.entries().size());
-    for (std::size_t i = 0; i < m_roster.entries().size(); ++i) {
-        if (m_speciesOf[i] < 0)
-            continue;
-        members.push_back(static_cast<std::uint32_t>(i));
-        for (std::size_t r = 0; r < 4; ++r)
-            shares[i][r] = statShare(m_roster.entries()[i], r);
-    }
-    std::vector<EntryPair> pairs;
-    for (const std::uint32_t main : members) {
-        if (!ticker.tick(0.0)) {
-            result.cancelled = true;
-            return result;
-        }
-        for (const std::uint32_t sub : members) {
-            if (main == sub)
-                continue;
-            if (statesOfSpecies.empty())
-                continue;
-            for (const auto &[target, states] :
-                statesOfSpecies[static_cast<std::size_t>(m_speciesOf[main]) * speciesCount
-                    + static_cast<std::size_t>(m_speciesOf[sub])]) {
-                if (states == 0
-                    || static_cast<double>(states) / GeneratorStates < request.minChance)
-                    continue;
-                pairs.push_back({main, sub, states, 0, target});
-            }
-        }
-    }
-    // The distinct chances, from the species' few rather than the pairs' many (任意 makes
-    // millions of pairs on a large roster); a chance no pair has only leaves a level empty.
-    std::vector<std::uint64_t> levels;
-    for (const auto &ofSpecies : statesOfSpecies)
-        for (const auto &[target, states] : ofSpecies)
-            levels.push_back(states);
-    std::sort(levels.begin(), levels.end(), std::greater<>());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-        if (p % 4096 == 0 && !ticker.tick(0.0)) {
-            result.cancelled = true;
-            return result;
-        }
-        pairs[p].level = static_cast<std::uint16_t>(
-            std::lower_bound(levels.begin(), levels.end(), pairs[p].states, std::greater<>())
-            - levels.begin());
-    }
-
-    // Branch and bound over pairs, then their eggs: a pair's node bounds every egg its 客体2
-    // choices can make (eggs grow with each parent's stats), an egg's node every recipe with
-    // it. The node bounding best is taken first; a node that can neither beat the last of
-    // the best recipes so far nor better the front at its chance is dropped unopened.
-    PlanBounds bounds(stock, request.medicineCap);
-    Stats lowest {255, 255, 255, 255};
-    Stats highest {};
-    for (const std::uint32_t member : members) {
-        for (std::size_t r = 0; r < 4; ++r) {
-            lowest[r] = std::min(lowest[r], shares[member][r]);
-            highest[r] = std::max(highest[r], shares[member][r]);
-        }
-    }
-    // The bounds of any egg from low to high, stat by stat, at the chance states; nullopt
-    // when none can reach the targets.
-    const auto boundsOf = [&](const Stats &low, const Stats &high,
-                              std::uint64_t states) -> std::optional<std::pair<Key, Key>> {
-        Stats heldLow {};
-        Stats heldHigh {};
-        std::int32_t lowTotal = 0;
-        std::int32_t highTotal = 0;
-        for (std::size_t r = 0; r < 4; ++r) {
-            heldLow[r] = std::min(low[r], EggHold);
-            heldHigh[r] = std::min(high[r], EggHold);
-            lowTotal += heldLow[r];
-            highTotal += heldHigh[r];
-        }
-        // Each stat hatches at least its held egg, and at least 1.
-        Stats others {};
-        for (std::size_t r = 0; r < 4; ++r)
-            for (std::size_t q = 0; q < 4; ++q)
-                others[r] += q == r ? 0 : std::max(1, heldLow[q]);
-        Stats most {};
-        for (std::size_t r = 0; r < 4; ++r)
-            most[r] = PlanBounds::afterTotalCap(bounds.stat(r, heldHigh[r], lowTotal), others[r]);
-        // Sharper for the stats the goal weighs: at each total gain the other stats grow too,
-        // at least by what an unfed stat gets, and the total cap weighs them all.
-        const auto cappedAt = [&](std::size_t r, std::int32_t g) {
-            std::int32_t unfed = 0;
-            for (std::size_t q = 0; q < 4; ++q)
-                unfed += q == r ? 0 : bounds.unfedAt(heldLow[q], highTotal, g);
-            return PlanBounds::afterTotalCap(bounds.statAt(r, heldHigh[r], lowTotal, g), unfed);
-        };
-        const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
-            for (std::int32_t g = 0; g <= bounds.totalGain(); ++g)
-                if (cappedAt(r, g) >= value)
-                    return g;
-            return PlanBounds::NoGain;
-        };
-        if (goal.kind == GoalKind::Stat) {
-            std::int32_t sharper = 0;
-            for (std::int32_t g = 0; g <= bounds.totalGain(); ++g)
-                sharper = std::max(sharper, cappedAt(goal.stat, g));
-            most[goal.stat] = std::min(most[goal.stat], sharper);
-        }
-        const std::int32_t total = bounds.total(heldLow, lowTotal, highTotal, most);
-        const auto chance = static_cast<std::int64_t>(states);
-        std::int32_t gain = 0; // the least total gain that may give the bounds
-        switch (goal.kind) {
-        case GoalKind::Stat:
-            gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
-                bounds.gainForTotal(heldLow, lowTotal, highTotal, total));
-            break;
-        case GoalKind::Total:
-            gain = bounds.gainForTotal(heldLow, lowTotal, highTotal, total);
-            break;
-        case GoalKind::Reach:
-            for (std::size_t r = 0; r < 4; ++r)
-                gain = std::max(gain, leastGainFor(r, goal.targets[r]));
-            break;
-        }
-        if (gain >= PlanBounds::NoGain)
-            return std::nullopt; // no plan reaches the targets
-        const std::int64_t fewest = -PlanBounds::medicinesForGain(gain);
-        switch (goal.kind) {
-        case GoalKind::Stat:
-            return std::pair {Key {most[goal.stat], total, chance, fewest},
-                Key {most[goal.stat], total, fewest, 0}};
-        case GoalKind::Total:
-            return std::pair {Key {total, chance, fewest, 0}, Key {total, fewest, 0, 0}};
-        case GoalKind::Reach:
-            break;
-        }
-        return std::pair {Key {chance, fewest, total, 0}, Key {fewest, total, 0, 0}};
-    };
-
-    struct Node
-    {
-        Key rank;
-        Key front;
-        std::uint32_t pair;
-        std::int32_t egg; // into eggNodes; -1: the pair's node, not yet opened
-    };
-    struct EggNode
-    {
-        std::uint32_t key;
-        std::uint32_t first; // its 客体2 choices in sub2s, -1 for none
-        std::uint32_t last;
-    };
-    std::vector<Node> queue;
-    const auto byRank = [](const Node &a, const Node &b) { return a.rank < b.rank; };
-    for (std::uint32_t p = 0; p < pairs.size(); ++p) {
-        if (p % 256 == 0 && !ticker.tick(0.0)) {
-            result.cancelled = true;
-            return result;
-        }
-        const EntryPair &pair = pairs[p];
-        Stats low = eggOf(shares[pair.main], shares[pair.sub1], nullptr);
-        Stats high = low;
-        if (request.useSub2 && members.size() >= 3) {
-            const Stats withLowest = eggOf(shares[pair.main], shares[pair.sub1], &lowest);
-            const Stats withHighest = eggOf(shares[pair.main], shares[pair.sub1], &highest);
-            for (std::size_t r = 0; r < 4; ++r) {
-                low[r] = std::min(low[r], withLowest[r]);
-                high[r] = std::max(high[r], withHighest[r]);
-            }
-        }
-        // Heaped as they come rather than at once: millions of pairs (任意 on a large
-        // roster) would hold up the progress reports.
-        if (const auto bound = boundsOf(low, high, pair.states)) {
-            queue.push_back({bound->first, bound->second, p, -1});
-            std::push_heap(queue.begin(), queue.end(), byRank);
-        }
-    }
-
-    std::vector<EggNode> eggNodes;
-    std::vector<std::int32_t> sub2s;
-    std::vector<std::pair<std::uint32_t, std::int32_t>> options; // hatch key, 客体2
-    std::vector<BestPlan> plans;
-    std::unordered_map<std::uint32_t, std::int32_t> planOfKey; // -1: no plan reaches
-    struct Kept
-    {
-        Key rank;
-        Recipe recipe;
-    };
-    const auto worse = [](const Kept &a, const Kept &b) { return a.rank > b.rank; };
-    std::vector<Kept> best; // a heap with the worst kept on top
-    std::vector<std::optional<std::pair<Key, Recipe>>> frontAt(levels.size());
-    std::vector<std::optional<Key>> frontAtLeast(levels.size()); // best at that chance or above
-    const auto recipeOf = [&](const EntryPair &pair, std::int32_t sub2, const BestPlan &plan) {
-        Recipe made;
-        made.main = pair.main;
-        made.sub1 = pair.sub1;
-        made.target = targetNames[pair.target];
-        if (sub2 >= 0)
-            made.sub2 = static_cast<std::size_t>(sub2);
-        made.states = pair.states;
-        made.probability = static_cast<double>(pair.states) / GeneratorStates;
-        made.egg = eggOf(shares[pair.main], shares[pair.sub1],
-            sub2 >= 0 ? &shares[static_cast<std::size_t>(sub2)] : nullptr);
-        made.plan = plan;
-        return made;
-    };
-
-    std::size_t pairsDone = 0;
-    while (!queue.empty()) {
-        std::pop_heap(queue.begin(), queue.end(), byRank);
-        const Node node = queue.back();
-        queue.pop_back();
-        const EntryPair &pair = pairs[node.pair];
-        const bool full = best.size() >= request.top;
-        const bool cannotRank = full && (request.top == 0 || !(node.rank > best.front().rank));
-        const auto &frontSoFar = frontAtLeast[pair.level];
-        const bool cannotFront = frontSoFar && !(node.front > *frontSoFar);
-        if (node.egg < 0)
-            ++pairsDone;
-        if (!ticker.tick(static_cast<double>(pairsDone) / static_cast<double>(pairs.size() + 1))) {
-            result.cancelled = true;
-            return result;
-        }
-        if (cannotRank && cannotFront)
-            continue;
-
-        if (node.egg < 0) {
-            // Open the pair: one node for each distinct egg its 客体2 choices make.
-            options.clear();
-            options.push_back(
-                {hatchKeyOf(eggOf(shares[pair.main], shares[pair.sub1], nullptr)), -1});
-            if (request.useSub2) {
-                for (const std::uint32_t sub2 : members) {
-                    if (sub2 != pair.main && sub2 != pair.sub1)
-                        options.push_back(
-                            {hatchKeyOf(eggOf(shares[pair.main], shares[pair.sub1], &shares[sub2])),
-                                static_cast<std::int32_t>(sub2)});
+                states.clear();
+                for (const ElementDraw &draw :
+                    ElementDrawOdds(m_species[a].second, m_species[b].second)) {
+                    const std::int32_t code = FusionCodeOf(fusionClass,
+                        ElementPairTable[static_cast<std::size_t>(draw.mainElement)]
+                                        [static_cast<std::size_t>(draw.subElement)]);
+                    const auto found = std::lower_bound(m_targetOfCode.begin(),
+                        m_targetOfCode.end(), std::pair {code, std::uint16_t {0}});
+                    if (found == m_targetOfCode.end() || found->first != code)
+                        continue;
+                    const auto same = std::find_if(states.begin(), states.end(),
+                        [&](const auto &known) { return known.first == found->second; });
+                    if (same == states.end())
+                        states.push_back({found->second, draw.states});
+                    else
+                        same->second += draw.states;
+                }
+                for (const auto &[target, chance] : states) {
+                    if (chance == 0
+                        || static_cast<double>(chance) / GeneratorStates < m_request.minChance)
+                        continue;
+                    m_roots.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                        chance, 0, target});
+                    m_levels.push_back(chance);
                 }
             }
-            std::sort(options.begin(), options.end());
-            for (std::size_t first = 0; first < options.size();) {
-                std::size_t last = first;
-                const auto begin = static_cast<std::uint32_t>(sub2s.size());
-                while (last < options.size() && options[last].first == options[first].first)
-                    sub2s.push_back(options[last++].second);
-                const Stats egg = eggOfKey(options[first].first);
-                if (const auto bound = boundsOf(egg, egg, pair.states)) {
-                    queue.push_back({bound->first, bound->second, node.pair,
-                        static_cast<std::int32_t>(eggNodes.size())});
-                    std::push_heap(queue.begin(), queue.end(), byRank);
-                    eggNodes.push_back(
-                        {options[first].first, begin, static_cast<std::uint32_t>(sub2s.size())});
-                }
-                first = last;
-            }
-            continue;
         }
-
-        const EggNode &eggNode = eggNodes[static_cast<std::size_t>(node.egg)];
-        auto [known, added] = planOfKey.try_emplace(eggNode.key, -1);
-        if (added) {
-            BestPlan plan
-                = FindBestPlan(eggOfKey(eggNode.key), stock, request.goal, request.medicineCap);
-            if (plan.reached()) {
-                known->second = static_cast<std::int32_t>(plans.size());
-                plans.push_back(std::move(plan));
-            }
-        }
-        if (known->second < 0)
-            continue;
-        const BestPlan &plan = plans[static_cast<std::size_t>(known->second)];
-        const Key rank = rankKey(goal, plan, pair.states);
-        for (std::uint32_t at = eggNode.first; at < eggNode.last && request.top > 0; ++at) {
-            if (best.size() < request.top) {
-                best.push_back({rank, recipeOf(pair, sub2s[at], plan)});
-                std::push_heap(best.begin(), best.end(), worse);
-            } else if (rank > best.front().rank) {
-                std::pop_heap(best.begin(), best.end(), worse);
-                best.back() = {rank, recipeOf(pair, sub2s[at], plan)};
-                std::push_heap(best.begin(), best.end(), worse);
-            } else {
-                break;
-            }
-        }
-        const Key front = frontKey(goal, plan);
-        auto &atLevel = frontAt[pair.level];
-        if (!atLevel || front > atLevel->first) {
-            atLevel = {front, recipeOf(pair, sub2s[eggNode.first], plan)};
-            for (std::size_t level = pair.level; level < levels.size(); ++level) {
-                if (!frontAtLeast[level] || front > *frontAtLeast[level])
-                    frontAtLeast[level] = front;
-            }
-        }
+        std::sort(m_levels.begin(), m_levels.end(), std::greater<>());
+        m_levels.erase(std::unique(m_levels.begin(), m_levels.end()), m_levels.end());
+        for (Root &root : m_roots)
+            root.level = static_cast<std::uint16_t>(
+                std::lower_bound(m_levels.begin(), m_levels.end(), root.states, std::greater<>())
+                - m_levels.begin());
     }
 
-    std::sort(best.begin(), best.end(), [](const Kept &a, const Kept &b) {
-        if (a.rank != b.rank)
-            return a.rank > b.rank;
-        const auto order = [](const Recipe &r) {
+    // Pets alike in trees: of each species for 主体 and 客体1, of all for 客体2.
+    void splitPets()
+    {
+        m_ofSpecies.resize(m_species.size());
+        for (std::uint32_t alike = 0; alike < m_shares.size(); ++alike) {
+            m_ofSpecies[static_cast<std::size_t>(m_speciesOfAlike[alike])].add(alike);
+            if (m_request.useSub2)
+                m_sub2s.add(alike);
+        }
+        for (KdTree &tree : m_ofSpecies)
+            tree.build(m_shares);
+        m_sub2s.build(m_shares);
+        for (const Root &root : m_roots)
+            m_totalWork += pairsOf(root, KdTree::Whole, KdTree::Whole);
+    }
+
+    // Branch and bound: each root's tree, best bound first, a node that can neither beat
+    // the last of the best recipes so far nor better the front at its chance dropped
+    // unopened.
+    void search()
+    {
+        m_bounds.emplace(m_stock, m_request.medicineCap);
+        runSearch();
+        // Recipes that reach the targets leave out those that come close.
+        const auto reached = [&](const Kept &kept) { return m_plans[kept.plan].reached(); };
+        if (m_goal.kind == BoundGoal::Closest && std::any_of(m_best.begin(), m_best.end(), reached))
+            std::erase_if(m_best, [&](const Kept &kept) { return !reached(kept); });
+        else
+            m_closest = m_goal.kind == BoundGoal::Closest;
+    }
+
+    // The kept recipes and the front's points as the player's recipes.
+    RecipeResult results(const std::vector<std::vector<std::uint32_t>> &entriesOfAlike)
+    {
+        RecipeResult result;
+        result.closest = m_closest;
+        std::vector<Recipe> recipes;
+        for (const Kept &kept : m_best)
+            recipes.push_back(recipeOf(kept, entriesOfAlike));
+        std::vector<std::size_t> order(recipes.size());
+        std::iota(order.begin(), order.end(), std::size_t {0});
+        const auto position = [](const Recipe &r) {
             return std::tuple(
                 r.main, r.sub1, r.sub2.has_value(), r.sub2.value_or(0), std::string_view(r.target));
         };
-        return order(a.recipe) < order(b.recipe);
-    });
-    for (Kept &kept : best)
-        result.recipes.push_back(std::move(kept.recipe));
-    // The front's points: the chances at which the best goal improves.
-    std::optional<Key> sofar;
-    for (auto &point : frontAt) {
-        if (point && (!sofar || point->first > *sofar)) {
-            sofar = point->first;
-            result.front.push_back(std::move(point->second));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (m_best[a].rank != m_best[b].rank)
+                return m_best[a].rank > m_best[b].rank;
+            return position(recipes[a]) < position(recipes[b]);
+        });
+        for (const std::size_t at : order)
+            result.recipes.push_back(std::move(recipes[at]));
+        // The front's points: the chances at which the goal's value improves.
+        std::optional<std::int64_t> sofar;
+        for (const auto &point : m_frontAt) {
+            if (point && (!sofar || goalValueOf(m_goal, point->rank) > *sofar)) {
+                sofar = goalValueOf(m_goal, point->rank);
+                result.front.push_back(recipeOf(*point, entriesOfAlike));
+            }
+        }
+        return result;
+    }
+
+    void tickDone() { m_ticker.finish(); }
+
+private:
+    // The share of the progress bar each phase fills, in order.
+    enum class Phase { Roots, Search };
+    struct Kept
+    {
+        Key rank;
+        std::uint32_t root;
+        std::uint32_t main; // pets alike
+        std::uint32_t sub1;
+        std::uint32_t sub2; // NoSub2 for none
+        std::uint32_t plan;
+    };
+    static constexpr std::uint32_t NoPlan = std::numeric_limits<std::uint32_t>::max();
+
+    void tick(Phase phase, double share)
+    {
+        // Finding the roots is quick beside the search. In the search every node is opened
+        // or dropped once: of the nodes seen so far, those in the queue that could still
+        // matter are still to do (the others are dropped at no cost).
+        const auto done = [&] {
+            if (phase == Phase::Roots)
+                return 0.02 * share;
+            std::size_t live = 0;
+            for (const Node &node : m_queue)
+                live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
+            const double seen = static_cast<double>(m_popped + live);
+            const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
+            return 0.02 + 0.98 * searched;
+        };
+        if (!m_ticker.tick(done))
+            throw Stopped {};
+    }
+
+    // The recipe a kept one names: of pets alike, the first ones not taken by another role.
+    Recipe recipeOf(const Kept &kept, const std::vector<std::vector<std::uint32_t>> &entriesOfAlike)
+    {
+        const Root &root = m_roots[kept.root];
+        std::map<std::uint32_t, std::size_t> taken;
+        const auto take = [&](std::uint32_t alike) {
+            return static_cast<std::size_t>(entriesOfAlike[alike][taken[alike]++]);
+        };
+        Recipe made;
+        made.main = take(kept.main);
+        made.sub1 = take(kept.sub1);
+        if (kept.sub2 != NoSub2)
+            made.sub2 = take(kept.sub2);
+        for (const auto &[alike, count] : taken)
+            made.alternatives += entriesOfAlike[alike].size() - count;
+        made.target = m_targetNames[root.target];
+        made.states = root.states;
+        made.probability = static_cast<double>(root.states) / GeneratorStates;
+        made.egg = eggOf(m_shares[kept.main], m_shares[kept.sub1],
+            kept.sub2 != NoSub2 ? &m_shares[kept.sub2] : nullptr);
+        made.plan = m_plans[kept.plan];
+        return made;
+    }
+
+    // The rank bound of every recipe whose eggs lie from low to high; nullopt when none
+    // reaches the targets.
+    std::optional<Key> boundOf(const Stats &low, const Stats &high, std::uint64_t states)
+    {
+        const auto bound = m_bounds->ofRange(low, high, m_goal);
+        if (!bound)
+            return std::nullopt;
+        return rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? bound->most[m_goal.stat] : 0,
+            bound->total, bound->fewest, bound->shortfall, states);
+    }
+
+    // The eggs of 主体 from mainLow to mainHigh, 客体1 from subLow to subHigh and 客体2 of
+    // part k of its tree (NoSub2: no 客体2) or none, when withNone.
+    static void widen(Stats &low, Stats &high, const Stats &egg)
+    {
+        for (std::size_t r = 0; r < 4; ++r) {
+            low[r] = std::min(low[r], egg[r]);
+            high[r] = std::max(high[r], egg[r]);
         }
     }
-    if (progress)
-        progress(1.0);
-    return result;
+    std::optional<Key> boundOfRange(const Stats &mainLow, const Stats &mainHigh,
+        const Stats &subLow, const Stats &subHigh, std::uint32_t k, bool withNone,
+        std::uint64_t states)
+    {
+        Stats low {255, 255, 255, 255};
+        Stats high {};
+        if (withNone) {
+            widen(low, high, eggOf(mainLow, subLow, nullptr));
+            widen(low, high, eggOf(mainHigh, subHigh, nullptr));
+        }
+        if (k != NoSub2 && !m_sub2s.empty()) {
+            widen(low, high, eggOf(mainLow, subLow, &m_sub2s.part(k).low));
+            widen(low, high, eggOf(mainHigh, subHigh, &m_sub2s.part(k).high));
+        }
+        return boundOf(low, high, states);
+    }
+
+    // Whether recipes under rank, at the root's chance, could still be kept or better the front.
+    bool useful(const Key &rank, const Root &root) const
+    {
+        const bool canRank
+            = m_request.top > 0 && (m_best.size() < m_request.top || rank > m_best.front().rank);
+        if (canRank)
+            return true;
+        if (m_goal.kind == BoundGoal::Closest && rank[0] < 0)
+            return false; // the front is of recipes reaching the targets
+        // A recipe of no higher goal value than one of a higher chance is not on the front.
+        if (root.level > 0 && m_goalAbove[root.level - 1]
+            && goalValueOf(m_goal, rank) <= *m_goalAbove[root.level - 1])
+            return false;
+        const auto &point = m_frontAt[root.level];
+        return !point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank);
+    }
+
+    double pairsOf(const Root &root, std::uint32_t i, std::uint32_t j) const
+    {
+        const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(i);
+        const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(j);
+        return static_cast<double>(mains.end - mains.begin)
+            * static_cast<double>(subs.end - subs.begin);
+    }
+    // Work the pruned node stood for, in pairs of pets.
+    void settle(const Node &node)
+    {
+        if (node.kind == NodeKind::Pairs)
+            m_workDone += pairsOf(m_roots[node.root], node.i, node.j);
+    }
+
+    void push(const Node &node)
+    {
+        if (!useful(node.rank, m_roots[node.root])) {
+            settle(node);
+            return;
+        }
+        if (m_queue.size() == m_queue.capacity())
+            checkBudget(m_queue.capacity() * 2 * sizeof(Node));
+        m_queue.push_back(node);
+        std::push_heap(m_queue.begin(), m_queue.end(), heapBefore);
+    }
+    void pushBounded(std::optional<Key> rank, Node node)
+    {
+        if (rank) {
+            node.rank = *rank;
+            push(node);
+        } else {
+            settle(node);
+        }
+    }
+
+    void checkBudget(std::size_t queueBytes) const
+    {
+        // A plan's memo costs about twice its size in the hash map.
+        const std::size_t bytes = queueBytes + m_plans.capacity() * sizeof(BestPlan) * 2
+            + m_best.capacity() * sizeof(Kept) + m_frontAt.size() * sizeof(Kept);
+        if (bytes > m_request.memoryBudget)
+            throw RecipeBudgetError(RecipeBudgetRefusal(m_request.memoryBudget >> 20));
+    }
+
+    void runSearch()
+    {
+        m_queue.clear();
+        m_best.clear();
+        m_frontAt.assign(m_levels.size(), std::nullopt);
+        m_goalAbove.assign(m_levels.size(), std::nullopt);
+        for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
+            tick(Phase::Search, 0.0);
+            const Root &root = m_roots[r];
+            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
+            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
+            pushBounded(boundOfRange(mains.low, mains.high, subs.low, subs.high, KdTree::Whole,
+                            true, root.states),
+                {{}, r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
+        }
+        while (!m_queue.empty()) {
+            std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
+            const Node node = m_queue.back();
+            m_queue.pop_back();
+            ++m_popped;
+            tick(Phase::Search, 0.0);
+            const Root &root = m_roots[node.root];
+            if (!useful(node.rank, root)) {
+                settle(node);
+                continue;
+            }
+            switch (node.kind) {
+            case NodeKind::Pairs:
+                openPairs(node, root);
+                break;
+            case NodeKind::Sub2s:
+                openSub2s(node, root);
+                break;
+            case NodeKind::Leaf:
+                keep(node, root);
+                break;
+            }
+        }
+    }
+
+    // Halves the wider of the two parts, or, at one pet each, opens the pair.
+    void openPairs(const Node &node, const Root &root)
+    {
+        const KdTree &mainTree = m_ofSpecies[root.mainSpecies];
+        const KdTree &subTree = m_ofSpecies[root.subSpecies];
+        const KdTree::Part &mains = mainTree.part(node.i);
+        const KdTree::Part &subs = subTree.part(node.j);
+        if (!KdTree::single(mains) || !KdTree::single(subs)) {
+            const bool halveMains
+                = !KdTree::single(mains) && mains.end - mains.begin >= subs.end - subs.begin;
+            const KdTree &tree = halveMains ? mainTree : subTree;
+            const KdTree::Part &halved = halveMains ? mains : subs;
+            for (const std::uint32_t half : {halved.first, halved.second}) {
+                const KdTree::Part &mainPart = halveMains ? tree.part(half) : mains;
+                const KdTree::Part &subPart = halveMains ? subs : tree.part(half);
+                pushBounded(boundOfRange(mainPart.low, mainPart.high, subPart.low, subPart.high,
+                                KdTree::Whole, true, root.states),
+                    {{}, node.root, halveMains ? half : node.i, halveMains ? node.j : half, 0,
+                        NodeKind::Pairs});
+            }
+            return;
+        }
+        m_workDone += 1.0;
+        const std::uint32_t mainAlike = mainTree.only(node.i);
+        const std::uint32_t subAlike = subTree.only(node.j);
+        if (subAlike == mainAlike && m_countOfAlike[mainAlike] < 2)
+            return; // one owned pet fills one role
+        const Stats &main = m_shares[mainAlike];
+        const Stats &sub = m_shares[subAlike];
+        pushBounded(boundOfRange(main, main, sub, sub, NoSub2, true, root.states),
+            {{}, node.root, node.i, node.j, NoSub2, NodeKind::Leaf});
+        if (!m_sub2s.empty())
+            pushBounded(boundOfRange(main, main, sub, sub, KdTree::Whole, false, root.states),
+                {{}, node.root, node.i, node.j, KdTree::Whole, NodeKind::Sub2s});
+    }
+
+    // Halves the 客体2 part, or, at one pet, makes the recipe.
+    void openSub2s(const Node &node, const Root &root)
+    {
+        const std::uint32_t mainAlike = m_ofSpecies[root.mainSpecies].only(node.i);
+        const std::uint32_t subAlike = m_ofSpecies[root.subSpecies].only(node.j);
+        const Stats &main = m_shares[mainAlike];
+        const Stats &sub = m_shares[subAlike];
+        const KdTree::Part &sub2s = m_sub2s.part(node.k);
+        if (!KdTree::single(sub2s)) {
+            for (const std::uint32_t half : {sub2s.first, sub2s.second})
+                pushBounded(boundOfRange(main, main, sub, sub, half, false, root.states),
+                    {{}, node.root, node.i, node.j, half, NodeKind::Sub2s});
+            return;
+        }
+        const std::uint32_t sub2Alike = m_sub2s.only(node.k);
+        const std::uint32_t uses
+            = 1 + (sub2Alike == mainAlike ? 1u : 0u) + (sub2Alike == subAlike ? 1u : 0u);
+        if (m_countOfAlike[sub2Alike] < uses)
+            return;
+        const Stats egg = eggOf(main, sub, &m_shares[sub2Alike]);
+        pushBounded(boundOf(egg, egg, root.states),
+            {{}, node.root, node.i, node.j, node.k, NodeKind::Leaf});
+    }
+
+    // The most total FindBestPlan can hatch from egg: 150, but for the stats the total cap
+    // takes to 0 and the hold brings back to 1, which only an egg stat of 0 or 1 can be.
+    static std::int64_t mostTotalOf(const Stats &egg)
+    {
+        std::int64_t most = 150;
+        for (const std::int32_t value : egg)
+            most += value <= 1 ? 1 : 0;
+        return most;
+    }
+    // Whether a plan found within fewer medicines than the cap is the plan of the whole cap:
+    // once a plan tops the goal (the most total, the targets reached) more medicines lose.
+    bool tops(const BestPlan &plan, const Stats &egg) const
+    {
+        if (m_goal.kind == BoundGoal::Reach)
+            return plan.reached();
+        if (m_goal.kind == BoundGoal::Closest)
+            return std::accumulate(plan.shortfall.begin(), plan.shortfall.end(), std::int64_t {0})
+                == leastShortfallOf(egg);
+        std::int64_t total = 0;
+        for (const std::int32_t value : plan.hatched)
+            total += value;
+        return total == mostTotalOf(egg);
+    }
+    // The least shortfall any plan of egg may have: what the stats' hold and the most
+    // total leave of the targets.
+    std::int64_t leastShortfallOf(const Stats &egg) const
+    {
+        std::int64_t wanted = 0;
+        std::int64_t held = 0;
+        for (const std::int32_t target : m_goal.targets) {
+            wanted += std::max(0, target);
+            held += std::clamp(target, 0, EggHold);
+        }
+        return wanted - std::min(held, mostTotalOf(egg));
+    }
+
+    // The most medicines a plan of the recipe of egg may take and still be kept or better
+    // the front, when its goal tops out; the cap when no such bound holds, -1 when the
+    // recipe cannot matter. Then the plan is sought within those medicines alone: a plan
+    // there that tops the goal is the plan of the cap, and none means the recipe does
+    // not matter.
+    std::int32_t medicinesThatMatter(const Stats &egg, const Root &root) const
+    {
+        const std::int32_t cap = m_request.medicineCap;
+        if (m_goal.kind == BoundGoal::Stat)
+            return cap;
+        const auto chance = static_cast<std::int64_t>(root.states);
+        const std::int64_t most = mostTotalOf(egg);
+        // Fewer than the bar's medicines, or as many for Reach (the total breaks the tie).
+        const auto within = [&](std::int64_t medicines) {
+            const std::int64_t fewer = m_goal.kind == BoundGoal::Total ? medicines - 1 : medicines;
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(fewer, -1, cap));
+        };
+        std::int32_t forRank = -1;
+        if (m_request.top == 0) {
+            forRank = -1;
+        } else if (m_best.size() < m_request.top) {
+            forRank = cap;
+        } else {
+            const Key &bar = m_best.front().rank;
+            if (m_goal.kind == BoundGoal::Closest) {
+                const std::pair leading {-leastShortfallOf(egg), chance};
+                if (leading > std::pair {bar[0], bar[1]})
+                    forRank = cap;
+                else if (leading == std::pair {bar[0], bar[1]})
+                    forRank = within(-bar[2]);
+            } else if (m_goal.kind == BoundGoal::Total) {
+                if (std::pair {most, chance} > std::pair {bar[0], bar[1]})
+                    forRank = cap;
+                else if (std::pair {most, chance} == std::pair {bar[0], bar[1]})
+                    forRank = within(-bar[2]);
+            } else if (chance > bar[0]) {
+                forRank = cap;
+            } else if (chance == bar[0]) {
+                forRank = within(-bar[1]);
+            }
+        }
+        if (m_goal.kind == BoundGoal::Closest && leastShortfallOf(egg) > 0)
+            return forRank; // the front is of recipes reaching the targets
+        std::int32_t forFront = cap;
+        const auto &point = m_frontAt[root.level];
+        if (m_goal.kind == BoundGoal::Total) {
+            if (root.level > 0 && m_goalAbove[root.level - 1]
+                && most <= *m_goalAbove[root.level - 1])
+                forFront = -1;
+            else if (point && most < point->rank[0])
+                forFront = -1;
+            else if (point && most == point->rank[0])
+                forFront = within(-point->rank[2]);
+        } else {
+            if (root.level > 0 && m_goalAbove[root.level - 1])
+                forFront = std::min(forFront, within(-*m_goalAbove[root.level - 1] - 1) + 0);
+            if (point)
+                forFront = std::min(forFront, within(-frontOf(m_goal, point->rank)[0]));
+        }
+        return std::max(forRank, forFront);
+    }
+
+    void keep(const Node &node, const Root &root)
+    {
+        const std::uint32_t mainAlike = m_ofSpecies[root.mainSpecies].only(node.i);
+        const std::uint32_t subAlike = m_ofSpecies[root.subSpecies].only(node.j);
+        const std::uint32_t sub2Alike = node.k == NoSub2 ? NoSub2 : m_sub2s.only(node.k);
+        const Stats egg = eggOf(m_shares[mainAlike], m_shares[subAlike],
+            sub2Alike == NoSub2 ? nullptr : &m_shares[sub2Alike]);
+        const std::int32_t budget = medicinesThatMatter(egg, root);
+        if (budget < 0)
+            return;
+        Memo &known = m_planOfKey[hatchKeyOf(egg)];
+        if (known.plan == NoPlan) {
+            if (budget <= known.triedWithin)
+                return; // no plan within those medicines tops the goal
+            if (m_plans.size() == m_plans.capacity())
+                checkBudget(m_queue.capacity() * sizeof(Node) + m_plans.size() * sizeof(BestPlan));
+            // Closest asks for the closest plan, which FindBestPlan gives for targets it
+            // cannot reach.
+            const PlanGoal goal = m_goal.kind == BoundGoal::Closest
+                ? PlanGoal {ReachStats {m_goal.targets}}
+                : m_request.goal;
+            BestPlan plan = FindBestPlan(
+                eggOfKey(hatchKeyOf(egg)), m_stock, goal, std::min(budget, m_request.medicineCap));
+            if (budget < m_request.medicineCap && !tops(plan, egg)) {
+                known.triedWithin = budget;
+                return;
+            }
+            known.plan = static_cast<std::uint32_t>(m_plans.size());
+            m_plans.push_back(std::move(plan));
+        }
+        const BestPlan &plan = m_plans[known.plan];
+        std::int64_t total = 0;
+        std::int64_t shortfall = 0;
+        for (std::size_t r = 0; r < 4; ++r) {
+            total += plan.hatched[r];
+            shortfall += plan.shortfall[r];
+        }
+        const Key rank
+            = rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? plan.hatched[m_goal.stat] : 0, total,
+                plan.medicines, shortfall, root.states);
+        const Kept kept {rank, node.root, mainAlike, subAlike, sub2Alike, known.plan};
+        const auto worse = [](const Kept &a, const Kept &b) { return a.rank > b.rank; };
+        if (m_request.top > 0) {
+            if (m_best.size() < m_request.top) {
+                m_best.push_back(kept);
+                std::push_heap(m_best.begin(), m_best.end(), worse);
+            } else if (rank > m_best.front().rank) {
+                std::pop_heap(m_best.begin(), m_best.end(), worse);
+                m_best.back() = kept;
+                std::push_heap(m_best.begin(), m_best.end(), worse);
+            }
+        }
+        if (!plan.reached())
+            return;
+        auto &point = m_frontAt[root.level];
+        if (!point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank)) {
+            point = kept;
+            const std::int64_t value = goalValueOf(m_goal, rank);
+            for (std::size_t level = root.level; level < m_levels.size(); ++level)
+                if (!m_goalAbove[level] || value > *m_goalAbove[level])
+                    m_goalAbove[level] = value;
+        }
+    }
+
+    const RecipeRequest &m_request;
+    Ticker m_ticker;
+    const std::vector<std::pair<std::int32_t, std::uint8_t>> &m_species;
+    const std::vector<std::pair<std::int32_t, std::string>> &m_codeNames;
+    const std::vector<Stats> &m_shares; // per pets alike
+    const std::vector<std::int32_t> &m_speciesOfAlike;
+    const std::vector<std::uint32_t> &m_countOfAlike;
+
+    GoalOfBounds m_goal;
+    MedicineInventory m_stock {};
+    std::vector<std::string> m_targetNames;
+    std::vector<std::pair<std::int32_t, std::uint16_t>> m_targetOfCode; // by code
+    std::vector<Root> m_roots;
+    std::vector<std::uint64_t> m_levels; // the distinct chances, best first
+    std::vector<KdTree> m_ofSpecies; // 主体 and 客体1 of each species
+    KdTree m_sub2s; // 客体2 of any species
+    std::optional<PlanBounds> m_bounds;
+
+    std::vector<Node> m_queue; // a heap, best bound on top
+    std::vector<BestPlan> m_plans;
+    struct Memo
+    {
+        std::uint32_t plan = NoPlan;
+        std::int32_t triedWithin = -1; // no plan of at most these medicines tops the goal
+    };
+    std::unordered_map<std::uint32_t, Memo> m_planOfKey; // by hatch key
+    std::vector<Kept> m_best; // a heap with the worst kept on top
+    std::vector<std::optional<Kept>> m_frontAt; // the best recipe at each chance
+    std::vector<std::optional<std::int64_t>>
+        m_goalAbove; // the best goal value at that chance or above
+    double m_totalWork = 0.0; // pairs of pets
+    double m_workDone = 0.0; // pairs of pets settled
+    std::size_t m_popped = 0; // nodes taken from the queue in this pass
+    bool m_closest = false; // no recipe reaches a ReachStats goal's targets
+};
+
+} // namespace
+
+RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgress &progress) const
+{
+    std::vector<Stats> shares;
+    std::vector<std::int32_t> speciesOfAlike;
+    std::vector<std::uint32_t> countOfAlike;
+    std::vector<std::vector<std::uint32_t>> entriesOfAlike;
+    for (const Alike &alike : m_alike) {
+        shares.push_back(alike.shares);
+        speciesOfAlike.push_back(alike.species);
+        countOfAlike.push_back(static_cast<std::uint32_t>(alike.entries.size()));
+        entriesOfAlike.push_back(alike.entries);
+    }
+    Search search(request, progress, m_species, m_codeNames, shares, speciesOfAlike, countOfAlike);
+    try {
+        search.readGoal(request.stock.value_or(m_roster.stock()));
+        search.findTargets();
+        search.findRoots();
+        search.splitPets();
+        search.search();
+        RecipeResult result = search.results(entriesOfAlike);
+        search.tickDone();
+        return result;
+    } catch (const Stopped &) {
+        RecipeResult stopped;
+        stopped.cancelled = true;
+        return stopped;
+    } catch (const std::bad_alloc &) {
+        throw RecipeBudgetError(RecipeBudgetRefusal(request.memoryBudget >> 20));
+    }
+}
+
+std::string RecipeBudgetRefusal(std::size_t mebibytes)
+{
+    return "我的宠物太多，这次搜索需要超过 " + std::to_string(mebibytes)
+        + " MiB；请减少宠物或缩小目标";
+}
+
+std::string RecipeTopRefusal(std::size_t top)
+{
+    return "最多列出 " + std::to_string(RecipeTopLimit) + " 个配方，而不是 " + std::to_string(top);
 }
 
 std::vector<ReachableFused> RecipeSolver::reachable() const

@@ -22,6 +22,11 @@ inline constexpr std::size_t DefaultRecipeTop = 20;
 
 // 最强配方: from the pets a player owns, the 主体, 客体1 and optional 客体2 whose fusion gives
 // the wanted pet, with the medicines they have, best for a goal.
+// The memory a search may hold unless asked otherwise: well inside a player's machine.
+inline constexpr std::size_t RecipeMemoryBudget = std::size_t {768} << 20;
+// The most recipes one answer lists.
+inline constexpr std::size_t RecipeTopLimit = 200;
+
 struct RecipeRequest
 {
     // The fused pet wanted, by name; empty for any: every fused pet the roster can make
@@ -32,12 +37,15 @@ struct RecipeRequest
     std::int32_t medicineCap = MedicineCountCap; // 0..PlanMedicineCapLimit
     double minChance = 0.0; // pairs whose chance of the target is below are left out
     bool useSub2 = true;
-    std::size_t top = DefaultRecipeTop;
+    std::size_t top = DefaultRecipeTop; // at most RecipeTopLimit
+    // The most memory the search may hold, in bytes; past it solve throws RecipeBudgetError.
+    std::size_t memoryBudget = RecipeMemoryBudget;
 };
 
 struct Recipe
 {
-    // Positions in the roster's entries (not ids): one owned pet fills one role.
+    // Positions in the roster's entries (not ids): one owned pet fills one role. Of pets
+    // alike (the same name, stats and 80级以下) the recipe names the first ones.
     std::size_t main = 0;
     std::size_t sub1 = 0;
     std::optional<std::size_t> sub2;
@@ -46,6 +54,8 @@ struct Recipe
     double probability = 0.0; // states / GeneratorStates
     Stats egg {}; // ComputeEgg of the three as the player's pets have them
     BestPlan plan; // FindBestPlan(egg, stock, goal, cap): its plan, hatched stats, medicines
+    // Other owned pets alike to one of the three that could take its place: the same recipe.
+    std::uint64_t alternatives = 0;
 
     bool operator==(const Recipe &) const = default;
 };
@@ -55,14 +65,30 @@ struct RecipeResult
     // The best recipes, at most top: for MaximizeStat the hatched stat, then the hatched
     // total, then the chance, then fewer medicines; for MaximizeTotal the total, then the
     // chance, then fewer medicines; for ReachStats only recipes reaching every target, by
-    // chance, then fewer medicines, then the total. Ties beyond that in no set order.
+    // chance, then fewer medicines, then the total, and when none reaches them the closest
+    // (closest set): the least total shortfall, then the chance, fewer medicines, the total.
+    // Pets alike make one recipe, not one per choice among them. Ties beyond that in no set
+    // order.
     std::vector<Recipe> recipes;
-    // The goal against the chance, highest chance first: each point is the best recipe of
-    // at least its chance, and better for the goal (as ranked, leaving the chance out) than
-    // every point before it. The last is the best for the goal at any chance.
+    // The goal against the chance, highest chance first: each point is the best recipe (as
+    // ranked) of its chance, and better for the goal (RecipeGoalValue) than every point
+    // before it, so no recipe has at least its chance and its goal value with one of them
+    // higher. The last is the best for the goal at any chance. Empty when closest.
     std::vector<Recipe> front;
+    bool closest = false; // a ReachStats goal no recipe reaches: recipes are the closest
     bool cancelled = false; // the progress callback asked to stop: the lists are empty
 };
+
+// A search that would need more memory than its budget; the message is the player's.
+class RecipeBudgetError : public petdata::Error
+{
+public:
+    using petdata::Error::Error;
+};
+// What RecipeBudgetError says, for a budget of mebibytes.
+std::string RecipeBudgetRefusal(std::size_t mebibytes);
+// What RecipeSolver::solve says of a top above RecipeTopLimit.
+std::string RecipeTopRefusal(std::size_t top);
 
 // The share of the work done (0..1), at least every 100 ms while solving; returning
 // false stops the solver.
@@ -107,7 +133,8 @@ public:
     // The best recipes for request. Exact: each recipe's plan is FindBestPlan's for its
     // egg, and no recipe left out ranks above the last one kept. A target no pair of
     // entries gives yields empty lists. Throws PlanError as FindBestPlan does (a cap outside
-    // 0..PlanMedicineCapLimit, a negative count, a stat outside 0..3).
+    // 0..PlanMedicineCapLimit, a negative count, a stat outside 0..3), PlanError for a top
+    // above RecipeTopLimit, RecipeBudgetError past the request's memory budget.
     RecipeResult solve(const RecipeRequest &request, const RecipeProgress &progress = {}) const;
 
     // Every fused pet some (主体, 客体1) pair of entries gives with a chance above 0, with
@@ -121,6 +148,15 @@ private:
     // What a pet brings to a fusion: its series and its element mask.
     std::vector<std::pair<std::int32_t, std::uint8_t>> m_species;
     std::vector<std::pair<std::int32_t, std::string>> m_codeNames; // every code "融合" names
+    // Pets alike (the same name, stats and 80级以下) with a sound record: their species,
+    // what each parent role takes of their stats, and their positions in the roster.
+    struct Alike
+    {
+        std::int32_t species = 0;
+        Stats shares {};
+        std::vector<std::uint32_t> entries; // ascending
+    };
+    std::vector<Alike> m_alike;
 };
 
 } // namespace fusion

@@ -1,5 +1,6 @@
 #include "fusion/roster.h"
 
+#include "petdata/casefolding.h"
 #include "petdata/petdata.h"
 #include "petdata/textdecoding.h"
 #include "search/petsearch.h"
@@ -150,6 +151,22 @@ NameResolution resolvedForRoster(const PetSearch &search, std::string_view typed
 }
 
 } // namespace
+
+std::vector<std::string> RosterNameSuggestions(
+    const PetSearch &search, std::string_view typed, std::size_t limit)
+{
+    const std::string text = trimmed(typed);
+    std::vector<PetSearchHit> hits = search.find(text);
+    // An exact name stays first whatever its kind, as the box takes it.
+    const bool exact
+        = !hits.empty() && petdata::caseFolded(hits.front().name) == petdata::caseFolded(text);
+    const auto rest = exact ? hits.begin() + 1 : hits.begin();
+    std::stable_partition(rest, hits.end(), [](const PetSearchHit &hit) { return !hit.fused; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < hits.size() && names.size() < limit; ++i)
+        names.push_back(std::move(hits[i].name));
+    return names;
+}
 
 RosterTyped Roster::add(const PetSearch &search, RosterEntry entry)
 {

@@ -30,6 +30,8 @@ inline constexpr std::size_t RosterNameLimit = 120; // bytes of UTF-8
 inline constexpr std::size_t RosterNoteLimit = 2000;
 inline constexpr std::int32_t RosterStockLimit = 999999;
 inline constexpr std::int64_t RosterIdLimit = 9007199254740991; // 2^53 - 1: exact in JSON
+// How many names the 添加 box suggests at most as the player types: a popup's worth.
+inline constexpr std::size_t RosterSuggestionLimit = 12;
 
 struct RosterEntry
 {
@@ -153,6 +155,12 @@ std::string RosterImportTooLargeRefusal();
 std::string RosterNoSuchIdRefusal(std::int64_t id);
 std::string RosterIdsExhaustedRefusal();
 std::string RosterStockRefusal();
+
+// The pets the 添加 box suggests for typed, a part of a name, its pinyin or initials: the
+// search's finds of either kind (a fused pet can be 客体2), best match first, parents
+// before fused pets as the box takes a typed name, at most limit. Empty for empty text.
+std::vector<std::string> RosterNameSuggestions(
+    const PetSearch &search, std::string_view typed, std::size_t limit = RosterSuggestionLimit);
 
 // Whether the data file has a record for the entry's name: entries it lacks are kept,
 // marked, and left out of recipes.

@@ -41,6 +41,11 @@ std::string GradeName(std::int32_t grade)
     return std::to_string(grade) + "级";
 }
 
+std::string MedicineText(std::int32_t stat, std::int32_t grade)
+{
+    return std::string(StatName(stat)) + GradeName(grade);
+}
+
 std::string_view MissingParentName(MissingParent missing)
 {
     return missing == MissingParent::Main ? "主体" : "客体1";

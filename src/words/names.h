@@ -29,6 +29,10 @@ std::string_view StatName(std::int32_t stat);
 std::string_view MedicineName(std::int32_t stat);
 // "1级" .. "5级" for grade 1..5 (any number reads "<n>级").
 std::string GradeName(std::int32_t grade);
+// One medicine as the assistant and the page name it everywhere, in a stock, a plan or a
+// recipe: the stat it raises and its grade, "攻3级" (stat 0..3, grade 1..5). The classic
+// window's grid keeps its own row captions (MedicineName).
+std::string MedicineText(std::int32_t stat, std::int32_t grade);
 // The parent a reverse search looks for ("主体" / "客体1"), and the one already there.
 std::string_view MissingParentName(MissingParent missing);
 std::string_view PresentParentName(MissingParent missing);

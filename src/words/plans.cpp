@@ -77,9 +77,9 @@ std::string PlanFeedText(const MedicinePlan &plan)
     for (std::size_t s = 0; s < plan.size(); ++s) {
         for (std::size_t g = 0; g < plan[s].size(); ++g) {
             if (plan[s][g] != 0)
-                text += (text.empty() ? "" : " ") + std::string(StatNames[s])
-                    + GradeName(static_cast<std::int32_t>(g + 1)) + "×"
-                    + std::to_string(plan[s][g]);
+                text += (text.empty() ? "" : " ")
+                    + MedicineText(static_cast<std::int32_t>(s), static_cast<std::int32_t>(g + 1))
+                    + "×" + std::to_string(plan[s][g]);
         }
     }
     return text.empty() ? "不喂药" : text;

@@ -173,6 +173,8 @@ std::string RecipeText(const Roster &roster, const Recipe &recipe)
     text += "；孵化后 " + StatsText(recipe.plan.hatched);
     if (!recipe.plan.reached())
         text += "（" + ShortfallText(recipe.plan.shortfall) + "）";
+    if (recipe.alternatives > 0)
+        text += "；" + RecipeAlternativesText(recipe);
     return text;
 }
 
@@ -185,6 +187,13 @@ std::string RecipesCopyText(
     for (std::size_t i = 0; i < result.recipes.size(); ++i)
         text += "\n" + std::to_string(i + 1) + ". " + RecipeText(roster, result.recipes[i]);
     return text + "\n" + RecipeFrontLine(goal, result.front);
+}
+
+std::string RecipeAlternativesText(const Recipe &recipe)
+{
+    if (recipe.alternatives == 0)
+        return {};
+    return "另有 " + std::to_string(recipe.alternatives) + " 只相同的可替换";
 }
 
 } // namespace fusion

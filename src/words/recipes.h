@@ -65,6 +65,7 @@ std::string RecipeGoalValueText(const PlanGoal &goal, const Recipe &recipe);
 // A recipe as a player pastes it in a chat: "#3 岚尾狐 × #5 赤甲龟 + #7 青鳞蛇 → 岳鸣凤 62.5%；
 // 宠物蛋 体20 攻10 防10 敏10；喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10", and
 // "（" ShortfallText "）" for a closest plan; "不喂药" in place of the plan when none is fed.
+// "；" RecipeAlternativesText at the end when other owned pets alike could take a place.
 std::string RecipeText(const Roster &roster, const Recipe &recipe);
 // The ranked recipes of result as one text to paste, the same from every face: the
 // RecipeHeadingText, "1. " RecipeText and so on, one a line, then the RecipeFrontLine;
@@ -82,5 +83,9 @@ inline constexpr std::string_view RecipeDataChangedText
     = "数据文件有了新版本，已取消；请重新开始。";
 inline constexpr std::string_view RecipeRosterChangedText
     = "我的宠物有了变动，已取消；请重新开始。";
+
+// How many owned pets alike to the recipe's could take their places: "另有 998 只相同的可替换";
+// empty for none.
+std::string RecipeAlternativesText(const Recipe &recipe);
 
 } // namespace fusion

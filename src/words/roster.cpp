@@ -37,4 +37,29 @@ std::string RosterImportedText(std::size_t count)
     return "已导入 " + std::to_string(count) + " 只宠物";
 }
 
+std::string_view StockTitle()
+{
+    return "药品库存（空着为不限）";
+}
+
+std::string_view StockSharedText()
+{
+    return "与我的宠物共用：这里改了，我的宠物和最强配方也用改后的。";
+}
+
+std::string_view StockAllUnlimitedCaption()
+{
+    return "全部不限";
+}
+
+std::string_view StockRestZeroCaption()
+{
+    return "其余为0";
+}
+
+std::string StockNotKeptText(std::string_view reason)
+{
+    return "这份库存只用于本页，未存入我的宠物：" + std::string(reason);
+}
+
 } // namespace fusion

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace fusion {
 
@@ -25,5 +26,15 @@ std::string RosterRemovedText(std::size_t count);
 std::string RosterRestoredText(std::size_t count);
 // "已导入 12 只宠物".
 std::string RosterImportedText(std::size_t count);
+
+// The medicine stock, one for 我的宠物, 孵化 and 最强配方, as its grid says it: the title,
+// what the 孵化 page says of it, the two quick ways to say what the player has ("全部不限",
+// and "其余为0" for "only what I typed"), and what an edit the roster could not keep
+// leaves (reason: the roster's words).
+std::string_view StockTitle(); // "药品库存（空着为不限）"
+std::string_view StockSharedText();
+std::string_view StockAllUnlimitedCaption(); // "全部不限"
+std::string_view StockRestZeroCaption(); // "其余为0"
+std::string StockNotKeptText(std::string_view reason);
 
 } // namespace fusion

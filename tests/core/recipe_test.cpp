@@ -81,6 +81,16 @@ Roster randomRoster(std::mt19937 &random, int size, int statLimit)
     return roster;
 }
 
+// Copies of some of the roster's pets: the same name, stats and 80级以下 under new ids.
+void addCopies(std::mt19937 &random, Roster &roster, int copies)
+{
+    const std::size_t size = roster.entries().size();
+    for (int i = 0; i < copies; ++i) {
+        fusion::RosterEntry copy = roster.entries()[random() % size];
+        roster.add(copy);
+    }
+}
+
 std::uint64_t statesOfTarget(
     const std::string &main, const std::string &sub, const std::string &target)
 {
@@ -110,24 +120,32 @@ std::int64_t totalOf(const Stats &stats)
     return total;
 }
 
-// The goal's score of a plan, as the issue ranks it, the chance and medicines apart.
-std::optional<Key> scoreOf(const PlanGoal &goal, const Stats &hatched, std::int32_t medicines)
+// The goal's score of a plan, the chance apart; with closest, how near it comes to targets
+// no recipe reaches (least shortfall, then fewest medicines, then the total).
+std::optional<Key> scoreOf(
+    const PlanGoal &goal, const Stats &hatched, std::int32_t medicines, bool closest = false)
 {
     const std::int64_t total = totalOf(hatched);
     if (const auto *stat = std::get_if<fusion::MaximizeStat>(&goal))
         return Key {hatched[static_cast<std::size_t>(stat->stat)], total, -medicines, 0};
     if (const auto *reach = std::get_if<fusion::ReachStats>(&goal)) {
+        std::int64_t shortfall = 0;
         for (std::size_t r = 0; r < 4; ++r)
-            if (hatched[r] < reach->targets[r])
-                return std::nullopt;
+            shortfall += std::max(0, reach->targets[r] - hatched[r]);
+        if (closest)
+            return Key {-shortfall, -medicines, total, 0};
+        if (shortfall > 0)
+            return std::nullopt;
         return Key {-medicines, total, 0, 0};
     }
     return Key {total, -medicines, 0, 0};
 }
 
-Key rankOf(const PlanGoal &goal, const Key &score, std::uint64_t states)
+Key rankOf(const PlanGoal &goal, const Key &score, std::uint64_t states, bool closest = false)
 {
     const auto chance = static_cast<std::int64_t>(states);
+    if (closest)
+        return {score[0], chance, score[1], score[2]};
     if (std::holds_alternative<fusion::MaximizeStat>(goal))
         return {score[0], score[1], chance, score[2]};
     if (std::holds_alternative<fusion::ReachStats>(goal))
@@ -135,15 +153,21 @@ Key rankOf(const PlanGoal &goal, const Key &score, std::uint64_t states)
     return {score[0], chance, score[1], 0};
 }
 
+// What the front plots of a score: the hatched stat, the total, or fewer medicines.
+std::int64_t goalValueOf(const Key &score)
+{
+    return score[0];
+}
+
 // Every plan within the cap and the stock, hatched: the best score.
 std::optional<Key> bruteBestScore(
-    const Stats &egg, const MedicineInventory &stock, const PlanGoal &goal, int cap)
+    const Stats &egg, const MedicineInventory &stock, const PlanGoal &goal, int cap, bool closest)
 {
     std::optional<Key> best;
     fusion::MedicinePlan plan {};
     const auto visit = [&](auto &&self, int kind, int left) -> void {
         if (kind == 20) {
-            const auto score = scoreOf(goal, fusion::HatchEgg(egg, plan), cap - left);
+            const auto score = scoreOf(goal, fusion::HatchEgg(egg, plan), cap - left, closest);
             if (score && (!best || *score > *best))
                 best = score;
             return;
@@ -161,15 +185,36 @@ std::optional<Key> bruteBestScore(
     return best;
 }
 
+// Pets alike: the same name, stats and 80级以下.
+std::vector<std::size_t> alikeOf(const Roster &roster)
+{
+    std::vector<std::size_t> alike;
+    for (std::size_t i = 0; i < roster.entries().size(); ++i) {
+        const auto &entry = roster.entries()[i];
+        std::size_t first = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto &other = roster.entries()[j];
+            if (other.name == entry.name && other.stats == entry.stats
+                && other.belowLevel80 == entry.belowLevel80) {
+                first = j;
+                break;
+            }
+        }
+        alike.push_back(first);
+    }
+    return alike;
+}
+
 struct Expected
 {
-    std::vector<Key> ranks; // every recipe's, best first
+    bool closest = false; // no recipe reaches the targets: the ranks are the closest ones'
+    std::vector<Key> ranks; // every recipe's, best first; one for pets alike
     std::vector<std::pair<std::uint64_t, Key>> front; // chance and score
 };
 
 // Every triple; plans by brute force, or from FindBestPlan when bruteForcePlans is off.
-Expected bruteForce(
-    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+Expected bruteForce(const Roster &roster, const fusion::RecipeRequest &request,
+    bool bruteForcePlans, bool closest = false)
 {
     const MedicineInventory stock = request.stock.value_or(roster.stock());
     std::map<Stats, std::optional<Key>> scores;
@@ -177,21 +222,26 @@ Expected bruteForce(
         auto [slot, added] = scores.try_emplace(egg);
         if (added) {
             if (bruteForcePlans) {
-                slot->second = bruteBestScore(egg, stock, request.goal, request.medicineCap);
+                slot->second
+                    = bruteBestScore(egg, stock, request.goal, request.medicineCap, closest);
             } else {
                 const auto plan
                     = fusion::FindBestPlan(egg, stock, request.goal, request.medicineCap);
-                if (plan.reached())
-                    slot->second = scoreOf(request.goal, plan.hatched, plan.medicines);
+                if (plan.reached() || closest)
+                    slot->second = scoreOf(request.goal, plan.hatched, plan.medicines, closest);
             }
         }
         return slot->second;
     };
     const auto &entries = roster.entries();
+    const std::vector<std::size_t> alike = alikeOf(roster);
     const auto parent = [](const fusion::RosterEntry &entry) {
         return fusion::EggParent {true, entry.stats, entry.belowLevel80};
     };
-    std::vector<std::pair<std::uint64_t, Key>> all;
+    // One recipe for each choice of pets alike: the first of them stands for all.
+    std::map<std::tuple<std::size_t, std::size_t, std::size_t, std::string>,
+        std::pair<std::uint64_t, Key>>
+        all;
     for (std::size_t m = 0; m < entries.size(); ++m) {
         for (std::size_t a = 0; a < entries.size(); ++a) {
             if (a == m)
@@ -210,19 +260,38 @@ Expected bruteForce(
                     const Stats egg = fusion::ComputeEgg(parent(entries[m]), parent(entries[a]),
                         none ? fusion::EggParent {} : parent(entries[b]));
                     if (const auto score = scoreOfEgg(egg))
-                        all.push_back({states, *score});
+                        all[{alike[m], alike[a], none ? entries.size() : alike[b], target}]
+                            = {states, *score};
                 }
             }
         }
     }
+    if (all.empty() && !closest && std::holds_alternative<fusion::ReachStats>(request.goal))
+        return bruteForce(roster, request, bruteForcePlans, true);
     Expected expected;
-    for (const auto &[states, score] : all)
-        expected.ranks.push_back(rankOf(request.goal, score, states));
+    expected.closest = closest;
+    std::vector<std::pair<std::uint64_t, Key>> points;
+    for (const auto &[choice, point] : all) {
+        expected.ranks.push_back(rankOf(request.goal, point.second, point.first, closest));
+        points.push_back(point);
+    }
     std::sort(expected.ranks.begin(), expected.ranks.end(), std::greater<>());
-    std::sort(all.begin(), all.end(), std::greater<>());
-    for (const auto &point : all)
-        if (expected.front.empty() || point.second > expected.front.back().second)
+    if (closest)
+        return expected;
+    // The Pareto set of chance and goal value: a point no other recipe matches in both and
+    // betters in one, shown by the best recipe of its chance.
+    std::sort(points.begin(), points.end(), std::greater<>());
+    for (const auto &point : points) {
+        const bool dominated = std::any_of(points.begin(), points.end(), [&](const auto &other) {
+            return other.first >= point.first
+                && goalValueOf(other.second) >= goalValueOf(point.second)
+                && (other.first > point.first
+                    || goalValueOf(other.second) > goalValueOf(point.second));
+        });
+        const bool shown = !expected.front.empty() && expected.front.back().first == point.first;
+        if (!dominated && !shown)
             expected.front.push_back(point);
+    }
     return expected;
 }
 
@@ -235,6 +304,25 @@ void expectVerifiable(
         return fusion::EggParent {true, entries[i].stats, entries[i].belowLevel80};
     };
     ASSERT_NE(recipe.main, recipe.sub1);
+    ASSERT_NE(recipe.sub2, recipe.main);
+    ASSERT_NE(recipe.sub2, recipe.sub1);
+    // Of pets alike the recipe names the first ones, and counts the others.
+    const std::vector<std::size_t> alike = alikeOf(roster);
+    std::vector<std::size_t> chosen {recipe.main, recipe.sub1};
+    if (recipe.sub2)
+        chosen.push_back(*recipe.sub2);
+    std::uint64_t others = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const bool taken = std::find(chosen.begin(), chosen.end(), i) != chosen.end();
+        const bool alikeToChosen = std::any_of(
+            chosen.begin(), chosen.end(), [&](std::size_t c) { return alike[c] == alike[i]; });
+        if (alikeToChosen && !taken) {
+            ++others;
+            for (const std::size_t c : chosen)
+                EXPECT_FALSE(alike[c] == alike[i] && i < c) << "entry " << i << " before " << c;
+        }
+    }
+    EXPECT_EQ(recipe.alternatives, others);
     if (!request.target.empty()) {
         EXPECT_EQ(recipe.target, request.target);
     }
@@ -263,11 +351,14 @@ void expectAsBruteForce(
     const fusion::RecipeResult result = solver.solve(request);
     const Expected expected = bruteForce(roster, request, bruteForcePlans);
     ASSERT_FALSE(result.cancelled);
+    EXPECT_EQ(result.closest, expected.closest);
     std::vector<Key> ranks;
     for (const fusion::Recipe &recipe : result.recipes) {
         expectVerifiable(roster, request, recipe);
+        EXPECT_EQ(recipe.plan.reached(), !expected.closest);
         ranks.push_back(rankOf(request.goal,
-            *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines), recipe.states));
+            *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines, expected.closest),
+            recipe.states, expected.closest));
     }
     const std::size_t count = std::min(request.top, expected.ranks.size());
     EXPECT_EQ(ranks,
@@ -282,9 +373,11 @@ void expectAsBruteForce(
     EXPECT_EQ(front, expected.front);
 }
 
-const PlanGoal Goals[] = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1},
-    fusion::MaximizeStat {2}, fusion::MaximizeStat {3}, fusion::MaximizeTotal {},
-    fusion::ReachStats {{12, 10, 10, 8}}, fusion::ReachStats {{20, 20, 20, 20}}};
+// The last targets no recipe reaches: the closest recipes are the answer.
+const PlanGoal Goals[]
+    = {fusion::MaximizeStat {0}, fusion::MaximizeStat {1}, fusion::MaximizeStat {2},
+        fusion::MaximizeStat {3}, fusion::MaximizeTotal {}, fusion::ReachStats {{12, 10, 10, 8}},
+        fusion::ReachStats {{20, 20, 20, 20}}, fusion::ReachStats {{60, 45, 60, 30}}};
 
 TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
 {
@@ -294,8 +387,9 @@ TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
     int run = 0;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 random(seed);
-        const Roster roster
-            = randomRoster(random, 4 + static_cast<int>(seed % 3), seed == 4 ? 90 : 45);
+        Roster roster = randomRoster(random, 4 + static_cast<int>(seed % 3), seed == 4 ? 90 : 45);
+        if (seed % 2 == 0)
+            addCopies(random, roster, 3);
         for (const PlanGoal &goal : Goals) {
             ++run;
             fusion::RecipeRequest request;
@@ -305,13 +399,47 @@ TEST(RecipeSolver, MatchesEveryTripleAndEveryPlan)
             request.medicineCap = run % 4 == 0 ? 4 : 3;
             if (run % 2 == 0)
                 request.stock = small;
-            request.top = run % 3 == 0 ? 1000 : 3;
+            request.top = run % 3 == 0 ? fusion::RecipeTopLimit : 3;
             request.useSub2 = run % 5 != 0;
             request.minChance = run % 7 == 0 ? 0.3 : 0.0;
             SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run));
             expectAsBruteForce(roster, request, true);
         }
     }
+}
+
+// Many pets alike, stats high enough that most recipes hatch a total at the 150 cap: ties
+// broken by chance, then medicines, with one recipe for each choice of pets alike.
+TEST(RecipeSolver, MatchesEveryTripleWithPetsAlikeAndTiesAtTheTotalCap)
+{
+    std::mt19937 random(21);
+    Roster roster = randomRoster(random, 2, 70);
+    for (int copies = 0; copies < 5; ++copies)
+        roster.add(roster.entries()[0]);
+    roster.add(roster.entries()[1]);
+    for (const PlanGoal &goal : Goals) {
+        for (const bool any : {false, true}) {
+            fusion::RecipeRequest request;
+            request.target = any ? "" : busiestTarget().name;
+            request.goal = goal;
+            request.medicineCap = 3;
+            request.top = any ? fusion::RecipeTopLimit : 2;
+            SCOPED_TRACE(std::string(any ? "任意" : "one target") + ", goal "
+                + std::to_string(goal.index()));
+            expectAsBruteForce(roster, request, true);
+        }
+    }
+    // Only copies of one pet: a recipe of three of them, and the others to replace them.
+    Roster copies;
+    for (int i = 0; i < 6; ++i)
+        copies.add(roster.entries()[0]);
+    fusion::RecipeRequest request;
+    request.goal = fusion::MaximizeTotal {};
+    expectAsBruteForce(copies, request, false);
+    const auto result = fusion::RecipeSolver(demoData(), copies).solve(request);
+    ASSERT_FALSE(result.recipes.empty());
+    for (const auto &recipe : result.recipes)
+        EXPECT_EQ(recipe.alternatives, recipe.sub2 ? 3u : 4u);
 }
 
 TEST(RecipeSolver, MatchesEveryTripleAtTheGridsCap)
@@ -355,6 +483,25 @@ TEST(RecipeSolver, ReportsProgressAndStopsWhenAsked)
         EXPECT_TRUE(stopped.recipes.empty() && stopped.front.empty());
     }
     request.medicineCap = -1;
+    EXPECT_THROW(solver.solve(request), fusion::PlanError);
+}
+
+// A search past its memory budget, or a listing too long, is refused in the player's words.
+TEST(RecipeSolver, RefusesPastItsBudgetAndTopLimit)
+{
+    std::mt19937 random(5);
+    const fusion::RecipeSolver solver(demoData(), randomRoster(random, 30, 60));
+    fusion::RecipeRequest request;
+    request.memoryBudget = 0;
+    try {
+        (void)solver.solve(request);
+        ADD_FAILURE() << "no budget error";
+    } catch (const fusion::RecipeBudgetError &error) {
+        EXPECT_EQ(std::string(error.what()), fusion::RecipeBudgetRefusal(0));
+        EXPECT_NE(std::string(error.what()).find("我的宠物太多"), std::string::npos);
+    }
+    request.memoryBudget = fusion::RecipeMemoryBudget;
+    request.top = fusion::RecipeTopLimit + 1;
     EXPECT_THROW(solver.solve(request), fusion::PlanError);
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -172,6 +173,48 @@ TEST(RosterModel, ResolvesATypedNameOrAsksOrRefuses)
     stat.stats[1] = 99;
     EXPECT_FALSE(roster.edit(demoSearch(), kept, stat).needsChoice());
     EXPECT_EQ(roster.find(kept)->stats, (fusion::Stats {1, 99, 3, 4}));
+}
+
+// What the 添加 box suggests while the player types: the search's finds, parents before
+// fused pets as the box takes a typed name, an exact name first whatever its kind, at
+// most a popup's worth.
+TEST(RosterModel, SuggestsNamesAsTheBoxTakesThem)
+{
+    struct Row
+    {
+        const char *typed;
+        const char *searched; // typed without the spaces around it
+        std::vector<std::string> first; // the suggestions begin with these
+        bool exact = false;
+    };
+    const std::vector<Row> rows {
+        {"lwh", "lwh", {"岚尾狐", "露尾狐", "雷尾狐"}},
+        {" cjg ", "cjg", {"赤甲龟"}},
+        {"岳鸣凤", "岳鸣凤", {"岳鸣凤"}, true},
+        {"xi", "xi", {}},
+        {"l", "l", {}},
+        {"", "", {}},
+        {"qqqq", "qqqq", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        const std::vector<std::string> names
+            = fusion::RosterNameSuggestions(demoSearch(), row.typed);
+        const std::vector<fusion::PetSearchHit> hits = demoSearch().find(row.searched);
+        EXPECT_EQ(names.size(), std::min(hits.size(), fusion::RosterSuggestionLimit));
+        ASSERT_GE(names.size(), row.first.size());
+        EXPECT_EQ(
+            std::vector<std::string>(names.begin(), names.begin() + row.first.size()), row.first);
+        // Past an exact name, no parent after a fused pet.
+        bool seenFused = false;
+        for (std::size_t i = row.exact ? 1 : 0; i < names.size(); ++i) {
+            const bool fused = std::find_if(hits.begin(), hits.end(), [&](const auto &hit) {
+                return hit.name == names[i];
+            })->fused;
+            EXPECT_FALSE(seenFused && !fused) << names[i];
+            seenFused = seenFused || fused;
+        }
+    }
 }
 
 // Undo puts an entry back with its own id where it stood; one whose id is in the roster is

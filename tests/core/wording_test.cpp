@@ -172,6 +172,8 @@ TEST(Wording, RecipesCopyAsOneLine)
     EXPECT_EQ(fusion::RecipeText(roster, recipe),
         "#1 岚尾狐 × #2 赤甲龟 + #3 青鳞蛇 → 岳鸣凤 62.5%；宠物蛋 体20 攻10 防10 敏10；"
         "喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10（达不到：最接近的方案差 攻1）");
+    recipe.alternatives = 998;
+    EXPECT_TRUE(fusion::RecipeText(roster, recipe).ends_with("；另有 998 只相同的可替换"));
     EXPECT_EQ(fusion::NoRecipeText(""), "用我的宠物融合不出任何融合宠物（或达不到目标）");
 
     // What each goal ranks by, as the heading, the chart and the front's words give it.

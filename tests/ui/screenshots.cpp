@@ -131,8 +131,12 @@ int main(int argc, char *argv[])
     click("planButton");
     click("planFillGrid");
     save(assistant, "assistant-hatch.png");
-    // Targets out of reach of a short stock: the closest plan, said as such.
-    assistant.findChild<QLineEdit *>("inventory14")->setText("10");
+    // Targets out of reach of a short stock (ten 攻5级 and nothing else, 我的宠物's stock
+    // too): the closest plan, said as such.
+    auto *attackStock = assistant.findChild<QLineEdit *>("inventory14");
+    attackStock->setText("10");
+    emit attackStock->editingFinished();
+    click("inventoryRestZero");
     assistant.findChild<QComboBox *>("planGoal")->setCurrentIndex(5);
     assistant.findChild<QSpinBox *>("planTarget1")->setValue(40);
     click("planButton");
@@ -166,6 +170,22 @@ int main(int argc, char *argv[])
         emit edit->editingFinished();
     }
     save(assistant, "assistant-roster.png");
+    // Typing a pet's initials: the suggestions, a window of their own.
+    auto *rosterName = assistant.findChild<QLineEdit *>("rosterName");
+    rosterName->setFocus();
+    QTest::keyClicks(rosterName, "lwh");
+    QTest::qWait(300);
+    assistant.screen()
+        ->grabWindow(0, assistant.x(), assistant.y(), assistant.frameGeometry().width(),
+            assistant.frameGeometry().height())
+        .save(output.filePath("assistant-roster-suggestions.png"));
+    std::printf("%s\n", qPrintable(output.filePath("assistant-roster-suggestions.png")));
+    rosterName->completer()->popup()->hide();
+    // A name of no pet: refused beside the box.
+    rosterName->setText(QStringLiteral("小火龙"));
+    click("rosterAdd");
+    save(assistant, "assistant-roster-refused.png");
+    rosterName->clear();
 
     // The strongest attack that dozen can give, for the fused pet whose front of chance
     // against attack has the most points: the chart then shows what a lower chance buys.

@@ -553,7 +553,10 @@ void AssistantTest::inputsAndPageSurviveRestart()
     find<QLineEdit>("petSearch")->setText("lwh");
     find<QLineEdit>("outcomeMain")->setText("岚尾狐");
     find<QSpinBox>("eggStat2")->setValue(33);
-    find<QLineEdit>("inventory32")->setText("7");
+    // The stock is 我的宠物's, kept in its file once the count is typed.
+    auto *stock = find<QLineEdit>("inventory32");
+    stock->setText("7");
+    emit stock->editingFinished();
     find<QSpinBox>("planCap")->setValue(25);
     find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::ReversePage);
     m_assistant->resize(1000, 700);

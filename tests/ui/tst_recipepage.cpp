@@ -4,6 +4,7 @@
 #include "fusion/recipe.h"
 #include "fusion/roster.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/recipefrontchart.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
@@ -22,12 +23,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +65,7 @@ private slots:
     void emptyTargetAsksForAnyFusedPet();
     void inputsSurviveRestart();
     void cancelStopsALongSearchAtOnce();
+    void largestRosterShowsProgressAndCancels();
     void changeUnderASearchCancelsIt_data();
     void changeUnderASearchCancelsIt();
 
@@ -81,11 +85,12 @@ private:
 
     // A roster of count entries cycling through the demo data's parent pets with stats
     // that differ from entry to entry, written to the assistant's roster file.
-    fusion::Roster writeRoster(std::size_t count) const;
+    // wide: stats over most of 5..60, so that many recipes reach the total cap.
+    fusion::Roster writeRoster(std::size_t count, bool wide = false) const;
     // The fused pet roster gives in the most pairs.
     std::string commonestFused(const fusion::Roster &roster) const;
     // Sets the page to search a big roster for its commonest fused pet: seconds of work.
-    void prepareLongSearch();
+    void prepareLongSearch(std::size_t pets);
     // Starts that search and waits until it runs.
     void startLongSearch();
     json cli(std::vector<std::string> args) const;
@@ -97,7 +102,7 @@ void RecipePageTest::init()
     find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::RecipePage);
 }
 
-fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
+fusion::Roster RecipePageTest::writeRoster(std::size_t count, bool wide) const
 {
     std::vector<ui::PetRow> parents;
     for (const ui::PetRow &pet : ui::readPetRows(*m_form->dataFile().current())) {
@@ -108,9 +113,12 @@ fusion::Roster RecipePageTest::writeRoster(std::size_t count) const
         .update([&](fusion::Roster &roster) {
             for (std::size_t i = 0; i < count; ++i) {
                 const auto n = static_cast<std::int32_t>(i);
-                roster.add({0, parents[i % parents.size()].name.toStdString(),
-                    {20 + n % 17, 15 + n * 7 % 23, 10 + n * 5 % 19, 12 + n * 3 % 13}, i % 3 == 0,
-                    ""});
+                const fusion::Stats stats = wide ? fusion::Stats {5 + n * 7 % 56, 5 + n * 11 % 53,
+                                                5 + n * 13 % 51, 5 + n * 17 % 47}
+                                                 : fusion::Stats {20 + n % 17, 15 + n * 7 % 23,
+                                                     10 + n * 5 % 19, 12 + n * 3 % 13};
+                roster.add(
+                    {0, parents[i % parents.size()].name.toStdString(), stats, i % 3 == 0, ""});
             }
         })
         .roster;
@@ -280,11 +288,13 @@ void RecipePageTest::inputsSurviveRestart()
     QVERIFY(!find<QCheckBox>("recipeUseSub2")->isChecked());
 }
 
-void RecipePageTest::prepareLongSearch()
+void RecipePageTest::prepareLongSearch(std::size_t pets)
 {
-    const fusion::Roster roster = writeRoster(3000);
-    find<QLineEdit>("recipeTarget")->setText(QString::fromStdString(commonestFused(roster)));
-    find<QComboBox>("recipeGoal")->setCurrentIndex(1); // the highest attack
+    // Every fused pet the roster can make, the highest total: the longest search a player
+    // can ask for.
+    writeRoster(pets, true);
+    find<QLineEdit>("recipeTarget")->clear();
+    find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::MaximizeTotalGoal);
 }
 
 void RecipePageTest::startLongSearch()
@@ -297,7 +307,7 @@ void RecipePageTest::startLongSearch()
 
 void RecipePageTest::cancelStopsALongSearchAtOnce()
 {
-    prepareLongSearch();
+    prepareLongSearch(fusion::RosterEntryLimit);
     // The time is the machine's too: on one shared with other work the search's thread
     // may wait its turn. The best of three tries holds the page to the bound, not the
     // scheduler.
@@ -322,6 +332,35 @@ void RecipePageTest::cancelStopsALongSearchAtOnce()
     QVERIFY(m_sink.boxes.empty());
 }
 
+// On the largest roster the bar moves as the search goes, the page answers meanwhile, and
+// 取消 ends the search.
+void RecipePageTest::largestRosterShowsProgressAndCancels()
+{
+    prepareLongSearch(fusion::RosterEntryLimit);
+    auto *bar = find<QProgressBar>("recipeProgress");
+    QList<int> shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+    click("recipeStart");
+    QVERIFY(page()->solving());
+    // The page keeps answering: a timer of the event loop fires while the search runs.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count_if(shown, [](int value) { return value > 0; }) >= 2
+            || !page()->solving(),
+        20000);
+    QVERIFY2(page()->solving(), "the search ended before it could be stopped");
+    QVERIFY(ticks > 0);
+    QVERIFY(std::ranges::is_sorted(shown));
+    QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
+    click("recipeCancel");
+    QVERIFY(finished.count() == 1 || finished.wait(5000));
+    QCOMPARE(status(), QStringLiteral("已取消。"));
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(m_sink.boxes.empty());
+}
+
 void RecipePageTest::changeUnderASearchCancelsIt_data()
 {
     QTest::addColumn<bool>("dataChanges"); // else the roster does
@@ -336,7 +375,12 @@ void RecipePageTest::changeUnderASearchCancelsIt()
 {
     QFETCH(bool, dataChanges);
     QFETCH(QString, said);
-    prepareLongSearch();
+    prepareLongSearch(dataChanges ? fusion::RosterEntryLimit : fusion::RosterEntryLimit - 1);
+    // 我的宠物 with one pet more, passed on as the window passes on a change, at once: the
+    // search may take less time than a save of the whole roster.
+    fusion::Roster changed = fusion::RosterFile(rosterPath().toStdString()).load().roster;
+    if (!dataChanges)
+        changed.add({0, "赤甲龟", {10, 10, 10, 10}, false, ""});
     startLongSearch();
     QSignalSpy finished(page(), &ui::assistant::RecipePage::solveFinished);
     if (dataChanges) {
@@ -350,8 +394,7 @@ void RecipePageTest::changeUnderASearchCancelsIt()
         find<QLineEdit>("outcomeSub")->setText(QStringLiteral("赤甲龟"));
         click("outcomeButton");
     } else {
-        find<QLineEdit>("rosterName")->setText(QStringLiteral("赤甲龟"));
-        click("rosterAdd");
+        page()->rosterChanged(changed);
     }
     QVERIFY(finished.count() == 1 || finished.wait(1000));
     QCOMPARE(status(), said);

@@ -1,7 +1,11 @@
 #include "windowfixture.h"
 
+#include "fusion/medicineplan.h"
 #include "fusion/roster.h"
 #include "search/petsearch.h"
+#include "words/names.h"
+#include "words/plans.h"
+#include "words/roster.h"
 #include "words/search.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/petnameedit.h"
@@ -9,7 +13,10 @@
 #include "ui/form2.h"
 #include "ui/petlistmodel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -43,6 +50,11 @@ private slots:
     void brokenRosterFileIsReportedAndKept_data();
     void brokenRosterFileIsReportedAndKept();
     void pageFollowsChangesMadeOutside();
+    void oneStockServesEveryPage();
+    void stockStillServesHatchingWhenTheRosterCannotKeepIt();
+    void enterInAnyBoxOfTheFormAdds_data();
+    void enterInAnyBoxOfTheFormAdds();
+    void typingSuggestsByPinyinAndEnterTakesWhatWasTyped();
 
 private:
     template <typename T>
@@ -74,6 +86,39 @@ private:
     std::vector<fusion::RosterEntry> onDisk() const
     {
         return fusion::RosterFile(rosterPath().toStdString()).load().roster.entries();
+    }
+    fusion::MedicineInventory stockOnDisk() const
+    {
+        return fusion::RosterFile(rosterPath().toStdString()).load().roster.stock();
+    }
+    // Types text into a stock cell as a player does, and ends it with Enter.
+    void typeStock(const QString &name, const QString &text) const
+    {
+        QLineEdit *stock = find<QLineEdit>(name);
+        stock->setFocus();
+        stock->selectAll();
+        QTest::keyClick(stock, Qt::Key_Backspace);
+        QTest::keyClicks(stock, text);
+        QTest::keyClick(stock, Qt::Key_Return);
+    }
+    void click(const QString &name) const
+    {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+    }
+    void activate() const
+    {
+        m_assistant->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_assistant));
+    }
+    // The 添加 form as it is after 添加: ready for the next pet.
+    void checkFormIsReady() const
+    {
+        QVERIFY(find<QLineEdit>("rosterName")->text().isEmpty());
+        QVERIFY(find<QLineEdit>("rosterName")->hasFocus());
+        for (int s = 0; s < 4; ++s)
+            QCOMPARE(find<QSpinBox>(QString("rosterStat%1").arg(s))->value(), 0);
+        QVERIFY(!find<QCheckBox>("rosterBelowLevel80")->isChecked());
+        QVERIFY(find<QLineEdit>("rosterNote")->text().isEmpty());
     }
     // The first count parent pets of the demo data.
     std::vector<std::string> parentNames(std::size_t count) const
@@ -132,14 +177,6 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
     table()->setData(table()->index(1, 6), Qt::Checked, Qt::CheckStateRole);
     wanted[1].belowLevel80 = true;
     // Typed as a player types: a count, and a count taken back to 不限 (an empty cell).
-    const auto typeStock = [this](const char *name, const QString &text) {
-        QLineEdit *stock = find<QLineEdit>(name);
-        stock->setFocus();
-        stock->selectAll();
-        QTest::keyClick(stock, Qt::Key_Backspace);
-        QTest::keyClicks(stock, text);
-        QTest::keyClick(stock, Qt::Key_Return);
-    };
     typeStock("rosterStock12", QStringLiteral("7"));
     typeStock("rosterStock00", QStringLiteral("5"));
     QCOMPARE(fusion::RosterFile(rosterPath().toStdString()).load().roster.stock()[0][0],
@@ -172,15 +209,19 @@ void RosterPageTest::rosterBuiltThroughThePageSurvivesARestart()
 void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
 {
     // A name typed by its initials is the pet it finds; one the file lacks is refused in
-    // the roster's words.
+    // the roster's words, beside the form, which keeps what was typed to mend.
     addThroughPage({0, "cjg", {10, 10, 10, 10}, false, ""});
+    QCOMPARE(find<QLabel>("rosterAddNote")->text(),
+        QString::fromStdString(fusion::RosterAddedText(onDisk().front())));
     addThroughPage({0, "qqqq", {1, 1, 1, 1}, false, ""});
     QCOMPARE(table()->rowCount(), 1);
     QCOMPARE(cell(0, 1), QStringLiteral("赤甲龟"));
-    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
-    QVERIFY(m_sink.boxes[0].critical);
-    QCOMPARE(m_sink.boxes[0].text, QString::fromStdString(fusion::UnknownPetText("qqqq")));
-    m_sink.boxes.clear();
+    QVERIFY(m_sink.boxes.empty());
+    QLabel *note = find<QLabel>("rosterAddNote");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QString::fromStdString(fusion::UnknownPetText("qqqq")));
+    QCOMPARE(find<QLineEdit>("rosterName")->text(), QStringLiteral("qqqq"));
+    QCOMPARE(find<QSpinBox>("rosterStat0")->value(), 1);
 
     // A name typed into the table is found as in the add row.
     table()->setData(table()->index(0, 1), QStringLiteral("lanweihu"));
@@ -203,7 +244,7 @@ void RosterPageTest::editsTheFileCannotKeepAreRefusedAndUndone()
     QCOMPARE(cell(0, 1), QStringLiteral("岚尾狐"));
     QCOMPARE(QString::fromStdString(onDisk().front().name), QStringLiteral("岚尾狐"));
     const fusion::PetSearch search(*m_form->dataFile().current());
-    QCOMPARE(find<QLabel>("rosterStatus")->text(),
+    QCOMPARE(find<QLabel>("rosterAddNote")->text(),
         QString::fromStdString(fusion::NameResolutionText(
             fusion::ResolvePetName(search, "lzl", fusion::PetKind::Parent),
             fusion::PetKind::Parent)));
@@ -414,6 +455,190 @@ void RosterPageTest::pageFollowsChangesMadeOutside()
         = QDir(m_dir->path()).entryList({"roster.json.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readAll(m_dir->filePath(aside.front())), spoilt);
+}
+
+// 我的宠物's stock is the one 孵化 plans with and 最强配方 reads from the file: a count typed
+// on either page is the other's, "其余为0" says "only these" and "全部不限" takes it back,
+// and each medicine is named as the plans name it.
+void RosterPageTest::oneStockServesEveryPage()
+{
+    auto *pages = find<QTabWidget>("assistantPages");
+    pages->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    activate();
+    const fusion::Stats egg {25, 18, 12, 9};
+    for (int s = 0; s < 4; ++s)
+        find<QSpinBox>(QString("eggStat%1").arg(s))->setValue(egg[s]);
+    find<QComboBox>("planGoal")->setCurrentIndex(1); // highest attack
+    // Only two 攻5级 and nothing else: one count, one click.
+    typeStock("inventory14", QStringLiteral("2"));
+    click("inventoryRestZero");
+    fusion::MedicineInventory only;
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g)
+            only[s][g] = s == 1 && g == 4 ? 2 : 0;
+    }
+    QCOMPARE(stockOnDisk(), only);
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g) {
+            const QString at = QString("%1%2").arg(s).arg(g);
+            QCOMPARE(find<QLineEdit>("rosterStock" + at)->text(), QString::number(*only[s][g]));
+            QCOMPARE(find<QLineEdit>("inventory" + at)->text(), QString::number(*only[s][g]));
+            // One name for a medicine on both grids, the plans' own.
+            const QString medicine = QString::fromStdString(fusion::MedicineText(s, g + 1));
+            QCOMPARE(find<QLineEdit>("rosterStock" + at)->toolTip(), medicine);
+            QCOMPARE(find<QLineEdit>("inventory" + at)->toolTip(), medicine);
+        }
+    }
+    click("planButton");
+    const fusion::BestPlan best = fusion::FindBestPlan(egg, only, fusion::MaximizeStat {1}, 40);
+    // The stock is what decides: without it the plan is another.
+    QVERIFY(best.plan != fusion::FindBestPlan(egg, {}, fusion::MaximizeStat {1}, 40).plan);
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g)
+            QCOMPARE(
+                find<QSpinBox>(QString("planCell%1%2").arg(s).arg(g))->value(), best.plan[s][g]);
+    }
+    QVERIFY(
+        find<QLabel>("planSummary")
+            ->text()
+            .contains(QString::fromStdString(fusion::PlanSummary(fusion::MaximizeStat {1}, best))));
+
+    // 全部不限 in 我的宠物 frees every count on 孵化 too, and the stock survives a restart.
+    pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    click("rosterStockAllUnlimited");
+    QCOMPARE(stockOnDisk(), fusion::MedicineInventory {});
+    QVERIFY(find<QLineEdit>("inventory14")->text().isEmpty());
+    typeStock("rosterStock32", QStringLiteral("7"));
+    m_form.reset();
+    openWindows();
+    QCOMPARE(find<QLineEdit>("inventory32")->text(), QStringLiteral("7"));
+    QVERIFY(find<QLineEdit>("inventory14")->text().isEmpty());
+    QVERIFY(m_sink.boxes.empty());
+}
+
+// A roster file the page cannot read keeps its stock too; 孵化 plans with what is typed
+// there all the same and says it is not kept, and the file stays as it was.
+void RosterPageTest::stockStillServesHatchingWhenTheRosterCannotKeepIt()
+{
+    m_form.reset();
+    const QByteArray newer("{\"format\": \"karvelin-roster\", \"version\": 99, \"entries\": []}");
+    writeFile(rosterPath(), newer);
+    openWindows();
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1)); // the unreadable file, said once
+    find<QTabWidget>("assistantPages")->setCurrentIndex(ui::AssistantWindow::HatchPage);
+    activate();
+    const fusion::Stats egg {20, 10, 10, 10};
+    for (int s = 0; s < 4; ++s)
+        find<QSpinBox>(QString("eggStat%1").arg(s))->setValue(egg[s]);
+    find<QComboBox>("planGoal")->setCurrentIndex(1);
+    typeStock("inventory14", QStringLiteral("2"));
+    click("inventoryRestZero");
+    click("planButton");
+
+    QCOMPARE(m_sink.boxes.size(), std::size_t(1));
+    QVERIFY2(find<QLabel>("stockNote")
+                 ->text()
+                 .startsWith(QString::fromStdString(fusion::StockNotKeptText(""))),
+        qPrintable(find<QLabel>("stockNote")->text()));
+    QCOMPARE(readAll(rosterPath()), newer);
+    fusion::MedicineInventory only;
+    for (int s = 0; s < 4; ++s) {
+        for (int g = 0; g < 5; ++g)
+            only[s][g] = s == 1 && g == 4 ? 2 : 0;
+    }
+    const fusion::BestPlan best = fusion::FindBestPlan(egg, only, fusion::MaximizeStat {1}, 40);
+    QCOMPARE(find<QSpinBox>("planCell14")->value(), best.plan[1][4]);
+    QCOMPARE(find<QSpinBox>("planCell13")->value(), 0);
+}
+
+void RosterPageTest::enterInAnyBoxOfTheFormAdds_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name") << "rosterName";
+    QTest::newRow("体") << "rosterStat0";
+    QTest::newRow("敏") << "rosterStat3";
+    QTest::newRow("80级以下") << "rosterBelowLevel80";
+    QTest::newRow("备注") << "rosterNote";
+    QTest::newRow("添加") << "rosterAdd";
+}
+
+// Enter adds from whichever box of the form the player is in, once, with every box as
+// typed; then the form is ready for the next pet: the name box empty and focused, the
+// stats, the flag and the note cleared, since each pet has its own.
+void RosterPageTest::enterInAnyBoxOfTheFormAdds()
+{
+    QFETCH(QString, box);
+    activate();
+    find<QLineEdit>("rosterName")->setText(QStringLiteral("赤甲龟"));
+    const fusion::Stats stats {31, 42, 53, 64};
+    for (int s = 0; s < 4; ++s) {
+        auto *stat = find<QSpinBox>(QString("rosterStat%1").arg(s));
+        stat->setFocus();
+        stat->selectAll();
+        QTest::keyClicks(stat, QString::number(stats[s]));
+    }
+    find<QCheckBox>("rosterBelowLevel80")->setChecked(true);
+    find<QLineEdit>("rosterNote")->setText(QStringLiteral("练攻"));
+    QWidget *at = find<QWidget>(box);
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key_Return);
+
+    const std::vector<fusion::RosterEntry> saved = onDisk();
+    QCOMPARE(saved.size(), std::size_t(1));
+    QCOMPARE(saved[0], (fusion::RosterEntry {saved[0].id, "赤甲龟", stats, true, "练攻"}));
+    checkFormIsReady();
+    QVERIFY(m_sink.boxes.empty());
+}
+
+// The name box suggests by pinyin and initials as the player types; a pick leads on to
+// the stats, and Enter with nothing picked takes the text as typed (its one pet, or the
+// roster's refusal beside the box).
+void RosterPageTest::typingSuggestsByPinyinAndEnterTakesWhatWasTyped()
+{
+    activate();
+    auto *name = find<QLineEdit>("rosterName");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "lwh");
+    QAbstractItemView *popup = name->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    const fusion::PetSearch search(*m_form->dataFile().current());
+    const std::vector<std::string> suggested = fusion::RosterNameSuggestions(search, "lwh");
+    QVERIFY(suggested.size() > 1);
+    QCOMPARE(popup->model()->rowCount(), int(suggested.size()));
+    for (int row = 0; row < popup->model()->rowCount(); ++row)
+        QCOMPARE(popup->model()->index(row, 0).data().toString(),
+            QString::fromStdString(suggested[static_cast<std::size_t>(row)]));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(name->text(), QString::fromStdString(suggested[0]));
+    QVERIFY(onDisk().empty());
+    QTRY_VERIFY(find<QSpinBox>("rosterStat0")->hasFocus());
+    QTest::keyClicks(find<QSpinBox>("rosterStat0"), "33");
+    QTest::keyClick(find<QSpinBox>("rosterStat0"), Qt::Key_Return);
+    QCOMPARE(onDisk().size(), std::size_t(1));
+    QCOMPARE(onDisk()[0].name, suggested[0]);
+    QCOMPARE(onDisk()[0].stats, (fusion::Stats {33, 0, 0, 0}));
+    checkFormIsReady();
+
+    // Initials of one pet, Enter while the suggestions are open: that pet is added.
+    QTest::keyClicks(name, "cjg");
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(onDisk().size(), std::size_t(2));
+    QCOMPARE(onDisk()[1].name, std::string("赤甲龟"));
+    QVERIFY(!popup->isVisible());
+    checkFormIsReady();
+
+    // Letters of no pet suggest nothing; Enter is refused beside the box, not in a box.
+    QTest::keyClicks(name, "qqqq");
+    QVERIFY(!popup->isVisible());
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(onDisk().size(), std::size_t(2));
+    QCOMPARE(find<QLabel>("rosterAddNote")->text(),
+        QString::fromStdString(fusion::UnknownPetText("qqqq")));
+    QVERIFY(m_sink.boxes.empty());
+    QVERIFY(name->hasFocus());
+    QCOMPARE(name->selectedText(), QStringLiteral("qqqq"));
 }
 
 QTEST_MAIN(RosterPageTest)

@@ -299,6 +299,20 @@ public:
         status.set("dataChanged", std::string(fusion::RecipeDataChangedText));
         status.set("rosterChanged", std::string(fusion::RecipeRosterChangedText));
         fixed.set("recipeStatus", status);
+        // The one stock's grid: each medicine as every page names it (stat by stat, grade
+        // by grade) and the grid's words.
+        val medicines = val::array();
+        for (std::int32_t s = 0; s < petdata::StatCount; ++s) {
+            for (std::int32_t g = 0; g < fusion::MedicineGrades; ++g)
+                medicines.set(s * fusion::MedicineGrades + g, fusion::MedicineText(s, g + 1));
+        }
+        fixed.set("medicineTexts", medicines);
+        val stock = val::object();
+        stock.set("title", std::string(fusion::StockTitle()));
+        stock.set("shared", std::string(fusion::StockSharedText()));
+        stock.set("allUnlimited", std::string(fusion::StockAllUnlimitedCaption()));
+        stock.set("restZero", std::string(fusion::StockRestZeroCaption()));
+        fixed.set("stock", stock);
         return fixed;
     }
 
@@ -785,6 +799,16 @@ public:
         return reason + "\n原来的内容已另存为“" + place + "”，我的宠物从空白开始。";
     }
 
+    // The names the 添加 box suggests for the text typed so far, best first.
+    val rosterSuggest(const std::string &text)
+    {
+        return guarded([&] {
+            val result = val::object();
+            result.set("names", array(fusion::RosterNameSuggestions(petSearch(), text)));
+            return result;
+        });
+    }
+
     // A pet typed or picked, added with the stats and flag given as the roster takes a
     // typed name: {json, id, status}, or {json, text, choices} when it may mean several
     // pets.
@@ -1110,6 +1134,7 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .function("rules", &Calculator::rules)
         .function("roster", &Calculator::roster)
         .class_function("rosterKeptAside", &Calculator::rosterKeptAside)
+        .function("rosterSuggest", &Calculator::rosterSuggest)
         .function("rosterAdd", &Calculator::rosterAdd)
         .function("rosterEdit", &Calculator::rosterEdit)
         .class_function("rosterRemove", &Calculator::rosterRemove)

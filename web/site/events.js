@@ -7,8 +7,12 @@ const bus = new EventTarget();
 
 // A data file became the page's: detail { loaded (the core's lists), bytes }.
 export const DataLoaded = 'data-loaded';
-// 我的宠物 now holds another roster (this tab's change or another tab's): detail { json }.
+// 我的宠物 now holds another roster (this tab's change or another tab's): detail { json,
+// stock } (stock: the twenty counts, null for 不限).
 export const RosterChanged = 'roster-changed';
+// A stock grid other than 我的宠物's own was edited, for 我的宠物 to keep as its stock, the
+// one every section uses: detail { counts }.
+export const StockEdited = 'stock-edited';
 
 export function announce(name, detail) {
   bus.dispatchEvent(new CustomEvent(name, { detail }));

@@ -1,11 +1,11 @@
 // 我的宠物, 最强配方 and share links in the browser, held to karvelin-cli's roster and recipes.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-import { boxesSeen, cli, demoData, here, nextBox, openPage, percent, pick, serverUrl, stats, time, typeInto, useBrowser } from './support.js';
+import { boxesSeen, cli, demoData, here, nextBox, openPage, percent, pick, serverUrl, shots, stats, time, typeInto, useBrowser } from './support.js';
 
 useBrowser();
 
@@ -335,4 +335,105 @@ describe('我的宠物 and 最强配方', () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  // 我的宠物's stock is the one the plan uses: a count typed on either grid is the other's,
+  // "其余为0" says "only these", "全部不限" takes it back, and a medicine is named as plans name it.
+  test('one stock: the plan\'s stock is 我的宠物\'s, only these in one click, each medicine named one way', async () => {
+    const { page, context, problems } = await openPage();
+    await page.$$eval('#tool-plan details, #roster-stock-box', (all) => all.forEach((d) => { d.open = true; }));
+    const counts = (grid) => page.$$eval(`${grid} tbody input`, (inputs) => inputs.map((i) => i.value));
+    await typeInto(page, '#plan-inventory tbody tr:nth-child(2) td:nth-child(6) input', '2');
+    await page.click('#tool-plan .rest-zero');
+    const only = Array.from({ length: 20 }, (_, i) => (i === 9 ? '2' : '0'));
+    assert.deepEqual(await counts('#roster-stock'), only);
+    assert.deepEqual(await counts('#plan-inventory'), only);
+    const labels = await page.$$eval('#roster-stock tbody input', (inputs) => inputs.map((i) => i.getAttribute('aria-label')));
+    assert.deepEqual(labels, [...'体攻防敏'].flatMap((stat) => [1, 2, 3, 4, 5].map((grade) => `库存${stat}${grade}级`)));
+
+    await page.select('#plan-goal', '1');
+    await page.click('#button-plan');
+    const best = cli('plan', '--egg', '20,10,10,10', '--goal', '攻', '--have', only.join(','));
+    const planRows = await page.$$eval('#plan-result table:first-of-type tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    assert.deepEqual(planRows.map((row) => row[0]), ['体', '攻', '防', '敏']);
+    assert.deepEqual(planRows.flatMap((row) => row.slice(1).map(Number)), best.plan);
+
+    // Kept as 我的宠物's through a reload; 全部不限 there frees the plan's too.
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#roster-stock tbody input')?.value === '0');
+    assert.deepEqual(await counts('#plan-inventory'), only);
+    await page.$eval('#roster-stock-box', (d) => { d.open = true; });
+    await page.click('#roster-stock-box .all-unlimited');
+    assert.deepEqual(await counts('#plan-inventory'), Array(20).fill(''));
+    assert.deepEqual(await counts('#roster-stock'), Array(20).fill(''));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  // A dozen pets from the keyboard: the name box suggests by pinyin, Enter in any box adds,
+  // the form is then ready for the next pet, and a refusal shows beside the box.
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 740 }]) {
+    test(`Enter adding from a stat box, suggestions while typing, a refusal beside the box (${viewport.width}px)`, async () => {
+      const { page, context, problems } = await openPage('', viewport);
+      const suggested = () => page.$$eval('#roster-suggestions button', (buttons) => buttons.map((b) => b.textContent));
+      const rows = () => page.$$eval('#roster-table tbody tr', (all) => all.map((r) => [...r.querySelectorAll('input')].map((i) => (i.type === 'checkbox' ? i.checked : i.value))));
+      const formIsReady = async () => {
+        assert.equal(await page.$eval('#roster-name', (i) => i.value), '');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'roster-name');
+        assert.deepEqual(await page.$$eval('.roster-add .roster-stats input', (all) => all.map((i) => i.value)), ['0', '0', '0', '0']);
+        assert.equal(await page.$eval('#roster-low', (i) => i.checked), false);
+        assert.equal(await page.$eval('#roster-note', (i) => i.value), '');
+      };
+
+      await page.click('#roster-name');
+      await page.keyboard.type('lwh');
+      const found = cli('--data', demoData, 'search', 'lwh').pets.map((p) => p.name);
+      assert.deepEqual(await suggested(), found);
+      if (viewport.width === 1280) {
+        mkdirSync(shots, { recursive: true });
+        await (await page.$('#tool-roster')).screenshot({ path: path.join(shots, 'roster-suggestions-1280x800.png') });
+      }
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Tab'); // to the second suggestion
+      await page.keyboard.press('Enter');
+      assert.equal(await page.$eval('#roster-name', (i) => i.value), found[1]);
+      assert.ok(await page.evaluate(() => document.activeElement === document.querySelector('.roster-add .roster-stats input')));
+      await page.keyboard.type('33');
+      await page.keyboard.press('Tab');
+      await page.keyboard.type('44');
+      await page.keyboard.press('Enter'); // from 攻
+      assert.deepEqual(await rows(), [[found[1], '33', '44', '0', '0', false, '']]);
+      await formIsReady();
+
+      // Enter from every other box of the form, each time one pet more, as typed.
+      const boxes = ['#roster-name', '.roster-add .roster-stats label:nth-child(4) input', '#roster-low', '#roster-note'];
+      for (const [i, box] of boxes.entries()) {
+        await page.keyboard.type('cjg');
+        await page.$eval('.roster-add .roster-stats label:nth-child(3) input', (input, value) => { input.value = value; }, String(10 + i));
+        await page.$eval('#roster-note', (input, value) => { input.value = value; }, `第${i}只`);
+        await page.focus(box);
+        await page.keyboard.press('Enter');
+        assert.deepEqual((await rows()).at(-1), ['赤甲龟', '0', '0', String(10 + i), '0', false, `第${i}只`], box);
+        await formIsReady();
+      }
+      assert.equal((await rows()).length, 1 + boxes.length);
+
+      // A name of no pet: refused in the core's words beside the box, not in a box; the
+      // text stays selected to be typed again.
+      await page.keyboard.type('qqqq');
+      assert.deepEqual(await suggested(), []);
+      await page.keyboard.press('Enter');
+      const scratch = mkdtempSync(path.join(tmpdir(), 'karvelin-web-roster-'));
+      const unknown = cli('--data', demoData, '--roster', path.join(scratch, 'roster.json'), 'roster', 'add', 'qqqq', '--stats', '0,0,0,0');
+      rmSync(scratch, { recursive: true, force: true });
+      assert.equal(await page.$eval('#roster-resolution .refusal', (n) => n.textContent), unknown.error);
+      assert.equal(await page.$eval('#message', (d) => d.open), false);
+      assert.equal(await page.evaluate(() => window.getSelection().toString() || document.activeElement.value.slice(document.activeElement.selectionStart, document.activeElement.selectionEnd)), 'qqqq');
+      assert.equal((await rows()).length, 1 + boxes.length);
+      mkdirSync(shots, { recursive: true });
+      await page.$eval('#roster-stock-box', (d) => { d.open = true; });
+      await (await page.$('#tool-roster')).screenshot({ path: path.join(shots, `roster-refused-${viewport.width}x${viewport.height}.png`) });
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });

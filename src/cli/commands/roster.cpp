@@ -273,9 +273,10 @@ private:
     {
         TextTable grid;
         grid.addRow({"药品库存", "1级", "2级", "3级", "4级", "5级"});
+        // Rows by the stat each medicine raises, as the windows' stock grids name them.
         for (std::size_t stat = 0; stat < stock.size(); ++stat) {
             std::vector<std::string> cells {
-                std::string(fusion::MedicineName(static_cast<std::int32_t>(stat)))};
+                std::string(fusion::StatName(static_cast<std::int32_t>(stat)))};
             for (const auto &count : stock[stat])
                 cells.push_back(count ? std::to_string(*count) : "不限");
             grid.addRow(std::move(cells));
@@ -372,7 +373,8 @@ public:
         if (!fusion::IsAnyTarget(m_target))
             request.target = m_target;
         request.goal = optionGoal("recipe", m_goal, m_reachText);
-        request.top = static_cast<std::size_t>(optionNumber("--top", m_topText, 1, 10000));
+        request.top = static_cast<std::size_t>(
+            optionNumber("--top", m_topText, 1, static_cast<std::int32_t>(fusion::RecipeTopLimit)));
         if (!m_minChanceText.empty())
             request.minChance = optionChance("--min-chance", m_minChanceText);
         request.useSub2 = !m_noSub2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fusion/medicineplan.h"
 #include "fusion/stats.h"
 #include "petdata/petdata.h"
 #include "search/petnames.h"
@@ -71,6 +72,9 @@ public:
     // shows it there, for the player to set what training has changed.
     virtual void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80)
         = 0;
+    // Makes stock 我的宠物's, the one stock every page uses (RosterPage::keepStock): what
+    // kept it from the roster file, or nothing when it is kept.
+    virtual QString keepStock(const fusion::MedicineInventory &stock) = 0;
 
     // Runs a handler's body as both windows do (ui::guarded), a body that takes the
     // data getting the current version.

@@ -159,6 +159,11 @@ void AssistantWindow::observeFromForm()
     m_observationPage->takeFromForm();
 }
 
+QString AssistantWindow::keepStock(const fusion::MedicineInventory &stock)
+{
+    return m_rosterPage->keepStock(stock);
+}
+
 // ---- Share codes ----
 
 QWidget *AssistantWindow::createShareButtons()

@@ -65,6 +65,7 @@ public:
     // What the classic window's right-click menu "加入我的宠物" does: the pet goes into
     // 我的宠物 with the panel's stats and flag, and the page shows it.
     void addToRoster(const QString &name, const fusion::Stats &stats, bool belowLevel80) override;
+    QString keepStock(const fusion::MedicineInventory &stock) override;
     // What the classic window's right-click menu "记下实测…" does: the 实测 page, filled
     // from that window and checked.
     void observeFromForm();

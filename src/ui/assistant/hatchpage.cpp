@@ -1,21 +1,21 @@
 #include "ui/assistant/hatchpage.h"
 
 #include "ui/assistant/pagewidgets.h"
+#include "ui/assistant/stockgrid.h"
 #include "ui/form2.h"
 #include "ui/resulttexts.h"
 #include "words/explain.h"
 #include "words/names.h"
 #include "words/plans.h"
+#include "words/roster.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBrowser>
@@ -66,16 +66,14 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
         }
         return layout;
     };
-    auto *inventoryBox = new QGroupBox(QStringLiteral("现有药品（空 = 不限）"), this);
-    grid(inventoryBox, [&](int s, int g) {
-        auto *cell = new QLineEdit(inventoryBox);
-        cell->setObjectName(QStringLiteral("inventory%1%2").arg(s).arg(g));
-        cell->setValidator(new QIntValidator(0, 99999, cell));
-        cell->setPlaceholderText(QStringLiteral("不限"));
-        cell->setMaximumWidth(56);
-        m_cells.inventory[s][g] = cell;
-        return cell;
-    });
+    // 我的宠物's stock: a count changed here is changed there, and for 最强配方. Without a
+    // roster to keep it (no folder for it, a file that cannot be read) the counts still
+    // serve this page, and the line under the grid says so.
+    m_stock = new StockGrid(toQString(fusion::StockTitle()), QStringLiteral("inventory"), this);
+    m_stockNote = new QLabel(toQString(fusion::StockSharedText()), this);
+    m_stockNote->setObjectName(QStringLiteral("stockNote"));
+    m_stockNote->setWordWrap(true);
+    connect(m_stock, &StockGrid::edited, this, &HatchPage::stockEdited);
 
     auto *goalBox = new QGroupBox(QStringLiteral("目标"), this);
     auto *goalLayout = new QFormLayout(goalBox);
@@ -120,7 +118,8 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
 
     auto *left = new QVBoxLayout;
     left->addWidget(eggBox);
-    left->addWidget(inventoryBox);
+    left->addWidget(m_stock);
+    left->addWidget(m_stockNote);
     left->addWidget(goalBox);
     left->addStretch(1);
     auto *actions = new QHBoxLayout;
@@ -162,19 +161,30 @@ void HatchPage::opened()
     explainPlan();
 }
 
+void HatchPage::rosterChanged(const fusion::Roster &roster)
+{
+    // A count being typed stays: it goes to the roster when its edit ends.
+    if (m_stock->editInProgress())
+        return;
+    m_stock->showStock(roster.stock());
+    m_stockNote->setText(toQString(fusion::StockSharedText()));
+    m_stockNote->setStyleSheet(QString());
+}
+
+void HatchPage::stockEdited(const fusion::MedicineInventory &stock)
+{
+    const QString problem = context().keepStock(stock);
+    m_stockNote->setText(problem.isEmpty()
+            ? toQString(fusion::StockSharedText())
+            : toQString(fusion::StockNotKeptText(problem.toStdString())));
+    m_stockNote->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color: #c00000;"));
+}
+
 void HatchPage::readSettings(const PageSettings &settings)
 {
     const QList<QVariant> egg = settings.value(QStringLiteral("hatch/egg")).toList();
     for (int s = 0; s < 4 && s < egg.size(); ++s)
         m_eggStats[s]->setValue(egg[s].toInt());
-    const QStringList inventory = settings.value(QStringLiteral("hatch/inventory")).toStringList();
-    for (int s = 0; s < 4; ++s) {
-        for (int g = 0; g < fusion::MedicineGrades; ++g) {
-            const int at = s * fusion::MedicineGrades + g;
-            if (at < inventory.size())
-                m_cells.inventory[s][g]->setText(inventory[at]);
-        }
-    }
     m_goal->setCurrentIndex(
         settings.value(QStringLiteral("hatch/goal"), MaximizeTotalGoal).toInt());
     const QList<QVariant> targets = settings.value(QStringLiteral("hatch/targets")).toList();
@@ -194,12 +204,6 @@ void HatchPage::writeSettings(PageSettings &settings) const
     }
     settings.setValue(QStringLiteral("hatch/egg"), egg);
     settings.setValue(QStringLiteral("hatch/targets"), targets);
-    QStringList inventory;
-    for (const auto &grades : m_cells.inventory) {
-        for (const QLineEdit *cell : grades)
-            inventory << cell->text();
-    }
-    settings.setValue(QStringLiteral("hatch/inventory"), inventory);
     settings.setValue(QStringLiteral("hatch/goal"), m_goal->currentIndex());
     settings.setValue(QStringLiteral("hatch/cap"), m_medicineCap->value());
 }
@@ -242,9 +246,7 @@ bool HatchPage::isSearchInput(const QWidget *widget) const
     const auto in = [widget](const auto &boxes) {
         return std::find(boxes.begin(), boxes.end(), widget) != boxes.end();
     };
-    if (in(m_eggStats) || in(m_targets))
-        return true;
-    return std::any_of(m_cells.inventory.begin(), m_cells.inventory.end(), in);
+    return in(m_eggStats) || in(m_targets) || m_stock->holds(widget);
 }
 
 void HatchPage::setPlanShown(bool shown)
@@ -274,14 +276,7 @@ void HatchPage::showBestPlan()
         m_planCopy.clear();
 
         const fusion::Stats egg = readEgg();
-        fusion::MedicineInventory inventory;
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                const QString text = m_cells.inventory[s][g]->text();
-                if (!text.isEmpty())
-                    inventory[s][g] = text.toInt();
-            }
-        }
+        const fusion::MedicineInventory inventory = m_stock->stock();
         fusion::PlanGoal goal = goalAt(m_goal->currentIndex());
         if (auto *reach = std::get_if<fusion::ReachStats>(&goal)) {
             for (int s = 0; s < 4; ++s)

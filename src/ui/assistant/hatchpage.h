@@ -10,14 +10,16 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QLineEdit;
 class QSpinBox;
 class QTextBrowser;
 
 namespace ui::assistant {
 
-// 孵化: the best medicine plan for an egg, a goal and the medicines the player has, the
-// hatching of the plan step by step, and the plan into the classic window's grid.
+class StockGrid;
+
+// 孵化: the best medicine plan for an egg, a goal and the medicines the player has (我的宠物's
+// stock, shown and edited here too), the hatching of the plan step by step, and the plan
+// into the classic window's grid.
 class HatchPage : public AssistantPage
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     QString title() const override;
     QString copyText() const override { return m_planCopy; }
     void opened() override;
+    void rosterChanged(const fusion::Roster &roster) override;
     void readSettings(const PageSettings &settings) override;
     void writeSettings(PageSettings &settings) const override;
 
@@ -36,10 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Counts the player has and the plan, laid out like the medicine grid.
+    // The plan, laid out like the medicine grid.
     struct PlanCells
     {
-        std::array<std::array<QLineEdit *, fusion::MedicineGrades>, 4> inventory {};
         std::array<std::array<QSpinBox *, fusion::MedicineGrades>, 4> plan {};
     };
 
@@ -50,11 +52,14 @@ private:
     void takeEggFromForm();
     void fillMedicineGrid();
     void explainPlan();
+    void stockEdited(const fusion::MedicineInventory &stock);
 
     fusion::Stats readEgg() const;
     fusion::MedicinePlan readPlan() const;
 
     std::array<QSpinBox *, 4> m_eggStats {};
+    StockGrid *m_stock = nullptr;
+    QLabel *m_stockNote = nullptr;
     PlanCells m_cells;
     QComboBox *m_goal = nullptr;
     std::array<QSpinBox *, 4> m_targets {};

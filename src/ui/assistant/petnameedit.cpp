@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,8 +31,10 @@ PetNameEdit::PetNameEdit(
     setCompleter(m_completer);
     completeNames();
     // Typing again leaves the choices offered for the earlier text.
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_offering)
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_suggest)
+            suggest(text);
+        else if (m_offering)
             completeNames();
     });
     // QLineEdit drops every connection from its completer to itself when it loses the
@@ -45,6 +49,8 @@ PetNameEdit::PetNameEdit(
             emit picked();
             if (offered)
                 emit choicePicked();
+            else if (m_suggest)
+                emit suggestionPicked();
         });
 }
 
@@ -71,6 +77,44 @@ void PetNameEdit::offer(const QStringList &choices)
     m_completer->setCompletionPrefix(QString());
     setFocus();
     m_completer->complete();
+}
+
+void PetNameEdit::suggestWith(std::function<QStringList(const QString &)> suggest)
+{
+    m_suggest = std::move(suggest);
+    // Before the completer's own filter, which would eat an Enter that picks nothing.
+    m_completer->popup()->installEventFilter(this);
+}
+
+void PetNameEdit::suggest(const QString &text)
+{
+    m_offering = false;
+    const QStringList names = text.trimmed().isEmpty() ? QStringList() : m_suggest(text);
+    m_model->setStringList(names);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    if (names.isEmpty()) {
+        m_completer->popup()->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(text);
+    m_completer->complete();
+}
+
+bool PetNameEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    QAbstractItemView *popup = m_completer->popup();
+    if (m_suggest && !m_offering && watched == popup && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !popup->currentIndex().isValid()) {
+            popup->hide();
+            // The key goes to the box as if no popup had been open, and on to the page.
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(this, &again);
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 ResolvedPets resolvePets(AssistantContext &context, std::initializer_list<PetNameEdit *> edits)

@@ -24,11 +24,13 @@ namespace ui::assistant {
 class AssistantContext;
 class PageSettings;
 
-// A box for one pet's name. While the player types it completes the names of its kind;
-// when a typed text could mean several pets, offer() lists them in the same popup to
-// pick from. Picking a name from the popup emits picked(), so the page answers at once;
-// a pick among the names offer() listed also emits choicePicked(), for a page whose
-// action is not to run on every name completed while typing (添加 in 我的宠物).
+// A box for one pet's name. While the player types it completes the names of its kind
+// (or suggests what suggestWith's function finds, pinyin and initials too); when a typed
+// text could mean several pets, offer() lists them in the same popup to pick from.
+// Picking a name from the popup emits picked(), so the page answers at once; a pick
+// among the names offer() listed also emits choicePicked(), and one among the suggested
+// names suggestionPicked(), for a page whose action is not to run on every name
+// completed while typing (添加 in 我的宠物, where the stats may be still to come).
 class PetNameEdit : public QLineEdit
 {
     Q_OBJECT
@@ -42,20 +44,31 @@ public:
     void setNames(const QStringList &names);
     // Lists choices in the popup, whatever was typed.
     void offer(const QStringList &choices);
+    // From now on the popup suggests, as the player types, the names suggest gives for
+    // the text, and Enter with none of them chosen takes the text as typed, as it does
+    // with the popup closed (the box's returnPressed, and the page's Enter after it).
+    void suggestWith(std::function<QStringList(const QString &)> suggest);
 
 signals:
     void picked();
     // After picked(): the name was one of offer()'s, so the action that offered them
     // can go on with it.
     void choicePicked();
+    // After picked(): the name was one of those suggested while typing.
+    void suggestionPicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void completeNames();
+    void suggest(const QString &text);
 
     fusion::PetKind m_kind;
     QCompleter *m_completer = nullptr;
     QStringListModel *m_model = nullptr;
     QStringList m_names;
+    std::function<QStringList(const QString &)> m_suggest;
     bool m_offering = false;
 };
 

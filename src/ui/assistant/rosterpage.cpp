@@ -7,6 +7,7 @@
 #include "ui/application.h"
 #include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/petnameedit.h"
+#include "ui/assistant/stockgrid.h"
 #include "ui/messagesink.h"
 #include "ui/resulttexts.h"
 #include "words/names.h"
@@ -22,12 +23,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
@@ -61,27 +61,37 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
 {
     setObjectName(QStringLiteral("rosterPage"));
 
-    auto *addBox = new QGroupBox(QStringLiteral("添加宠物"), this);
-    auto *addRow = new QHBoxLayout(addBox);
+    m_addBox = new QGroupBox(QStringLiteral("添加宠物"), this);
+    auto *addRow = new QHBoxLayout;
     m_name = new PetNameEdit(fusion::PetKind::Parent, QStringLiteral("rosterName"),
-        QStringLiteral("名称、拼音或拼音首字母"), addBox);
+        QStringLiteral("名称、拼音或拼音首字母"), m_addBox);
+    m_name->suggestWith([this](const QString &typed) { return suggestions(typed); });
     addRow->addWidget(m_name, 1);
     for (int s = 0; s < 4; ++s) {
-        m_stats[s] = new QSpinBox(addBox);
+        m_stats[s] = new QSpinBox(m_addBox);
         m_stats[s]->setObjectName(QStringLiteral("rosterStat%1").arg(s));
         m_stats[s]->setRange(fusion::StatMinimum, fusion::StatMaximum);
-        addRow->addWidget(new QLabel(StatNames[s], addBox));
+        addRow->addWidget(new QLabel(StatNames[s], m_addBox));
         addRow->addWidget(m_stats[s]);
     }
-    m_belowLevel80 = new QCheckBox(QStringLiteral("80级以下"), addBox);
+    m_belowLevel80 = new QCheckBox(QStringLiteral("80级以下"), m_addBox);
     m_belowLevel80->setObjectName(QStringLiteral("rosterBelowLevel80"));
     addRow->addWidget(m_belowLevel80);
-    m_note = new QLineEdit(addBox);
+    m_note = new QLineEdit(m_addBox);
     m_note->setObjectName(QStringLiteral("rosterNote"));
     m_note->setPlaceholderText(QStringLiteral("备注"));
     addRow->addWidget(m_note, 1);
-    QPushButton *add = button(QStringLiteral("添加"), QStringLiteral("rosterAdd"), addBox);
+    QPushButton *add = button(QStringLiteral("添加"), QStringLiteral("rosterAdd"), m_addBox);
     addRow->addWidget(add);
+    // Right under the boxes, where the player is looking: what the name came to, the
+    // pets it may mean, or why the pet was not added.
+    m_addNote = new QLabel(m_addBox);
+    m_addNote->setObjectName(QStringLiteral("rosterAddNote"));
+    m_addNote->setWordWrap(true);
+    m_addNote->hide();
+    auto *addLayout = new QVBoxLayout(m_addBox);
+    addLayout->addLayout(addRow);
+    addLayout->addWidget(m_addNote);
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
     QStringList headers {QStringLiteral("编号"), QStringLiteral("名")};
@@ -114,47 +124,31 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     m_status->setObjectName(QStringLiteral("rosterStatus"));
     m_status->setWordWrap(true);
 
-    auto *stockBox = new QGroupBox(QStringLiteral("药品库存（空 = 不限）"), this);
-    auto *stockGrid = new QGridLayout(stockBox);
-    for (int g = 0; g < fusion::MedicineGrades; ++g)
-        stockGrid->addWidget(
-            new QLabel(toQString(fusion::GradeName(g + 1)), stockBox), 0, g + 1, Qt::AlignCenter);
-    for (int s = 0; s < 4; ++s) {
-        stockGrid->addWidget(new QLabel(toQString(fusion::MedicineName(s)), stockBox), s + 1, 0);
-        for (int g = 0; g < fusion::MedicineGrades; ++g) {
-            auto *cell = new QLineEdit(stockBox);
-            cell->setObjectName(QStringLiteral("rosterStock%1%2").arg(s).arg(g));
-            // Digits only, as many as a count can hold (how many the roster keeps is its
-            // own to say); an empty cell must end its edit too, since it means 不限 (an
-            // integer validator holds an empty text unfinished).
-            cell->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,9}")), cell));
-            cell->setPlaceholderText(QStringLiteral("不限"));
-            cell->setMaximumWidth(48);
-            connect(cell, &QLineEdit::editingFinished, this, &RosterPage::stockEdited);
-            m_stock[s][g] = cell;
-            stockGrid->addWidget(cell, s + 1, g + 1);
-        }
-    }
+    m_stock = new StockGrid(toQString(fusion::StockTitle()), QStringLiteral("rosterStock"), this);
+    connect(m_stock, &StockGrid::edited, this, &RosterPage::stockEdited);
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(m_table, 1);
     auto *side = new QVBoxLayout;
-    stockBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    side->addWidget(stockBox);
+    m_stock->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    side->addWidget(m_stock);
     side->addStretch(1);
     middle->addLayout(side);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(addBox);
+    layout->addWidget(m_addBox);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
     connect(add, &QPushButton::clicked, this, &RosterPage::addTyped);
-    connect(m_name, &QLineEdit::returnPressed, this, &RosterPage::addTyped);
-    // A pick among the pets offered for a name of several finishes the 添加 it answered.
+    // A pick among the pets offered for a name of several finishes the 添加 it answered;
+    // a name picked while typing leads on to the pet's stats.
     connect(m_name, &PetNameEdit::choicePicked, this, &RosterPage::addTyped);
+    connect(m_name, &PetNameEdit::suggestionPicked, this, [this] {
+        m_stats[0]->setFocus();
+        m_stats[0]->selectAll();
+    });
     connect(remove, &QPushButton::clicked, this, &RosterPage::removeSelected);
     connect(undo, &QPushButton::clicked, this, &RosterPage::undoRemove);
     connect(importButton, &QPushButton::clicked, this, &RosterPage::chooseImport);
@@ -242,13 +236,7 @@ bool RosterPage::editInProgress() const
         = m_table->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     if (std::ranges::any_of(editors, [](const QWidget *editor) { return !editor->isHidden(); }))
         return true;
-    for (const auto &grades : m_stock) {
-        for (const QLineEdit *cell : grades) {
-            if (cell->hasFocus() && cell->isModified())
-                return true;
-        }
-    }
-    return false;
+    return m_stock->editInProgress();
 }
 
 void RosterPage::followFile()
@@ -329,12 +317,7 @@ void RosterPage::showRoster()
     }
     selection->select(kept, QItemSelectionModel::ClearAndSelect);
     m_table->verticalScrollBar()->setValue(scrolled);
-    for (int s = 0; s < 4; ++s) {
-        for (int g = 0; g < fusion::MedicineGrades; ++g) {
-            const std::optional<std::int32_t> &count = m_roster.stock()[s][g];
-            m_stock[s][g]->setText(count ? QString::number(*count) : QString());
-        }
-    }
+    m_stock->showStock(m_roster.stock());
     m_filling = false;
     m_status->setText(QStringLiteral("%1 只 · %2")
                           .arg(m_roster.entries().size())
@@ -408,7 +391,77 @@ void RosterPage::offerChoices(const fusion::RosterTyped &answer)
         choices << toQString(choice);
     m_name->setText(toQString(answer.name.typed));
     m_name->offer(choices);
-    m_status->setText(toQString(fusion::NameResolutionText(answer.name, fusion::PetKind::Parent)));
+    showAddNote(toQString(fusion::NameResolutionText(answer.name, fusion::PetKind::Parent)), false);
+}
+
+void RosterPage::showAddNote(const QString &text, bool refusal)
+{
+    m_addNote->setText(text);
+    m_addNote->setStyleSheet(refusal ? QStringLiteral("color: #c00000;") : QString());
+    m_addNote->setVisible(!text.isEmpty());
+}
+
+QStringList RosterPage::suggestions(const QString &typed)
+{
+    QStringList names;
+    // Until the search index is built, the names that hold the text, as before it.
+    if (!context().searchReady()) {
+        for (const QString &name : petNames(context().petList().pets(), false)) {
+            if (name.contains(typed.trimmed(), Qt::CaseInsensitive)
+                && names.size() < static_cast<int>(fusion::RosterSuggestionLimit))
+                names << name;
+        }
+        return names;
+    }
+    for (const std::string &name :
+        fusion::RosterNameSuggestions(context().searchIndex(), toUtf8(typed)))
+        names << toQString(name);
+    return names;
+}
+
+bool RosterPage::addEntry(const fusion::RosterEntry &entry)
+{
+    const fusion::PetSearch &search = context().searchIndex();
+    fusion::RosterTyped answer;
+    // The roster's refusal of this pet goes beside the form, for the player to mend the
+    // box; a file that cannot be written is the box's to say.
+    std::optional<std::string> refusal;
+    try {
+        change([&](fusion::Roster &roster) {
+            try {
+                answer = roster.add(search, entry);
+            } catch (const fusion::RosterError &error) {
+                refusal = error.what();
+                throw;
+            }
+        });
+    } catch (const fusion::RosterError &) {
+        if (!refusal)
+            throw;
+        showAddNote(toQString(*refusal), true);
+        m_name->setFocus();
+        m_name->selectAll();
+        return false;
+    }
+    if (answer.needsChoice()) {
+        offerChoices(answer);
+        return false;
+    }
+    m_table->selectRow(m_model->rowCount() - 1);
+    if (const fusion::RosterEntry *added = m_roster.find(answer.id))
+        showAddNote(toQString(fusion::RosterAddedText(*added)), false);
+    return true;
+}
+
+void RosterPage::clearForm()
+{
+    // Each pet has its own stats: the last pet's would read as this one's if left.
+    m_name->clear();
+    for (QSpinBox *stat : m_stats)
+        stat->setValue(0);
+    m_belowLevel80->setChecked(false);
+    m_note->clear();
+    m_name->setFocus();
 }
 
 void RosterPage::addTyped()
@@ -416,36 +469,25 @@ void RosterPage::addTyped()
     context().guard([this] {
         const fusion::RosterEntry entry {0, toUtf8(m_name->text()), readStats(),
             m_belowLevel80->isChecked(), toUtf8(m_note->text())};
-        const fusion::PetSearch &search = context().searchIndex();
-        fusion::RosterTyped answer;
-        change([&](fusion::Roster &roster) { answer = roster.add(search, entry); });
-        if (answer.needsChoice()) {
-            offerChoices(answer);
-            return;
-        }
-        m_name->clear();
-        m_note->clear();
-        m_table->selectRow(m_model->rowCount() - 1);
-        if (const fusion::RosterEntry *added = m_roster.find(answer.id))
-            m_status->setText(toQString(fusion::RosterAddedText(*added)));
+        if (addEntry(entry))
+            clearForm();
     });
 }
 
 void RosterPage::addPet(const QString &name, const fusion::Stats &stats, bool belowLevel80)
 {
-    context().guard([&] {
-        const fusion::RosterEntry entry {0, toUtf8(name), stats, belowLevel80, {}};
-        const fusion::PetSearch &search = context().searchIndex();
-        fusion::RosterTyped answer;
-        change([&](fusion::Roster &roster) { answer = roster.add(search, entry); });
-        if (answer.needsChoice()) {
-            offerChoices(answer);
-            return;
-        }
-        m_table->selectRow(m_model->rowCount() - 1);
-        if (const fusion::RosterEntry *added = m_roster.find(answer.id))
-            m_status->setText(toQString(fusion::RosterAddedText(*added)));
-    });
+    context().guard([&] { addEntry({0, toUtf8(name), stats, belowLevel80, {}}); });
+}
+
+void RosterPage::keyPressEvent(QKeyEvent *event)
+{
+    // The boxes let Enter through once they took their text (a spin box its number).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && m_addBox->isAncestorOf(focusWidget())) {
+        addTyped();
+        return;
+    }
+    AssistantPage::keyPressEvent(event);
 }
 
 void RosterPage::removeSelected()
@@ -500,24 +542,11 @@ void RosterPage::cellEdited(QStandardItem *cell)
     });
 }
 
-void RosterPage::stockEdited()
+void RosterPage::stockEdited(const fusion::MedicineInventory &stock)
 {
     if (m_filling)
         return;
-    // What was typed is taken now: a change of the file may be shown again.
-    for (const auto &grades : m_stock) {
-        for (QLineEdit *cell : grades)
-            cell->setModified(false);
-    }
-    context().guard([this] {
-        fusion::MedicineInventory stock;
-        for (int s = 0; s < 4; ++s) {
-            for (int g = 0; g < fusion::MedicineGrades; ++g) {
-                const QString text = m_stock[s][g]->text().trimmed();
-                if (!text.isEmpty())
-                    stock[s][g] = text.toInt();
-            }
-        }
+    context().guard([&] {
         if (stock == m_roster.stock())
             return;
         try {
@@ -528,6 +557,18 @@ void RosterPage::stockEdited()
             throw;
         }
     });
+}
+
+QString RosterPage::keepStock(const fusion::MedicineInventory &stock)
+{
+    if (stock == m_roster.stock())
+        return {};
+    try {
+        change([&](fusion::Roster &roster) { roster.setStock(stock); });
+    } catch (const petdata::Error &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 
 void RosterPage::importFrom(const QString &path)

@@ -10,6 +10,8 @@
 
 class QCheckBox;
 class QFileSystemWatcher;
+class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -21,9 +23,10 @@ class QTimer;
 namespace ui::assistant {
 
 class PetNameEdit;
+class StockGrid;
 
 // 我的宠物: the pets the player owns and the medicines they have, kept in the roster
-// file. Every change is applied by the core to the latest file (atomic, with a backup);
+// file; its stock is the one 孵化 and 最强配方 use. Every change is applied by the core to the latest file (atomic, with a backup);
 // a file the core cannot read is reported and left as it is. The page follows the file
 // while it is open: what karvelin-cli or another window saves shows up by itself.
 class RosterPage : public AssistantPage
@@ -43,6 +46,13 @@ public:
     // What the import and export buttons do once the player has picked a file.
     void importFrom(const QString &path);
     void exportTo(const QString &path, bool csv);
+    // Keeps stock as 我的宠物's, as an edit of its grid does; what kept it from the file
+    // (in the roster's words) when it could not, and nothing then changes.
+    QString keepStock(const fusion::MedicineInventory &stock);
+
+protected:
+    // Enter in any box of the 添加 form adds, as the button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     // What the roster file holds (roster) is not what the page showed before.
@@ -62,7 +72,7 @@ private:
     void removeSelected();
     void undoRemove();
     void cellEdited(QStandardItem *cell);
-    void stockEdited();
+    void stockEdited(const fusion::MedicineInventory &stock);
     void chooseImport();
     void chooseExport(bool csv);
 
@@ -86,6 +96,14 @@ private:
     fusion::Stats readStats() const;
     // After 添加 with a name that may mean several pets: the add row offers them.
     void offerChoices(const fusion::RosterTyped &answer);
+    // Adds entry, a pet typed or picked: added, the pets it may mean offered, or the
+    // roster's refusal beside the form; true when it was added.
+    bool addEntry(const fusion::RosterEntry &entry);
+    // The form ready for the next pet: the name box empty and focused, the stats 0.
+    void clearForm();
+    // What the form says beside its boxes; a refusal stands out.
+    void showAddNote(const QString &text, bool refusal);
+    QStringList suggestions(const QString &typed);
 
     fusion::RosterFile m_file;
     fusion::Roster m_roster;
@@ -95,13 +113,15 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_followDelay = nullptr;
 
+    QGroupBox *m_addBox = nullptr;
     PetNameEdit *m_name = nullptr;
     std::array<QSpinBox *, 4> m_stats {};
     QCheckBox *m_belowLevel80 = nullptr;
     QLineEdit *m_note = nullptr;
+    QLabel *m_addNote = nullptr;
     QStandardItemModel *m_model = nullptr;
     QTableView *m_table = nullptr;
-    std::array<std::array<QLineEdit *, fusion::MedicineGrades>, 4> m_stock {};
+    StockGrid *m_stock = nullptr;
     QLabel *m_status = nullptr;
 };
 

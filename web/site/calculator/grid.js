@@ -37,19 +37,54 @@ function moveBetweenCells(event) {
 }
 
 // Fills a grid table's body: initial in every cell; label names the grid in each cell's name.
-export function buildGrid(table, initial, label) {
+// The medicine grid keeps the window's row captions; a stock names each medicine as every
+// answer does ("攻3级").
+export function buildGrid(table, initial, label, { stock = false } = {}) {
   const body = $('tbody', table);
-  constants.medicineNames.forEach((caption) => {
+  const captions = stock ? constants.statNames : constants.medicineNames;
+  captions.forEach((caption, s) => {
     const row = make('tr', {}, make('th', { scope: 'row', text: caption }));
-    for (const grade of constants.gradeNames) {
+    constants.gradeNames.forEach((grade, g) => {
+      const medicine = stock ? constants.medicineTexts[s * constants.gradeNames.length + g] : `${caption}${grade}`;
       const input = make('input', { type: 'text', inputMode: 'numeric', autocomplete: 'off', value: initial,
-        attrs: { 'aria-label': `${label}${caption}${grade}` } });
+        attrs: { 'aria-label': `${label}${medicine}` } });
+      if (stock) {
+        input.placeholder = '不限';
+        input.title = medicine;
+      }
       row.append(make('td', {}, input));
-    }
+    });
     body.append(row);
   });
   table.addEventListener('beforeinput', refuseNonDigits);
   table.addEventListener('keydown', moveBetweenCells);
+  if (stock)
+    table.after(stockButtons(table));
+}
+
+// "全部不限" and "其余为0" under a stock grid: every cell emptied, or 0 in each empty one
+// ("only these"); the grid then says it changed, as a typed count does.
+function stockButtons(table) {
+  const fill = (value, only) => {
+    $$('tbody input', table).forEach((input) => {
+      if (!only || input.value === '')
+        input.value = value;
+    });
+    table.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  const all = make('button', { type: 'button', className: 'all-unlimited', text: constants.stock.allUnlimited });
+  all.addEventListener('click', () => fill('', false));
+  const rest = make('button', { type: 'button', className: 'rest-zero', text: constants.stock.restZero });
+  rest.addEventListener('click', () => fill('0', true));
+  return make('div', { className: 'row stock-buttons' }, all, rest);
+}
+
+// Shows twenty counts (null: 不限) in a stock grid, but not over a count being typed.
+export function showCounts(table, counts) {
+  $$('tbody input', table).forEach((input, i) => {
+    if (document.activeElement !== input)
+      input.value = counts[i] === null ? '' : String(counts[i]);
+  });
 }
 
 // A grid's counts, an empty cell as null.

@@ -1,9 +1,10 @@
 // 最佳喂药方案 and 孵化详解: the best plan for the egg, and its hatching step by step.
 import { $, note } from '../dom.js';
 import { core, constants } from '../core.js';
+import { RosterChanged, StockEdited, announce, listen } from '../events.js';
 import { action, accepted } from '../messages.js';
 import { egg, readStats } from '../calculator/panels.js';
-import { buildGrid, fillGrid, gridCells, readCounts } from '../calculator/grid.js';
+import { buildGrid, fillGrid, gridCells, readCounts, showCounts } from '../calculator/grid.js';
 import { copyBar, table } from '../widgets.js';
 import { readGoal, setUpGoal } from './goal.js';
 
@@ -31,7 +32,7 @@ function showPlan() {
   const summary = note(result.summary);
   summary.classList.toggle('shortfall', !result.reached);
   place.replaceChildren(copyBar(result.copyText),
-    table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.medicineNames[s], ...row])),
+    table(['喂药', ...constants.gradeNames], result.plan.map((row, s) => [constants.statNames[s], ...row])),
     table(constants.statNames, [result.hatched]),
     summary);
 }
@@ -56,7 +57,16 @@ export function setUpPlan() {
   cap.value = String(constants.medicineCountCap);
   cap.max = String(constants.planMedicineCapLimit);
   setUpGoal($('#plan-goal'), $('#plan-targets'));
-  buildGrid($('#plan-inventory'), '', '库存');
+  // The stock is 我的宠物's: shown here as it changes, and a count changed here is its.
+  const stock = $('#plan-inventory');
+  buildGrid(stock, '', '库存', { stock: true });
+  $('#plan-stock-summary').textContent = constants.stock.title;
+  $('#plan-stock-shared').textContent = constants.stock.shared;
+  stock.addEventListener('change', action('planStock', () => announce(StockEdited, { counts: readCounts(stock) })));
+  listen(RosterChanged, ({ stock: counts }) => {
+    if (counts)
+      showCounts(stock, counts);
+  });
   $('#button-plan').addEventListener('click', action('plan', showPlan));
   $('#button-plan-apply').addEventListener('click', action('applyPlan', applyPlan));
   $('#button-explain').addEventListener('click', action('explain', showExplanation));
