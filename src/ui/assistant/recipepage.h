@@ -64,20 +64,6 @@ private:
         fusion::RecipeResult result;
         std::exception_ptr error;
     };
-    enum Column {
-        RankColumn,
-        TargetColumn,
-        MainColumn,
-        Sub1Column,
-        Sub2Column,
-        ChanceColumn,
-        EggColumn,
-        FeedColumn,
-        MedicinesColumn,
-        HatchedColumn,
-        ColumnCount
-    };
-
     void start();
     void begin(const petdata::PetData &data);
     fusion::RecipeRequest readRequest() const;
@@ -119,12 +105,12 @@ private:
     std::shared_ptr<const fusion::RecipeSolver> m_solver;
     fusion::RecipeRequest m_request;
     QString m_cancelReason;
-    QString m_heading;
 
     // The answer shown, with the roster its positions point into.
     std::shared_ptr<const fusion::RecipeSolver> m_shownSolver;
     fusion::RecipeResult m_shown;
     fusion::PlanGoal m_shownGoal;
+    std::string m_shownTarget;
 };
 
 } // namespace ui::assistant
