@@ -60,13 +60,28 @@ std::vector<std::string> statPieces(const std::string &option, const std::string
     return pieces;
 }
 
+std::string rangeText(std::int32_t low, std::int32_t high)
+{
+    return std::to_string(low) + "到" + std::to_string(high);
+}
+
+std::string statRangeText()
+{
+    return rangeText(fusion::StatMinimum, fusion::StatMaximum);
+}
+
+std::string hatchedStatRangeText()
+{
+    return rangeText(0, fusion::HatchedStatCap);
+}
+
 std::int32_t optionNumber(
     const std::string &option, const std::string &text, std::int32_t low, std::int32_t high)
 {
     std::int32_t value = 0;
     if (!petdata::tryToInt32(text, value) || value < low || value > high)
-        throw UsageError(option + ": 须为" + std::to_string(low) + "到" + std::to_string(high)
-            + "的整数，而不是 '" + text + "'");
+        throw UsageError(
+            option + ": 须为" + rangeText(low, high) + "的整数，而不是 '" + text + "'");
     return value;
 }
 
@@ -78,6 +93,11 @@ fusion::Stats optionStats(
     for (std::size_t stat = 0; stat < stats.size(); ++stat)
         stats[stat] = optionNumber(option, pieces[stat], low, high);
     return stats;
+}
+
+fusion::Stats optionPetStats(const std::string &option, const std::string &text)
+{
+    return optionStats(option, text, fusion::StatMinimum, fusion::StatMaximum);
 }
 
 fusion::MedicineTexts medicineTexts(const std::string &option, const std::string &text)
@@ -123,7 +143,7 @@ fusion::PlanGoal optionGoal(
     if (goal.empty() == reach.empty())
         throw UsageError(command + ": 须给出 --goal 或 --reach 二者之一");
     if (!reach.empty())
-        return fusion::ReachStats {optionStats("--reach", reach, 0, 60)};
+        return fusion::ReachStats {optionStats("--reach", reach, 0, fusion::HatchedStatCap)};
     if (goal == "总")
         return fusion::MaximizeTotal {};
     for (int stat = 0; stat < 4; ++stat) {

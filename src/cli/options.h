@@ -26,6 +26,12 @@ std::vector<std::string> splitList(const std::string &text);
 // when there are not four.
 std::vector<std::string> statPieces(const std::string &option, const std::string &text);
 
+// A range as help and messages say it: "0到255".
+std::string rangeText(std::int32_t low, std::int32_t high);
+// What a stat can be ("0到255") and what a hatched stat can reach ("0到60").
+std::string statRangeText();
+std::string hatchedStatRangeText();
+
 // A whole number from low to high for option. Throws UsageError naming option otherwise.
 std::int32_t optionNumber(
     const std::string &option, const std::string &text, std::int32_t low, std::int32_t high);
@@ -33,8 +39,11 @@ std::int32_t optionNumber(
 // Four whole numbers 体,攻,防,敏, each from low to high. Throws UsageError naming option.
 fusion::Stats optionStats(
     const std::string &option, const std::string &text, std::int32_t low, std::int32_t high);
+// A pet's four stats, each what a stat can be (fusion::StatMinimum..StatMaximum).
+fusion::Stats optionPetStats(const std::string &option, const std::string &text);
 
-// The goal of --goal (体, 攻, 防, 敏 or 总) or --reach (体,攻,防,敏 of 0 to 60), exactly one of
+// The goal of --goal (体, 攻, 防, 敏 or 总) or --reach (体,攻,防,敏, each up to the hatched
+// stat cap), exactly one of
 // them given. Throws UsageError naming command or the option.
 fusion::PlanGoal optionGoal(
     const std::string &command, const std::string &goal, const std::string &reach);

@@ -12,8 +12,8 @@ namespace fusion {
 namespace {
 
 constexpr std::int64_t StatPointsPerThousand = 7;
-constexpr std::int64_t StatCap = 60;
-constexpr std::int64_t HatchedTotalCap = 150;
+constexpr std::int64_t StatCap = HatchedStatCap;
+constexpr std::int64_t TotalCap = HatchedTotalCap;
 
 using u128 = unsigned __int128;
 
@@ -169,13 +169,13 @@ void hatchFromGains(HatchSteps &steps, const Stats &egg, SpreadAddFunction &&spr
     }
     steps.hatchedTotalBefore = static_cast<std::int32_t>(hatchedTotal);
 
-    steps.hatchedTotalCapped = hatchedTotal > HatchedTotalCap;
+    steps.hatchedTotalCapped = hatchedTotal > TotalCap;
     steps.hatched = steps.spread;
     steps.hatchedCut = {};
     if (steps.hatchedTotalCapped) {
         for (std::size_t r = 0; r < steps.hatched.size(); ++r) {
             steps.hatched[r] = static_cast<std::int32_t>(
-                clamp64(steps.spread[r] * HatchedTotalCap / hatchedTotal, 1, StatCap));
+                clamp64(steps.spread[r] * TotalCap / hatchedTotal, 1, StatCap));
             steps.hatchedCut[r] = steps.hatched[r] != steps.spread[r];
         }
     }

@@ -16,6 +16,10 @@ inline constexpr int MedicineCountCap = 40; // the most medicines a plan may hol
 inline constexpr std::array<std::int32_t, MedicineGrades> MedicineWeights {25, 50, 75, 100, 150};
 // A total gain above this scales every stat's gain down to share it.
 inline constexpr std::int32_t TotalGainCap = 50;
+// Hatching holds every stat to this: an egg's stat, a medicine gain, a hatched stat.
+inline constexpr std::int32_t HatchedStatCap = 60;
+// A hatched total above this scales every hatched stat down to share it.
+inline constexpr std::int32_t HatchedTotalCap = 150;
 
 // [stat][grade - 1]: how many medicines of each grade are fed for each stat.
 using MedicinePlan = std::array<std::array<std::int32_t, MedicineGrades>, 4>;

@@ -34,8 +34,7 @@ constexpr std::uint64_t medicineKey(std::size_t grade)
 }
 
 constexpr std::uint64_t NoPlan = std::numeric_limits<std::uint64_t>::max();
-constexpr std::int64_t HatchedTotalCap = 150;
-constexpr std::int32_t StatCap = 60;
+constexpr std::int32_t StatCap = HatchedStatCap;
 
 // The cheapest medicines of one stat's row that give exactly this gain.
 struct RowOption

@@ -17,6 +17,9 @@ class PetData;
 
 namespace fusion {
 
+// How many recipes a search lists unless asked for another number.
+inline constexpr std::size_t DefaultRecipeTop = 20;
+
 // 最强配方: from the pets a player owns, the 主体, 客体1 and optional 客体2 whose fusion gives
 // the wanted pet, with the medicines they have, best for a goal.
 // The memory a search may hold unless asked otherwise: well inside a player's machine.
@@ -34,7 +37,7 @@ struct RecipeRequest
     std::int32_t medicineCap = MedicineCountCap; // 0..PlanMedicineCapLimit
     double minChance = 0.0; // pairs whose chance of the target is below are left out
     bool useSub2 = true;
-    std::size_t top = 20; // at most RecipeTopLimit
+    std::size_t top = DefaultRecipeTop; // at most RecipeTopLimit
     // The most memory the search may hold, in bytes; past it solve throws RecipeBudgetError.
     std::size_t memoryBudget = RecipeMemoryBudget;
 };
@@ -68,9 +71,6 @@ enum class RecipeNone {
     OverCap, // a ReachStats target above what hatching can give (HatchedStatCap): the closest
     OutOfReach, // ReachStats targets no recipe reaches: the recipes are the closest
 };
-
-// The most a hatched stat can be: a ReachStats target above it is never reached.
-inline constexpr std::int32_t HatchedStatCap = 60;
 
 struct RecipeResult
 {

@@ -46,7 +46,6 @@ namespace ui {
 
 namespace {
 
-constexpr int StatMaximum = 255;
 constexpr int BoxWidth = 188;
 constexpr int BoxHeight = 264;
 
@@ -84,12 +83,9 @@ QString name(const char *kind, int number)
 // Long enough to read a few lines of odds; the note then leaves by itself.
 constexpr int OutcomeNoteMs = 8000;
 
-// Element values count in tenths; values beyond the usual 0..100 show the nearer
-// end of the bar.
 QString elementBar(std::int32_t value)
 {
-    const std::int32_t squares = std::clamp<std::int32_t>(value / 10, 0, 10);
-    return QString(squares, QChar(0x25A0));
+    return toQString(fusion::ElementBarText(value));
 }
 
 // The exact value behind a bar, which its squares round down: "风 36".
@@ -113,7 +109,7 @@ QSpinBox *addStatBox(QWidget *parent, int number, int top, int value)
     box->setObjectName(name("UpDown", number));
     // The spin box plays both the edit and its up-down; its own line edit carries the edit's name.
     box->findChild<QLineEdit *>()->setObjectName(name("Edit", number));
-    box->setRange(0, StatMaximum);
+    box->setRange(fusion::StatMinimum, fusion::StatMaximum);
     box->setValue(value);
     box->setWrapping(false);
     box->setGeometry(32, top, 42, 21);
@@ -923,9 +919,9 @@ fusion::Stats TForm2::readStats(const std::array<QSpinBox *, 4> &boxes) const
 
 void TForm2::writeStats(const std::array<QSpinBox *, 4> &boxes, const fusion::Stats &stats)
 {
-    // A stat box holds 0..255; anything outside shows the nearer bound.
+    // A stat box holds what a stat can be; anything outside shows the nearer bound.
     for (int s = 0; s < 4; ++s)
-        boxes[s]->setValue(std::clamp<std::int32_t>(stats[s], 0, StatMaximum));
+        boxes[s]->setValue(std::clamp(stats[s], fusion::StatMinimum, fusion::StatMaximum));
 }
 
 fusion::MedicineTexts TForm2::readMedicineTexts() const

@@ -23,6 +23,17 @@ std::string number(std::int64_t value)
     return std::to_string(value);
 }
 
+// The hatching's caps as its explanations say them: "60", "150".
+std::string statCap()
+{
+    return number(HatchedStatCap);
+}
+
+std::string totalCap()
+{
+    return number(HatchedTotalCap);
+}
+
 // "a + b + c + d = sum", the sum as the rule gave it.
 template <typename Values>
 std::string sumText(const Values &values, std::int64_t sum)
@@ -180,13 +191,15 @@ HatchExplanation ExplainHatchInWords(const Stats &egg, const MedicinePlan &plan)
         std::string line = std::string(StatName(static_cast<std::int32_t>(r))) + "：药点 "
             + number(steps.points[r]) + " → 成长 ×7÷1000 = " + number(steps.rawGain[r]);
         if (steps.gainCapped[r])
-            line += steps.rawGain[r] < 0 ? "，不足0按0计" : "，超过60按60计";
+            line += steps.rawGain[r] < 0 ? "，不足0按0计"
+                                         : "，超过" + statCap() + "按" + statCap() + "计";
         if (steps.gainScaled[r])
             line += " → ×" + number(TotalGainCap) + "÷" + number(steps.totalGainBefore) + " = "
                 + number(steps.scaledGain[r]);
         line += "；蛋 " + number(egg[r]);
         if (steps.eggClamped[r])
-            line += (egg[r] < 0 ? "，小于0按" : "，超过60按") + number(steps.egg[r]) + "计";
+            line += (egg[r] < 0 ? "，小于0按" : "，超过" + statCap() + "按") + number(steps.egg[r])
+                + "计";
         if (steps.spreadBase > 0) {
             const std::int64_t sum = std::int64_t {steps.egg[r]} + steps.add[r];
             line += "；分得 (" + number(steps.egg[r]) + " + " + number(steps.scaledGain[r])
@@ -194,20 +207,22 @@ HatchExplanation ExplainHatchInWords(const Stats &egg, const MedicinePlan &plan)
                 + " 取整 = " + number(steps.add[r]) + "，" + number(steps.egg[r]) + " + "
                 + number(steps.add[r]) + " = " + number(sum);
             if (steps.spreadClamped[r])
-                line += (sum < 1 ? "，不足1按" : "，超过60按") + number(steps.spread[r]) + "计";
+                line += (sum < 1 ? "，不足1按" : "，超过" + statCap() + "按")
+                    + number(steps.spread[r]) + "计";
         } else {
             line += "；不分得成长";
         }
         if (steps.hatchedCut[r])
-            line += "；合计超过150：" + number(steps.spread[r]) + " ×150÷"
-                + number(steps.hatchedTotalBefore) + " = " + number(steps.hatched[r]);
+            line += "；合计超过" + totalCap() + "：" + number(steps.spread[r]) + " ×" + totalCap()
+                + "÷" + number(steps.hatchedTotalBefore) + " = " + number(steps.hatched[r]);
         words.stats[r] = line + "；孵化 " + number(steps.hatched[r]);
     }
 
     words.hatchedTotal = "孵化合计 H = " + sumText(steps.spread, steps.hatchedTotalBefore)
-        + (steps.hatchedTotalCapped ? "，超过150：每项 ×150÷" + number(steps.hatchedTotalBefore)
-                    + "（每项1到60），孵化后 " + StatsText(steps.hatched)
-                                    : "，不超过150，不再缩减");
+        + (steps.hatchedTotalCapped ? "，超过" + totalCap() + "：每项 ×" + totalCap() + "÷"
+                    + number(steps.hatchedTotalBefore) + "（每项1到" + statCap() + "），孵化后 "
+                    + StatsText(steps.hatched)
+                                    : "，不超过" + totalCap() + "，不再缩减");
     return words;
 }
 
@@ -240,7 +255,7 @@ EggParent exampleParent(const petdata::PetData &data, std::string_view name)
     if (record && record->isValid()) {
         const auto stats = data.ReadPetStats(name);
         for (std::size_t s = 0; s < stats.size(); ++s)
-            parent.stats[s] = std::clamp(stats[s], 0, 255);
+            parent.stats[s] = std::clamp(stats[s], StatMinimum, StatMaximum);
     }
     return parent;
 }
@@ -336,12 +351,13 @@ RuleSection hatchSection(const Stats &egg)
         weights += (grade == 0 ? "" : "、") + GradeName(static_cast<std::int32_t>(grade + 1))
             + number(MedicineWeights[grade]);
     RuleSection section {"孵化",
-        "药点 = 每种药的数量 × 每颗的药点（" + weights
-            + "）；成长 = 药点 ×7÷1000，每项0到60；成长合计G超过" + number(TotalGainCap)
-            + "时每项 ×" + number(TotalGainCap)
-            + "÷G。蛋的每项按0到60计（小于0按5），合计E；T = E + G÷2。"
-              "每项分得 (蛋 + 成长÷2) ÷ T × G 的整数部分，加到蛋上，按1到60计；"
-              "四项合计超过150时每项 ×150÷合计。所以只喂一项药，其他几项也会长。",
+        "药点 = 每种药的数量 × 每颗的药点（" + weights + "）；成长 = 药点 ×7÷1000，每项0到"
+            + statCap() + "；成长合计G超过" + number(TotalGainCap) + "时每项 ×"
+            + number(TotalGainCap) + "÷G。蛋的每项按0到" + statCap()
+            + "计（小于0按5），合计E；T = E + G÷2。"
+            + "每项分得 (蛋 + 成长÷2) ÷ T × G 的整数部分，加到蛋上，按1到" + statCap() + "计；"
+            + "四项合计超过" + totalCap() + "时每项 ×" + totalCap()
+            + "÷合计。所以只喂一项药，其他几项也会长。",
         {}};
     const MedicinePlan plan = RuleExamplePlan();
     section.example.push_back("宠物蛋 " + StatsText(egg) + "，喂 " + PlanFeedText(plan));

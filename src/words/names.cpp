@@ -2,6 +2,8 @@
 
 #include "words/wordparts.h"
 
+#include <algorithm>
+
 namespace fusion {
 
 using namespace wordparts;
@@ -9,6 +11,19 @@ using namespace wordparts;
 std::string_view ElementName(std::int32_t element)
 {
     return nameAt(ElementNames, element);
+}
+
+std::int32_t ElementSquares(std::int32_t value)
+{
+    return std::clamp<std::int32_t>(value / 10, 0, ElementBarSquares);
+}
+
+std::string ElementBarText(std::int32_t value)
+{
+    std::string bar;
+    for (std::int32_t i = 0; i < ElementSquares(value); ++i)
+        bar += "■";
+    return bar;
 }
 
 std::string_view StatName(std::int32_t stat)

@@ -17,6 +17,12 @@ namespace fusion {
 
 // "地", "水", "火", "风" for 0..3 (earth, water, fire, wind); "？" outside.
 std::string_view ElementName(std::int32_t element);
+// An element's bar: one square for each whole ten of its value (values count in tenths),
+// at most ElementBarSquares; a value beyond the usual 0..100 shows the nearer end.
+inline constexpr std::int32_t ElementBarSquares = 10;
+std::int32_t ElementSquares(std::int32_t value);
+// The bar as a text of ElementSquares(value) "■".
+std::string ElementBarText(std::int32_t value);
 // "体", "攻", "防", "敏" for 0..3; "？" outside.
 std::string_view StatName(std::int32_t stat);
 // The medicine grid's row captions "体力", "腕力", "耐力", "速度" for stats 0..3; "？" outside.

@@ -34,8 +34,8 @@ std::vector<HatchStepRow> HatchStepRows(const HatchSteps &steps)
 {
     const auto cell
         = [](auto value, bool capped) { return std::to_string(value) + (capped ? "*" : ""); };
-    const auto row = [&](const char *caption, const auto &values, const std::array<bool, 4> &capped,
-                         std::string total) {
+    const auto row = [&](const std::string &caption, const auto &values,
+                         const std::array<bool, 4> &capped, std::string total) {
         HatchStepRow result {caption, {}, capped, std::move(total)};
         for (std::size_t s = 0; s < values.size(); ++s)
             result.values[s] = cell(values[s], capped[s]);
@@ -45,15 +45,17 @@ std::vector<HatchStepRow> HatchStepRows(const HatchSteps &steps)
     return {
         row("药点", steps.points, none, ""),
         row("成长", steps.rawGain, none, ""),
-        row("成长（每项0到60）", steps.gain, steps.gainCapped,
+        row("成长（每项0到" + std::to_string(HatchedStatCap) + "）", steps.gain, steps.gainCapped,
             "G=" + std::to_string(steps.totalGainBefore)),
-        row("成长（合计不过50）", steps.scaledGain, steps.gainScaled,
-            cell(steps.totalGain, steps.totalGainCapped)),
-        row("蛋（0到60）", steps.egg, steps.eggClamped, "E=" + std::to_string(steps.eggTotal)),
+        row("成长（合计不过" + std::to_string(TotalGainCap) + "）", steps.scaledGain,
+            steps.gainScaled, cell(steps.totalGain, steps.totalGainCapped)),
+        row("蛋（0到" + std::to_string(HatchedStatCap) + "）", steps.egg, steps.eggClamped,
+            "E=" + std::to_string(steps.eggTotal)),
         row("增加", steps.add, none, "T=" + std::to_string(steps.spreadBase)),
-        row("孵化（1到60）", steps.spread, steps.spreadClamped,
+        row("孵化（1到" + std::to_string(HatchedStatCap) + "）", steps.spread, steps.spreadClamped,
             "H=" + std::to_string(steps.hatchedTotalBefore)),
-        row("孵化（合计不过150）", steps.hatched, steps.hatchedCut, ""),
+        row("孵化（合计不过" + std::to_string(HatchedTotalCap) + "）", steps.hatched,
+            steps.hatchedCut, ""),
     };
 }
 

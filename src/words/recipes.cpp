@@ -11,6 +11,97 @@
 
 namespace fusion {
 
+namespace {
+
+// The owned pet at a position of the roster a recipe was found in; "？" past its end.
+std::string ownedPetText(const Roster &roster, std::size_t at)
+{
+    return at < roster.entries().size() ? RosterPetText(roster.entries()[at])
+                                        : std::string(wordparts::Unknown);
+}
+
+} // namespace
+
+std::string AnyTargetPlaceholder()
+{
+    return std::string(AnyTargetWord) + "（空着即可）";
+}
+
+std::string AnyTargetMeaning()
+{
+    return "“" + std::string(AnyTargetWord) + "”：我的宠物能融合出的任何一只，放在一起排名";
+}
+
+bool IsAnyTarget(std::string_view typed)
+{
+    return typed.empty() || typed == AnyTargetWord;
+}
+
+std::vector<RecipeColumn> RecipeColumns(std::string_view target)
+{
+    std::vector<RecipeColumn> columns;
+    for (std::size_t c = 0; c < RecipeColumnCount; ++c) {
+        const auto column = static_cast<RecipeColumn>(c);
+        if (column != RecipeColumn::Target || target.empty())
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+std::string_view RecipeColumnHeading(RecipeColumn column)
+{
+    static constexpr std::array<std::string_view, RecipeColumnCount> Headings {
+        "名次", "融宠", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"};
+    const auto at = static_cast<std::size_t>(column);
+    return at < Headings.size() ? Headings[at] : wordparts::Unknown;
+}
+
+std::vector<std::string> RecipeHeadings(std::string_view target)
+{
+    std::vector<std::string> headings;
+    for (const RecipeColumn column : RecipeColumns(target))
+        headings.emplace_back(RecipeColumnHeading(column));
+    return headings;
+}
+
+std::string RecipeCell(
+    const Roster &roster, const Recipe &recipe, std::size_t rank, RecipeColumn column)
+{
+    const auto pet = [&](std::size_t at) { return ownedPetText(roster, at); };
+    switch (column) {
+    case RecipeColumn::Rank:
+        return std::to_string(rank);
+    case RecipeColumn::Target:
+        return recipe.target;
+    case RecipeColumn::Main:
+        return pet(recipe.main);
+    case RecipeColumn::Sub1:
+        return pet(recipe.sub1);
+    case RecipeColumn::Sub2:
+        return recipe.sub2 ? pet(*recipe.sub2) : std::string("无");
+    case RecipeColumn::Chance:
+        return ChanceText(recipe.probability);
+    case RecipeColumn::Egg:
+        return StatsText(recipe.egg);
+    case RecipeColumn::Feed:
+        return PlanFeedText(recipe.plan.plan);
+    case RecipeColumn::Medicines:
+        return std::to_string(recipe.plan.medicines);
+    case RecipeColumn::Hatched:
+        return RecipeHatchedText(recipe);
+    }
+    return std::string(wordparts::Unknown);
+}
+
+std::vector<std::string> RecipeCells(
+    const Roster &roster, const Recipe &recipe, std::size_t rank, std::string_view target)
+{
+    std::vector<std::string> cells;
+    for (const RecipeColumn column : RecipeColumns(target))
+        cells.push_back(RecipeCell(roster, recipe, rank, column));
+    return cells;
+}
+
 std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &front)
 {
     std::string text;
@@ -26,6 +117,11 @@ std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &fro
         text += (text.empty() ? "" : "；") + ChanceText(recipe.probability) + " 时" + words;
     }
     return text;
+}
+
+std::string RecipeFrontLine(const PlanGoal &goal, const std::vector<Recipe> &front)
+{
+    return std::string(RecipeFrontName) + "：" + RecipeFrontText(goal, front);
 }
 
 std::string RecipeHeadingText(std::string_view target, const PlanGoal &goal)
@@ -102,18 +198,22 @@ std::string RecipeHatchedText(const Recipe &recipe)
     return text;
 }
 
-std::string StaleRecipeText(bool rosterChanged)
+std::string StaleRecipeText(RecipeChange change)
 {
-    return rosterChanged ? "我的宠物有了变动，下面的配方已过时：请重新开始"
-                         : "条件有了改动，下面的配方不是这些条件的答案：请重新开始";
+    switch (change) {
+    case RecipeChange::Request:
+        break;
+    case RecipeChange::Roster:
+        return "我的宠物有了变动，下面的配方已过时：请重新开始";
+    case RecipeChange::Data:
+        return "数据文件有了新版本，下面的配方已过时：请重新开始";
+    }
+    return "条件有了改动，下面的配方不是这些条件的答案：请重新开始";
 }
 
 std::string RecipeText(const Roster &roster, const Recipe &recipe)
 {
-    const auto pet = [&](std::size_t at) {
-        return at < roster.entries().size() ? RosterPetText(roster.entries()[at])
-                                            : std::string("？");
-    };
+    const auto pet = [&](std::size_t at) { return ownedPetText(roster, at); };
     std::string text = ParentsText(pet(recipe.main), pet(recipe.sub1));
     if (recipe.sub2)
         text += " + " + pet(*recipe.sub2);
@@ -130,6 +230,17 @@ std::string RecipeText(const Roster &roster, const Recipe &recipe)
     if (recipe.alternatives > 0)
         text += "；" + RecipeAlternativesText(recipe);
     return text;
+}
+
+std::string RecipesCopyText(
+    const Roster &roster, std::string_view target, const PlanGoal &goal, const RecipeResult &result)
+{
+    if (result.recipes.empty())
+        return {};
+    std::string text = RecipeHeadingText(target, goal);
+    for (std::size_t i = 0; i < result.recipes.size(); ++i)
+        text += "\n" + std::to_string(i + 1) + ". " + RecipeText(roster, result.recipes[i]);
+    return text + "\n" + RecipeFrontLine(goal, result.front);
 }
 
 std::string RecipeAlternativesText(const Recipe &recipe)

@@ -242,6 +242,79 @@ TEST(Wording, RecipesCopyAsOneLine)
         "我的宠物能融合出的最强配方（最大总和）");
 }
 
+// The recipe table and the copied text every face shows: 融宠 second and only for any target,
+// "无" for no 客体2, the copied text the heading, the numbered lines, then the front.
+TEST(Wording, RecipeTableAndCopyTextAreOneFormForEveryFace)
+{
+    fusion::Roster roster;
+    roster.add({0, "岚尾狐", {}, false, ""});
+    roster.add({0, "赤甲龟", {}, false, ""});
+    roster.add({0, "青鳞蛇", {}, true, ""});
+    fusion::Recipe plain;
+    plain.main = 0;
+    plain.sub1 = 1;
+    plain.target = "岳鸣凤";
+    plain.probability = 0.5;
+    plain.egg = {20, 10, 10, 10};
+    plain.plan.hatched = {20, 10, 10, 10};
+    fusion::Recipe fed = plain;
+    fed.sub2 = 2;
+    fed.probability = 0.25;
+    fed.plan.plan[1][4] = 3;
+    fed.plan.medicines = 3;
+    fed.plan.hatched = {20, 25, 10, 10};
+
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(fusion::RecipeHeadings(""),
+        (Cells {
+            "名次", "融宠", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"}));
+    EXPECT_EQ(fusion::RecipeHeadings("岳鸣凤"),
+        (Cells {"名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"}));
+    EXPECT_EQ(fusion::RecipeCells(roster, plain, 1, ""),
+        (Cells {"1", "岳鸣凤", "#1 岚尾狐", "#2 赤甲龟", "无", "50%", "体20 攻10 防10 敏10",
+            "不喂药", "0", "体20 攻10 防10 敏10"}));
+    EXPECT_EQ(fusion::RecipeCells(roster, fed, 2, "岳鸣凤"),
+        (Cells {"2", "#1 岚尾狐", "#2 赤甲龟", "#3 青鳞蛇", "25%", "体20 攻10 防10 敏10", "攻5级×3",
+            "3", "体20 攻25 防10 敏10"}));
+
+    fusion::RecipeResult result;
+    result.recipes = {plain, fed};
+    result.front = {plain};
+    const fusion::PlanGoal goal = fusion::MaximizeStat {1};
+    EXPECT_EQ(fusion::RecipesCopyText(roster, "岳鸣凤", goal, result),
+        "融合出「岳鸣凤」的最强配方（最大攻击）\n"
+        "1. "
+            + fusion::RecipeText(roster, plain)
+            + "\n"
+              "2. "
+            + fusion::RecipeText(roster, fed)
+            + "\n"
+              "概率与目标：50% 时最多 攻10");
+    EXPECT_EQ(fusion::RecipesCopyText(roster, "", goal, {}), "");
+}
+
+TEST(Wording, AnyTargetIsNothingOrItsWord)
+{
+    EXPECT_TRUE(fusion::IsAnyTarget(""));
+    EXPECT_TRUE(fusion::IsAnyTarget(fusion::AnyTargetWord));
+    EXPECT_FALSE(fusion::IsAnyTarget("岳鸣凤"));
+    EXPECT_FALSE(fusion::IsAnyTarget("任意的"));
+    EXPECT_NE(fusion::AnyTargetMeaning().find("“任意”"), std::string::npos);
+}
+
+// A bar shows one square per whole ten; values past either end show that end.
+TEST(Wording, ElementBarsCountWholeTens)
+{
+    const std::pair<std::int32_t, std::int32_t> rows[]
+        = {{-15, 0}, {0, 0}, {9, 0}, {36, 3}, {100, 10}, {250, 10}};
+    for (const auto &[value, squares] : rows) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(fusion::ElementSquares(value), squares);
+    }
+    EXPECT_EQ(fusion::ElementBarText(36), "■■■");
+    EXPECT_EQ(fusion::ElementBarText(-1), "");
+}
+
 TEST(Wording, GridCountSaysWhenATypedCountWasLowered)
 {
     EXPECT_EQ(fusion::MedicineCountText(12, std::nullopt), "已用 12/40");

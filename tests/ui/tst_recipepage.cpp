@@ -41,6 +41,13 @@
 
 using nlohmann::json;
 
+namespace {
+
+// The page's model holds every column of the core's order; 融宠 is hidden for one target.
+constexpr int TargetColumn = int(fusion::RecipeColumn::Target);
+
+} // namespace
+
 // 最强配方 on the demo data and a roster in the test's folder: the page answers what
 // karvelin-cli answers for the same roster, and a search stops at once when asked to
 // or when what it reads changes under it.
@@ -203,12 +210,12 @@ void RecipePageTest::topRecipesAreTheCliRecipes()
             QString::fromStdString(fusion::StatsText(recipe["hatched"].get<fusion::Stats>()))};
         QStringList shown;
         for (int column = 0; column < table()->columnCount(); ++column) {
-            if (column != 1) // 融宠: shown for any target only
+            if (column != TargetColumn) // 融宠: shown for any target only
                 shown << table()->index(row, column).data().toString();
         }
         QCOMPARE(shown, expected);
     }
-    QVERIFY(find<QTableView>("recipeTable")->isColumnHidden(1));
+    QVERIFY(find<QTableView>("recipeTable")->isColumnHidden(TargetColumn));
 
     // 复制 gives the heading, then one line per recipe with its parents and stats.
     QGuiApplication::clipboard()->clear();
@@ -218,8 +225,10 @@ void RecipePageTest::topRecipesAreTheCliRecipes()
     QCOMPARE(copied.front(), status());
     for (int row = 0; row < table()->rowCount(); ++row) {
         const QString &line = copied[row + 1];
-        for (const int column : {2, 3, 5, 6, 9}) {
-            const QString cell = table()->index(row, column).data().toString();
+        using fusion::RecipeColumn;
+        for (const RecipeColumn column : {RecipeColumn::Main, RecipeColumn::Sub1,
+                 RecipeColumn::Chance, RecipeColumn::Egg, RecipeColumn::Hatched}) {
+            const QString cell = table()->index(row, int(column)).data().toString();
             QVERIFY2(line.contains(cell), qPrintable(line + " / " + cell));
         }
     }
@@ -248,14 +257,15 @@ void RecipePageTest::emptyTargetAsksForAnyFusedPet()
     QCOMPARE(std::size_t(table()->rowCount()), expected.recipes.size());
     for (int row = 0; row < table()->rowCount(); ++row) {
         const fusion::Recipe &recipe = expected.recipes[std::size_t(row)];
-        QCOMPARE(table()->index(row, 1).data().toString(), QString::fromStdString(recipe.target));
+        QCOMPARE(table()->index(row, TargetColumn).data().toString(),
+            QString::fromStdString(recipe.target));
         QCOMPARE(table()->index(row, 2).data().toString(),
             QString::fromStdString(fusion::RosterPetText(roster.entries()[recipe.main])));
     }
     if (expected.recipes.empty())
         QCOMPARE(status(), QString::fromStdString(fusion::NoRecipeText(request, expected)));
     else
-        QVERIFY(!find<QTableView>("recipeTable")->isColumnHidden(1));
+        QVERIFY(!find<QTableView>("recipeTable")->isColumnHidden(TargetColumn));
 }
 
 void RecipePageTest::inputsSurviveRestart()

@@ -2,7 +2,9 @@
 
 #include "cli/cli.h"
 #include "ui/assistant/assistantwindow.h"
+#include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
+#include "words/recipes.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -10,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -24,7 +29,8 @@ using nlohmann::json;
 
 // The windows and karvelin-cli answer the same question on the same data file: they must
 // show the same words, because each places the core's texts and words none itself. (The
-// web page is held to karvelin-cli --json by web/tests.)
+// web page is held to karvelin-cli --json by web/tests, the recipe table and its copied
+// text included.)
 class SameWordsTest : public QObject, private AssistantHarness
 {
     Q_OBJECT
@@ -39,10 +45,14 @@ private slots:
     void noCandidateReasonIsTheCliReason();
     void noPlanReasonIsTheCliReason();
     void hatchStepsAreTheCliSteps();
+    void recipeTableAndCopyAreTheCliOnes_data();
+    void recipeTableAndCopyAreTheCliOnes();
 
 private:
     // What karvelin-cli --json prints for args on the window's data file.
     json cli(std::vector<std::string> args) const;
+    // What karvelin-cli prints for people, on the window's data file and roster.
+    QString cliText(std::vector<std::string> args) const;
     template <typename T>
     T *find(const QString &name) const
     {
@@ -78,6 +88,16 @@ json SameWordsTest::cli(std::vector<std::string> args) const
     std::ostringstream err;
     cli::runCli(args, out, err);
     return json::parse(out.str(), nullptr, false);
+}
+
+QString SameWordsTest::cliText(std::vector<std::string> args) const
+{
+    args.insert(
+        args.begin(), {"--data", dataPath().toStdString(), "--roster", rosterPath().toStdString()});
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::runCli(args, out, err);
+    return QString::fromStdString(out.str());
 }
 
 void SameWordsTest::setEgg(const fusion::Stats &egg)
@@ -169,6 +189,63 @@ void SameWordsTest::hatchStepsAreTheCliSteps()
             missing << QString::fromStdString(row["caption"].get<std::string>());
     }
     QCOMPARE(missing, QStringList());
+}
+
+void SameWordsTest::recipeTableAndCopyAreTheCliOnes_data()
+{
+    QTest::addColumn<bool>("anyTarget");
+    QTest::newRow("any fused pet, each row naming its own") << true;
+    QTest::newRow("one fused pet") << false;
+}
+
+// The table's columns in the same order, row for row the same cells, and 复制 the text
+// karvelin-cli gives for pasting.
+void SameWordsTest::recipeTableAndCopyAreTheCliOnes()
+{
+    QFETCH(bool, anyTarget);
+    const std::string roster = rosterPath().toStdString();
+    const std::vector<std::pair<std::string, std::string>> pets {{"岚尾狐", "38,25,30,29"},
+        {"岚鬃狼", "30,41,22,27"}, {"赤甲龟", "40,12,8,20"}, {"赤臂猿", "35,33,18,19"},
+        {"赤瞳鸮", "20,24,12,36"}, {"潮鳞蛇", "24,30,16,33"}};
+    for (const auto &[name, stats] : pets)
+        QVERIFY(
+            !cli({"--roster", roster, "roster", "add", name, "--stats", stats}).contains("error"));
+    const json reachable = cli({"--roster", roster, "reachable"})["fused"];
+    QVERIFY(!reachable.empty());
+    const std::string target
+        = anyTarget ? std::string(fusion::AnyTargetWord) : reachable[0]["name"].get<std::string>();
+
+    showPage(ui::AssistantWindow::RecipePage);
+    find<QLineEdit>("recipeTarget")->setText(QString::fromStdString(target));
+    find<QComboBox>("recipeGoal")->setCurrentIndex(1); // the highest attack
+    QSignalSpy finished(m_assistant->findChild<ui::assistant::RecipePage *>("recipePage"),
+        &ui::assistant::RecipePage::solveFinished);
+    click("recipeStart");
+    QVERIFY(finished.wait(30000));
+    QGuiApplication::clipboard()->clear();
+    click("recipeCopy");
+
+    // The CLI's table: its heading, then a row per recipe, cells apart by two spaces or more.
+    const QStringList printed = cliText({"recipe", target, "--goal", "攻"}).split('\n');
+    const QRegularExpression apart(QStringLiteral(" {2,}"));
+    const QTableView *table = find<QTableView>("recipeTable");
+    const QAbstractItemModel *model = table->model();
+    QVERIFY(model->rowCount() > 0 && printed.size() >= model->rowCount() + 3);
+    QCOMPARE(find<QLabel>("recipeStatus")->text(), printed[0]);
+    for (int row = -1; row < model->rowCount(); ++row) {
+        QStringList shown;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (!table->isColumnHidden(column))
+                shown << (row < 0 ? model->headerData(column, Qt::Horizontal).toString()
+                                  : model->index(row, column).data().toString());
+        }
+        QCOMPARE(shown, printed[row + 2].split(apart));
+    }
+
+    const json answer = cli({"--roster", roster, "recipe", target, "--goal", "攻"});
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+        QString::fromStdString(answer["copyText"].get<std::string>()));
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(printed[model->rowCount() + 2]));
 }
 
 QTEST_MAIN(SameWordsTest)

@@ -48,8 +48,6 @@ namespace {
 
 using emscripten::val;
 
-constexpr std::int32_t BarSquares = 10;
-
 val array(const std::vector<std::string> &items)
 {
     val list = val::array();
@@ -94,7 +92,7 @@ val squaresOf(const std::array<std::int32_t, petdata::ElementCount> &elements)
 {
     std::array<std::int32_t, petdata::ElementCount> squares {};
     for (std::size_t e = 0; e < elements.size(); ++e)
-        squares[e] = std::clamp<std::int32_t>(elements[e] / 10, 0, BarSquares);
+        squares[e] = fusion::ElementSquares(elements[e]);
     return array(squares);
 }
 
@@ -262,10 +260,15 @@ public:
     }
 
     // What the page's panels are built from: the names the core words things with,
-    // the egg panel's starting state and the grid's cap.
+    // the egg panel's starting state, the ranges of its boxes and the grid's cap.
     static val constants()
     {
         val fixed = val::object();
+        fixed.set("statMinimum", fusion::StatMinimum);
+        fixed.set("statMaximum", fusion::StatMaximum);
+        fixed.set("hatchedStatCap", fusion::HatchedStatCap);
+        fixed.set("hatchedTotalCap", fusion::HatchedTotalCap);
+        fixed.set("elementBarSquares", fusion::ElementBarSquares);
         fixed.set("statNames", names(petdata::StatCount, fusion::StatName));
         fixed.set("elementNames", names(petdata::ElementCount, fusion::ElementName));
         fixed.set("medicineNames", names(petdata::StatCount, fusion::MedicineName));
@@ -287,6 +290,15 @@ public:
         fixed.set("goalNames", goalNames);
         fixed.set("hatchStepColumns", array(fusion::HatchStepColumns()));
         fixed.set("hatchStepsHeading", std::string(fusion::HatchStepsHeading()));
+        fixed.set("recipeTop", static_cast<double>(fusion::DefaultRecipeTop));
+        fixed.set("anyTarget", std::string(fusion::AnyTargetWord));
+        fixed.set("anyTargetMeaning", fusion::AnyTargetMeaning());
+        val status = val::object();
+        status.set("searching", std::string(fusion::RecipeSearchingText));
+        status.set("cancelled", std::string(fusion::RecipeCancelledText));
+        status.set("dataChanged", std::string(fusion::RecipeDataChangedText));
+        status.set("rosterChanged", std::string(fusion::RecipeRosterChangedText));
+        fixed.set("recipeStatus", status);
         // The one stock's grid: each medicine as every page names it (stat by stat, grade
         // by grade) and the grid's words.
         val medicines = val::array();
@@ -924,10 +936,12 @@ public:
     }
 
     // request: {target ('' for any), goal (as bestPlan's), cap, minChance (0..1), useSub2,
-    // top}; progress(done) is called as the search goes on. Answers {recipes, front,
-    // frontText, valueName, summary}; each recipe with the texts the table shows, its
-    // copy line and its share code. A front point beyond the best top is appended to
-    // recipes, as karvelin-cli lists it.
+    // top}; progress(done) is called as the search goes on. Answers {columns (as
+    // recipeColumns), recipes,
+    // ranked, front, frontLine, valueName, heading, copyText, summary}, the texts as every
+    // face shows them; each recipe with the cells of the columns, its copy line (text) and
+    // its share code. A front point beyond the best top is appended to recipes, as
+    // karvelin-cli lists it.
     val solve(const std::string &json, const val &request, const val &progress) const
     {
         return guarded([&] {
@@ -959,14 +973,18 @@ public:
             }
             val recipes = val::array();
             for (std::size_t i = 0; i < listed.recipes.size(); ++i)
-                recipes.set(i, recipeView(solver.roster(), *listed.recipes[i]));
+                recipes.set(
+                    i, recipeView(solver.roster(), *listed.recipes[i], i + 1, asked.target));
             val result = val::object();
+            result.set("columns", recipeColumns(asked.target));
             result.set("recipes", recipes);
             result.set("ranked", static_cast<double>(found.recipes.size()));
             result.set("front", front);
-            result.set("frontText", fusion::RecipeFrontText(asked.goal, found.front));
+            result.set("frontLine", fusion::RecipeFrontLine(asked.goal, found.front));
             result.set("valueName", fusion::RecipeGoalValueName(asked.goal));
             result.set("heading", fusion::RecipeHeadingText(asked.target, asked.goal));
+            result.set("copyText",
+                fusion::RecipesCopyText(solver.roster(), asked.target, asked.goal, found));
             // Why nothing meets the request, or that the recipes are the closest.
             result.set("summary", fusion::NoRecipeText(asked, found));
             return result;
@@ -1035,30 +1053,42 @@ private:
         return result;
     }
 
-    val recipeView(const fusion::Roster &roster, const fusion::Recipe &recipe) const
+    // The table's columns in the core's order: {title, key}, the key naming what the column
+    // holds for the page's styles.
+    static val recipeColumns(const std::string &target)
     {
-        const auto &entries = roster.entries();
-        auto pet = [&](std::size_t at) {
+        static constexpr std::array<const char *, fusion::RecipeColumnCount> Keys {"rank", "target",
+            "main", "sub1", "sub2", "chance", "egg", "feed", "medicines", "hatched"};
+        val columns = val::array();
+        std::size_t i = 0;
+        for (const fusion::RecipeColumn column : fusion::RecipeColumns(target)) {
             val shown = val::object();
-            shown.set("id", static_cast<double>(entries[at].id));
-            shown.set("text", fusion::RosterPetText(entries[at]));
-            return shown;
-        };
+            shown.set("title", std::string(fusion::RecipeColumnHeading(column)));
+            shown.set("key", std::string(Keys[static_cast<std::size_t>(column)]));
+            columns.set(i++, shown);
+        }
+        return columns;
+    }
+
+    // A recipe as the page's table and buttons use it; its owned pets by id, as
+    // karvelin-cli --json names them.
+    val recipeView(const fusion::Roster &roster, const fusion::Recipe &recipe, std::size_t rank,
+        const std::string &target) const
+    {
+        const auto pet
+            = [&](std::size_t at) { return static_cast<double>(roster.entries()[at].id); };
         val shown = val::object();
         shown.set("target", recipe.target);
         shown.set("main", pet(recipe.main));
         shown.set("sub1", pet(recipe.sub1));
-        shown.set("sub2", recipe.sub2 ? pet(*recipe.sub2) : val::null());
+        shown.set("sub2", recipe.sub2 ? val(pet(*recipe.sub2)) : val::null());
         shown.set("probability", recipe.probability);
-        shown.set("chanceText", fusion::ChanceText(recipe.probability));
         shown.set("egg", array(recipe.egg));
-        shown.set("eggText", fusion::StatsText(recipe.egg));
         shown.set("plan", planCells(recipe.plan.plan));
-        shown.set("planText", fusion::PlanFeedText(recipe.plan.plan));
         shown.set("medicines", recipe.plan.medicines);
         shown.set("hatched", array(recipe.plan.hatched));
-        shown.set("hatchedText", fusion::RecipeHatchedText(recipe));
-        shown.set("copyText", fusion::RecipeText(roster, recipe));
+        shown.set("cells", array(fusion::RecipeCells(roster, recipe, rank, target)));
+        shown.set("text", fusion::RecipeText(roster, recipe));
         shown.set("share",
             fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target)));
         return shown;

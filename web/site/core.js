@@ -4,7 +4,7 @@ import createKarvelin from './karvelin.js';
 // Set once by loadCore, before any section is built.
 export let core = null; // the Module, for the Calculator's static answers
 export let calculator = null; // a Calculator: the data file and the page's generator
-export let constants = null; // Calculator.constants(): names, limits, the egg's start
+export let constants = null; // Calculator.constants(): names, limits and ranges, the egg's start
 export let messages = null; // Calculator.messages()
 
 export async function loadCore() {
@@ -13,5 +13,3 @@ export async function loadCore() {
   constants = core.Calculator.constants();
   calculator = new core.Calculator();
 }
-
-export const StatMaximum = 255;

@@ -102,7 +102,9 @@ describe('layout and accessibility', () => {
       await page.click('#button-find-sub');
       await page.click('#button-pairs');
       await page.select('#plan-goal', 'reach');
-      await typeInto(page, '#plan-targets label:nth-child(2) input', '60');
+      // 攻 at the hatched stat cap, which the box takes from the core as its max.
+      const attackTarget = '#plan-targets label:nth-child(2) input';
+      await typeInto(page, attackTarget, await page.$eval(attackTarget, (input) => input.max));
       await page.click('#button-plan');
       await page.type('#panel-sub2 .typed-name', 'hu\n');
       await typeInto(page, gridCell(1, 4), '45');

@@ -45,6 +45,8 @@ describe('我的宠物 and 最强配方', () => {
     return page.$$eval('#recipe-result table.recipes tbody tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
   }
 
+  const recipeHeadings = (page) => page.$$eval('#recipe-result table.recipes thead th', (cells) => cells.map((c) => c.textContent));
+
   // A recipe of karvelin-cli's answer as the page's table words it.
   function recipeRow(recipe, rank, names, anyTarget) {
     const pet = (id) => `#${id} ${names.get(id)}`;
@@ -82,13 +84,17 @@ describe('我的宠物 and 最强配方', () => {
       let first = null;
       for (const c of cases) {
         const shown = await solve(page, c);
-        const expected = cli('--roster', roster.file, 'recipe', c.target || '任意', ...c.args);
+        // An empty target asks karvelin-cli for any fused pet, as the page's first entry does.
+        const expected = cli('--roster', roster.file, 'recipe', c.target, ...c.args);
         const ranked = expected.recipes.slice(0, 20);
         assert.ok(ranked.length > 0, c.name);
         assert.deepEqual(shown, ranked.map((r, i) => recipeRow(r, i + 1, names, c.target === '')), c.name);
+        // The same columns in the same order, the same cells, the same text to paste.
+        assert.deepEqual(await recipeHeadings(page), expected.columns, c.name);
+        assert.deepEqual(shown, ranked.map((r) => r.cells), c.name);
         assert.equal(await page.$$eval('#recipe-result .front-point', (dots) => dots.length), expected.front.length, c.name);
         assert.equal(await page.$eval('#recipe-result .copy-bar', (bar) => bar.dataset.copyText),
-          ranked.map((r) => r.text).join('\n'), c.name);
+          expected.copyText, c.name);
         first ??= { c, shown };
       }
       assert.deepEqual(problems, []);

@@ -42,11 +42,11 @@ public:
         const std::tuple<const char *, const char *, ParentOption *> parents[]
             = {{"main", "主体", &m_main}, {"sub1", "客体1", &m_sub1}, {"sub2", "客体2", &m_sub2}};
         for (auto [name, caption, parent] : parents) {
-            parent->option
-                = command
-                      .add_option(std::string("--") + name, parent->stats,
-                          std::string(caption) + "的属性，每项0到255；或宠物名，取它的属性")
-                      ->type_name("体,攻,防,敏|宠物名");
+            parent->option = command
+                                 .add_option(std::string("--") + name, parent->stats,
+                                     std::string(caption) + "的属性，每项" + statRangeText()
+                                         + "；或宠物名，取它的属性")
+                                 ->type_name("体,攻,防,敏|宠物名");
             command.add_flag(std::string("--") + name + "-low", parent->belowLevel80,
                 std::string(caption) + "在80级以下");
         }
@@ -74,21 +74,24 @@ private:
             return parent;
         std::int32_t number = 0;
         if (splitList(given.stats).size() == 1 && !petdata::tryToInt32(given.stats, number)) {
-            // A pet's name: its stats as the window's stat boxes show them, held to 0..255.
+            // A pet's name: its stats as the window's stat boxes show them, held to what a
+            // stat can be.
             if (given.stats.empty())
                 throw Failure(fusion::UnknownPetText(given.stats));
             const std::string name = context.resolvePet(given.stats, fusion::PetKind::Parent);
             const auto stats = context.data()->ReadPetStats(name);
             for (std::size_t stat = 0; stat < stats.size(); ++stat)
-                parent.stats[stat] = std::clamp(stats[stat], 0, 255);
+                parent.stats[stat]
+                    = std::clamp(stats[stat], fusion::StatMinimum, fusion::StatMaximum);
             return parent;
         }
         const auto pieces = statPieces("--" + name, given.stats);
         for (std::size_t stat = 0; stat < pieces.size(); ++stat) {
             std::int32_t value = 0;
-            if (!petdata::tryToInt32(pieces[stat], value) || value < 0 || value > 255)
-                throw UsageError(
-                    "--" + name + ": 属性值须为0到255的整数，而不是 '" + pieces[stat] + "'");
+            if (!petdata::tryToInt32(pieces[stat], value) || value < fusion::StatMinimum
+                || value > fusion::StatMaximum)
+                throw UsageError("--" + name + ": 属性值须为" + statRangeText() + "的整数，而不是 '"
+                    + pieces[stat] + "'");
             parent.stats[stat] = value;
         }
         return parent;

@@ -55,7 +55,7 @@ public:
         for (std::size_t p = 0; p < m_parents.size(); ++p) {
             const std::string option = std::string("--") + ParentOptions[p];
             m_parents[p].option = m_egg->add_option(option, m_parents[p].stats,
-                "体,攻,防,敏（0到255），或宠物名（取它的属性）；给出即算作已选");
+                "体,攻,防,敏（" + statRangeText() + "），或宠物名（取它的属性）；给出即算作已选");
             m_parents[p].option->type_name("属性或宠物名");
             m_egg->add_flag(option + "-low", m_parents[p].belowLevel80, "勾选“80级以下”");
         }
@@ -167,7 +167,7 @@ private:
     }
 
     // A parent by its four stats or by a pet's name, whose stats count as the window's
-    // stat boxes show them (0 to 255).
+    // stat boxes show them (held to what a stat can be).
     static fusion::EggParent eggParent(
         const Parent &given, const std::string &option, Context &context)
     {
@@ -180,12 +180,14 @@ private:
             if (!petdata::tryToInt32(given.stats, value)) {
                 const std::string name = context.resolvePet(given.stats, fusion::PetKind::Parent);
                 const auto stats = context.data()->ReadPetStats(name);
-                std::transform(stats.begin(), stats.end(), parent.stats.begin(),
-                    [](std::int32_t stat) { return std::clamp(stat, 0, 255); });
+                std::transform(
+                    stats.begin(), stats.end(), parent.stats.begin(), [](std::int32_t stat) {
+                        return std::clamp(stat, fusion::StatMinimum, fusion::StatMaximum);
+                    });
                 return parent;
             }
         }
-        parent.stats = optionStats("--" + option, given.stats, 0, 255);
+        parent.stats = optionPetStats("--" + option, given.stats);
         return parent;
     }
 

@@ -138,7 +138,9 @@ public:
             ->type_name(statPlaceholder());
         command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
             ->type_name("体|攻|防|敏|总");
-        command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60），用药越少越好")
+        command
+            .add_option("--reach", m_reachText,
+                "孵化后每项至少多少（" + hatchedStatRangeText() + "），用药越少越好")
             ->type_name(statPlaceholder());
         command
             .add_option("--have", m_haveText,

@@ -209,13 +209,13 @@ public:
             observation.sub2 = parent(context, "--sub2", m_sub2, roster);
         observation.fused = m_got;
         if (!m_egg.empty())
-            observation.egg = optionStats("--egg", m_egg, 0, 255);
+            observation.egg = optionPetStats("--egg", m_egg);
         if (m_plan.empty() != m_hatched.empty())
             throw UsageError(std::string(m_plan.empty() ? "--plan" : "--hatched")
                 + ": --plan 和 --hatched 须一起给出");
         if (!m_plan.empty()) {
             observation.plan = medicinePlan("--plan", m_plan);
-            observation.hatched = optionStats("--hatched", m_hatched, 0, 255);
+            observation.hatched = optionPetStats("--hatched", m_hatched);
         }
         observation.note = m_note;
         observation.madeAt = secondsNow();
@@ -302,7 +302,7 @@ private:
                 if (pieces[i] == "低" && i + 1 == pieces.size())
                     parent.belowLevel80 = true;
                 else if (i == 1 && !haveStats) {
-                    parent.stats = optionStats(option, pieces[i], 0, 255);
+                    parent.stats = optionPetStats(option, pieces[i]);
                     haveStats = true;
                 } else
                     throw UsageError(
@@ -315,7 +315,8 @@ private:
             if (!haveStats) {
                 const auto stats = data->ReadPetStats(parent.name);
                 for (std::size_t stat = 0; stat < stats.size(); ++stat)
-                    parent.stats[stat] = std::clamp(stats[stat], 0, 255);
+                    parent.stats[stat]
+                        = std::clamp(stats[stat], fusion::StatMinimum, fusion::StatMaximum);
             }
         }
         return parent;

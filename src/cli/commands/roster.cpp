@@ -92,7 +92,9 @@ public:
         command.fallthrough();
         m_add = addPart(command, "add", "添加一只宠物，回答它的编号");
         m_add->add_option("宠物名", m_name, "数据文件里的宠物名")->required();
-        m_add->add_option("--stats", m_statsText, "它现在的属性（0到255），练过的照练过的填")
+        m_add
+            ->add_option(
+                "--stats", m_statsText, "它现在的属性（" + statRangeText() + "），练过的照练过的填")
             ->required()
             ->type_name(statPlaceholder());
         m_add->add_flag("--low", m_low, "80级以下");
@@ -140,7 +142,7 @@ private:
     int add(Context &context)
     {
         const fusion::RosterEntry entry {
-            0, m_name, optionStats("--stats", m_statsText, 0, 255), m_low, m_note};
+            0, m_name, optionPetStats("--stats", m_statsText), m_low, m_note};
         const fusion::PetSearch search(*context.data());
         fusion::RosterTyped answer;
         const fusion::Roster saved = updateRoster(
@@ -320,9 +322,6 @@ double optionChance(const std::string &option, const std::string &text)
     return value;
 }
 
-// What the player types for a recipe of any fused pet the roster can make.
-constexpr std::string_view AnyTarget = "任意";
-
 std::string shareCode(const fusion::Roster &roster, const fusion::Recipe &recipe)
 {
     return fusion::EncodeShareCode(fusion::SetupFromRecipe(roster, recipe, recipe.target));
@@ -338,22 +337,27 @@ public:
 
     void defineOptions(CLI::App &command) override
     {
-        command
-            .add_option("融宠名", m_target,
-                "想要融合出的宠物；“" + std::string(AnyTarget)
-                    + "”：我的宠物能融合出的任何一只，放在一起排名")
+        command.add_option("融宠名", m_target, "想要融合出的宠物；" + fusion::AnyTargetMeaning())
             ->required();
         command.add_option("--goal", m_goal, "孵化后哪一项最高：体、攻、防、敏，或四项之和（总）")
             ->type_name("体|攻|防|敏|总");
-        command.add_option("--reach", m_reachText, "孵化后每项至少多少（0到60）")
+        command
+            .add_option(
+                "--reach", m_reachText, "孵化后每项至少多少（" + hatchedStatRangeText() + "）")
             ->type_name(statPlaceholder());
-        command.add_option("--top", m_topText, "列出前几个配方，默认20")->type_name("数量");
+        command
+            .add_option("--top", m_topText,
+                "列出前几个配方，默认" + std::to_string(fusion::DefaultRecipeTop))
+            ->type_name("数量");
         command
             .add_option(
                 "--min-chance", m_minChanceText, "主体与客体1融合出它的概率至少多少，如 0.5 或 50%")
             ->type_name("概率");
         command.add_flag("--no-sub2", m_noSub2, "不用客体2");
-        command.add_option("--max", m_maxText, "最多喂几颗药（0到1000），默认40")
+        command
+            .add_option("--max", m_maxText,
+                "最多喂几颗药（" + rangeText(0, fusion::PlanMedicineCapLimit) + "），默认"
+                    + std::to_string(fusion::MedicineCountCap))
             ->type_name("数量");
         command.add_option("--share", m_shareText, "再打印第几名配方的复制文字和分享码")
             ->type_name("名次");
@@ -365,9 +369,9 @@ public:
 
     int run(Context &context) override
     {
-        const bool any = m_target == AnyTarget;
         fusion::RecipeRequest request;
-        request.target = any ? std::string() : m_target;
+        if (!fusion::IsAnyTarget(m_target))
+            request.target = m_target;
         request.goal = optionGoal("recipe", m_goal, m_reachText);
         request.top = static_cast<std::size_t>(
             optionNumber("--top", m_topText, 1, static_cast<std::int32_t>(fusion::RecipeTopLimit)));
@@ -395,18 +399,24 @@ public:
                 {"recipe", listed.frontAt[i]}});
         }
         json recipes = json::array();
-        for (const fusion::Recipe *recipe : listed.recipes) {
+        for (std::size_t i = 0; i < listed.recipes.size(); ++i) {
+            const fusion::Recipe *recipe = listed.recipes[i];
             recipes.push_back(
                 {{"main", entries[recipe->main].id}, {"sub1", entries[recipe->sub1].id},
                     {"sub2", recipe->sub2 ? json(entries[*recipe->sub2].id) : json(nullptr)},
                     {"target", recipe->target}, {"probability", recipe->probability},
                     {"egg", recipe->egg}, {"plan", rowMajor(recipe->plan.plan)},
                     {"hatched", recipe->plan.hatched}, {"medicines", recipe->plan.medicines},
+                    {"cells", fusion::RecipeCells(solver.roster(), *recipe, i + 1, request.target)},
                     {"text", fusion::RecipeText(solver.roster(), *recipe)},
                     {"share", shareCode(solver.roster(), *recipe)}});
         }
+        const std::string copy
+            = fusion::RecipesCopyText(solver.roster(), request.target, request.goal, result);
+        // Why nothing meets the request, or that the recipes are the closest.
         const std::string none = fusion::NoRecipeText(request, result);
-        json answer {{"recipes", recipes}, {"front", front}};
+        json answer {{"columns", fusion::RecipeHeadings(request.target)}, {"recipes", recipes},
+            {"front", front}, {"copyText", copy}};
         if (!none.empty())
             answer["reason"] = none;
         context.emit(answer, [&] {
@@ -418,28 +428,14 @@ public:
             out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
             if (!none.empty())
                 out << none << '\n';
-            // 任意 names each recipe's fused pet; one target leaves the table as it was.
+            // Any target names each recipe's fused pet in a column of its own.
             TextTable table;
-            std::vector<std::string> heading {
-                "名次", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"};
-            if (any)
-                heading.insert(heading.begin() + 4, "融宠");
-            table.addRow(std::move(heading));
-            for (std::size_t i = 0; i < result.recipes.size(); ++i) {
-                const fusion::Recipe &recipe = result.recipes[i];
-                std::vector<std::string> cells {std::to_string(i + 1),
-                    fusion::RosterPetText(entries[recipe.main]),
-                    fusion::RosterPetText(entries[recipe.sub1]),
-                    recipe.sub2 ? fusion::RosterPetText(entries[*recipe.sub2]) : "无",
-                    fusion::ChanceText(recipe.probability), fusion::StatsText(recipe.egg),
-                    fusion::PlanFeedText(recipe.plan.plan), std::to_string(recipe.plan.medicines),
-                    fusion::RecipeHatchedText(recipe)};
-                if (any)
-                    cells.insert(cells.begin() + 4, recipe.target);
-                table.addRow(std::move(cells));
-            }
+            table.addRow(fusion::RecipeHeadings(request.target));
+            for (std::size_t i = 0; i < result.recipes.size(); ++i)
+                table.addRow(
+                    fusion::RecipeCells(solver.roster(), result.recipes[i], i + 1, request.target));
             table.print(out);
-            out << "概率与目标：" << fusion::RecipeFrontText(request.goal, result.front) << '\n';
+            out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
             if (share > 0 && share <= result.recipes.size()) {
                 const fusion::Recipe &recipe = result.recipes[share - 1];
                 out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)
@@ -453,7 +449,7 @@ private:
     std::string m_target;
     std::string m_goal;
     std::string m_reachText;
-    std::string m_topText = "20";
+    std::string m_topText = std::to_string(fusion::DefaultRecipeTop);
     std::string m_minChanceText;
     bool m_noSub2 = false;
     std::string m_maxText = std::to_string(fusion::MedicineCountCap);

@@ -41,7 +41,7 @@ std::optional<fusion::SharedPet> optionPet(const std::string &option, const std:
         pet.belowLevel80 = true;
         stats.resize(flag);
     }
-    pet.stats = optionStats(option, stats, 0, 255);
+    pet.stats = optionPetStats(option, stats);
     return pet;
 }
 
@@ -101,8 +101,8 @@ public:
         for (std::size_t p = 0; p < PetOptions.size(); ++p)
             m_encode
                 ->add_option(PetOptions[p], m_petText[p],
-                    std::string(fusion::ParentRoleName(p))
-                        + "：名字和属性（0到255），80级以下的再加“:低”；不给则空着")
+                    std::string(fusion::ParentRoleName(p)) + "：名字和属性（" + statRangeText()
+                        + "），80级以下的再加“:低”；不给则空着")
                 ->type_name("名字:体,攻,防,敏[:低]");
         m_encode->add_option("--plan", m_planText, "药品格子，顺序同 hatch --plan；不给则不喂药")
             ->type_name(medicinesPlaceholder());

@@ -46,7 +46,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     for (int s = 0; s < 4; ++s) {
         m_eggStats[s] = new QSpinBox(eggBox);
         m_eggStats[s]->setObjectName(QStringLiteral("eggStat%1").arg(s));
-        m_eggStats[s]->setRange(0, 255);
+        m_eggStats[s]->setRange(fusion::StatMinimum, fusion::StatMaximum);
         eggLayout->addWidget(new QLabel(StatNames[s], eggBox));
         eggLayout->addWidget(m_eggStats[s]);
     }
@@ -83,7 +83,7 @@ HatchPage::HatchPage(AssistantContext &context, QWidget *parent)
     for (int s = 0; s < 4; ++s) {
         m_targets[s] = new QSpinBox(goalBox);
         m_targets[s]->setObjectName(QStringLiteral("planTarget%1").arg(s));
-        m_targets[s]->setRange(0, 60);
+        m_targets[s]->setRange(0, fusion::HatchedStatCap);
         targets->addWidget(new QLabel(StatNames[s], goalBox));
         targets->addWidget(m_targets[s]);
     }

@@ -47,11 +47,11 @@ std::int64_t secondsNow()
         .count();
 }
 
-QSpinBox *statBox(QWidget *parent, const QString &objectName, int high = 255)
+QSpinBox *statBox(QWidget *parent, const QString &objectName, int high = fusion::StatMaximum)
 {
     auto *box = new QSpinBox(parent);
     box->setObjectName(objectName);
-    box->setRange(0, high);
+    box->setRange(fusion::StatMinimum, high);
     return box;
 }
 

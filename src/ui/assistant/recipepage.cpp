@@ -32,19 +32,17 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <variant>
 
 namespace ui::assistant {
 
 namespace {
 
-// What the target box takes for "any fused pet the roster can make", besides nothing.
-const QString AnyTarget = QStringLiteral("任意");
-
-// One recipe as a line to paste into a chat.
-QString recipeLine(const fusion::Roster &roster, const fusion::Recipe &recipe)
+// A column of the model, which holds every column the core words, in its order.
+int column(fusion::RecipeColumn column)
 {
-    return toQString(fusion::RecipeText(roster, recipe));
+    return static_cast<int>(column);
 }
 
 // Where a recipe stands up the front's chart, and its label there.
@@ -62,14 +60,14 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     setObjectName(QStringLiteral("recipePage"));
 
     m_target = new PetNameEdit(fusion::PetKind::Fused, QStringLiteral("recipeTarget"),
-        QStringLiteral("任意（空着即可）"), this);
+        toQString(fusion::AnyTargetPlaceholder()), this);
     m_goal = goalList(QStringLiteral("recipeGoal"), this);
     m_goal->setCurrentIndex(MaximizeTotalGoal);
     auto *reachRow = new QHBoxLayout;
     for (int s = 0; s < 4; ++s) {
         m_reach[s] = new QSpinBox(this);
         m_reach[s]->setObjectName(QStringLiteral("recipeReach%1").arg(s));
-        m_reach[s]->setRange(0, 60);
+        m_reach[s]->setRange(0, fusion::HatchedStatCap);
         m_reach[s]->setEnabled(false);
         reachRow->addWidget(new QLabel(StatNames[s], this));
         reachRow->addWidget(m_reach[s]);
@@ -121,19 +119,23 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     m_status->setObjectName(QStringLiteral("recipeStatus"));
     m_status->setWordWrap(true);
 
-    m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels(
-        {"名次", "融宠", "主体", "客体1", "客体2", "概率", "宠物蛋", "喂药", "药数", "孵化后"});
+    // Every column the core words, 融宠 hidden unless the search was for any target.
+    m_model = new QStandardItemModel(0, int(fusion::RecipeColumnCount), this);
+    QStringList headings;
+    for (const std::string &heading : fusion::RecipeHeadings({}))
+        headings << toQString(heading);
+    m_model->setHorizontalHeaderLabels(headings);
     m_table = resultTable(this, QStringLiteral("recipeTable"));
     m_table->setModel(m_model);
-    m_table->setColumnHidden(TargetColumn, true);
+    m_table->setColumnHidden(column(fusion::RecipeColumn::Target), true);
     // The plan takes the room the other columns leave; a long one is cut short, in full in
     // its tooltip, so the hatched stats stay in view.
     m_table->horizontalHeader()->setMinimumSectionSize(36);
     m_table->horizontalHeader()->setStretchLastSection(false);
-    m_table->horizontalHeader()->setSectionResizeMode(FeedColumn, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(
+        column(fusion::RecipeColumn::Feed), QHeaderView::Stretch);
 
-    auto *frontBox = new QGroupBox(QStringLiteral("概率与目标"), this);
+    auto *frontBox = new QGroupBox(toQString(fusion::RecipeFrontName), this);
     m_chart = new RecipeFrontChart(frontBox);
     m_frontText = new QLabel(frontBox);
     m_frontText->setObjectName(QStringLiteral("recipeFront"));
@@ -171,7 +173,8 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     connect(m_start, &QPushButton::clicked, this, &RecipePage::start);
     connect(m_target, &QLineEdit::returnPressed, this, &RecipePage::start);
     connect(m_target, &PetNameEdit::picked, this, &RecipePage::start);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(QStringLiteral("已取消。")); });
+    connect(m_cancel, &QPushButton::clicked, this,
+        [this] { cancel(toQString(fusion::RecipeCancelledText)); });
     connect(m_goal, &QComboBox::currentIndexChanged, this, [this](int goal) {
         for (QSpinBox *box : m_reach)
             box->setEnabled(goal == ReachGoal);
@@ -184,7 +187,7 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     connect(m_table, &QTableView::doubleClicked, this, &RecipePage::putSelectedIntoForm);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
     // An answer is of the request that made it: a changed input leaves it out of date.
-    const auto changed = [this] { markStale(false); };
+    const auto changed = [this] { markStale(fusion::RecipeChange::Request); };
     connect(m_target, &QLineEdit::textEdited, this, changed);
     connect(m_goal, &QComboBox::currentIndexChanged, this, changed);
     for (QSpinBox *box : m_reach)
@@ -212,26 +215,20 @@ QString RecipePage::title() const
 
 QString RecipePage::copyText() const
 {
-    if (!m_shownSolver || m_stale || m_shown.recipes.empty())
+    if (!m_shownSolver || m_stale)
         return {};
-    QStringList lines {m_heading};
-    for (std::size_t i = 0; i < m_shown.recipes.size(); ++i)
-        lines << QStringLiteral("%1. ").arg(i + 1)
-                + recipeLine(m_shownSolver->roster(), m_shown.recipes[i]);
-    lines << QStringLiteral("概率与目标：")
-            + toQString(fusion::RecipeFrontText(m_shownGoal, m_shown.front));
-    return lines.join(QLatin1Char('\n'));
+    return toQString(
+        fusion::RecipesCopyText(m_shownSolver->roster(), m_shownTarget, m_shownGoal, m_shown));
 }
 
 void RecipePage::versionLoaded(const petdata::PetData &)
 {
-    m_target->setNames(QStringList {AnyTarget} + petNames(context().petList().pets(), true));
-    if (!m_solving && m_shownSolver) {
-        // Its recipes were checked against the file that is gone.
-        clearAnswer();
-        m_status->setText(QStringLiteral("数据文件有了新版本；请重新开始。"));
-    }
-    cancel(QStringLiteral("数据文件有了新版本，已取消；请重新开始。"));
+    m_target->setNames(QStringList {toQString(fusion::AnyTargetWord)}
+        + petNames(context().petList().pets(), true));
+    // The recipes shown were checked against the file that is gone.
+    if (!m_solving)
+        markStale(fusion::RecipeChange::Data);
+    cancel(toQString(fusion::RecipeDataChangedText));
 }
 
 void RecipePage::rosterChanged(const fusion::Roster &roster)
@@ -242,8 +239,8 @@ void RecipePage::rosterChanged(const fusion::Roster &roster)
     // The recipes shown name pets as they were: deleted or changed ones are no longer
     // the player's.
     if (!m_solving && m_shownSolver && m_shownSolver->roster() != roster)
-        markStale(true);
-    cancel(QStringLiteral("我的宠物有了变动，已取消；请重新开始。"));
+        markStale(fusion::RecipeChange::Roster);
+    cancel(toQString(fusion::RecipeRosterChangedText));
 }
 
 void RecipePage::readSettings(const PageSettings &settings)
@@ -303,7 +300,7 @@ void RecipePage::begin(const petdata::PetData &data)
     clearAnswer();
     fusion::RecipeRequest request = readRequest();
     const QString typed = m_target->text().trimmed();
-    if (!typed.isEmpty() && typed != AnyTarget) {
+    if (!fusion::IsAnyTarget(typed.toStdString())) {
         const ResolvedPets names = resolvePets(context(), {m_target});
         if (!names.complete) {
             m_status->setText(names.notes.join(QLatin1Char('\n')));
@@ -320,14 +317,13 @@ void RecipePage::begin(const petdata::PetData &data)
         context().sink().information(applicationTitle(), toQString(loaded.notice));
     m_solver = std::make_shared<const fusion::RecipeSolver>(data, std::move(loaded.roster));
     m_request = request;
-    m_heading = toQString(fusion::RecipeHeadingText(request.target, request.goal));
 
     const std::uint64_t generation = ++m_generation;
     auto stop = std::make_shared<std::atomic_bool>(false);
     m_stop = stop;
     m_cancelReason.clear();
     setSolving(true);
-    m_status->setText(QStringLiteral("正在计算…"));
+    m_status->setText(toQString(fusion::RecipeSearchingText));
     m_watcher.setFuture(QtConcurrent::run([this, solver = m_solver, request, stop, generation] {
         int shown = -1;
         const fusion::RecipeProgress progress = [&](double done) {
@@ -358,7 +354,7 @@ void RecipePage::cancel(const QString &reason)
     m_stop->store(true);
     m_cancelReason = reason;
     m_cancel->setEnabled(false);
-    m_status->setText(QStringLiteral("正在取消…"));
+    m_status->setText(toQString(fusion::RecipeCancellingText));
 }
 
 void RecipePage::showProgress(std::uint64_t generation, int permille)
@@ -396,27 +392,26 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_stale = false;
     m_table->setEnabled(true);
     m_shownGoal = m_request.goal;
+    m_shownTarget = m_request.target;
     const fusion::Roster &roster = m_shownSolver->roster();
-    auto petText = [&](std::size_t position) {
-        return toQString(fusion::RosterPetText(roster.entries()[position]));
-    };
 
     m_model->removeRows(0, m_model->rowCount());
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
-        const fusion::Recipe &recipe = result.recipes[i];
-        const QString feed = toQString(fusion::PlanFeedText(recipe.plan.plan));
-        QList<QStandardItem *> row {item(QString::number(i + 1)), item(toQString(recipe.target)),
-            item(petText(recipe.main)), item(petText(recipe.sub1)),
-            item(recipe.sub2 ? petText(*recipe.sub2) : QStringLiteral("无")),
-            chanceItem(recipe.probability), item(statsText(recipe.egg)), item(feed),
-            item(QString::number(recipe.plan.medicines)),
-            item(toQString(fusion::RecipeHatchedText(recipe)))};
-        row[RankColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row[MedicinesColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row[FeedColumn]->setToolTip(feed);
+        QList<QStandardItem *> row;
+        for (const std::string &cell : fusion::RecipeCells(roster, result.recipes[i], i + 1, {}))
+            row << item(toQString(cell));
+        for (const fusion::RecipeColumn right : {fusion::RecipeColumn::Rank,
+                 fusion::RecipeColumn::Chance, fusion::RecipeColumn::Medicines})
+            row[column(right)]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QStandardItem *feed = row[column(fusion::RecipeColumn::Feed)];
+        feed->setToolTip(feed->text());
         m_model->appendRow(row);
     }
-    m_table->setColumnHidden(TargetColumn, !m_request.target.empty());
+    // The model holds every column; the table shows those the core lists for this search.
+    const std::vector<fusion::RecipeColumn> shown = fusion::RecipeColumns(m_shownTarget);
+    for (std::size_t c = 0; c < fusion::RecipeColumnCount; ++c)
+        m_table->setColumnHidden(
+            int(c), std::find(shown.begin(), shown.end(), fusion::RecipeColumn(c)) == shown.end());
     // An empty answer keeps the widths the last one gave rather than shrink to the headings.
     if (!result.recipes.empty())
         m_table->resizeColumnsToContents();
@@ -428,10 +423,11 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
 
     // Why nothing meets the request, or that these are the closest, in the core's words.
+    const QString heading = toQString(fusion::RecipeHeadingText(m_shownTarget, m_shownGoal));
     const QString none = toQString(fusion::NoRecipeText(m_request, result));
-    m_status->setText(none.isEmpty() ? m_heading
+    m_status->setText(none.isEmpty() ? heading
             : result.recipes.empty() ? none
-                                     : m_heading + QLatin1Char('\n') + none);
+                                     : heading + QLatin1Char('\n') + none);
     if (!result.recipes.empty())
         m_table->selectRow(0);
 }
@@ -459,7 +455,7 @@ void RecipePage::clearAnswer()
     selectionChanged();
 }
 
-void RecipePage::markStale(bool rosterChanged)
+void RecipePage::markStale(fusion::RecipeChange change)
 {
     if (!m_shownSolver || m_stale)
         return;
@@ -470,7 +466,7 @@ void RecipePage::markStale(bool rosterChanged)
     m_table->setEnabled(false);
     m_chart->setPoints({}, {});
     m_frontText->clear();
-    m_status->setText(toQString(fusion::StaleRecipeText(rosterChanged)));
+    m_status->setText(toQString(fusion::StaleRecipeText(change)));
     selectionChanged();
 }
 

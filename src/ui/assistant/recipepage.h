@@ -2,6 +2,7 @@
 
 #include "formats/sharecode.h"
 #include "fusion/recipe.h"
+#include "words/recipes.h"
 #include "ui/assistant/assistantpage.h"
 
 #include <QFutureWatcher>
@@ -64,20 +65,6 @@ private:
         fusion::RecipeResult result;
         std::exception_ptr error;
     };
-    enum Column {
-        RankColumn,
-        TargetColumn,
-        MainColumn,
-        Sub1Column,
-        Sub2Column,
-        ChanceColumn,
-        EggColumn,
-        FeedColumn,
-        MedicinesColumn,
-        HatchedColumn,
-        ColumnCount
-    };
-
     void start();
     void begin(const petdata::PetData &data);
     fusion::RecipeRequest readRequest() const;
@@ -90,7 +77,7 @@ private:
     // Forgets the answer shown: table, chart and front.
     void clearAnswer();
     // Greys the answer shown as out of date and lets nothing act on it.
-    void markStale(bool rosterChanged);
+    void markStale(fusion::RecipeChange change);
     void selectionChanged();
     // The recipe of the table's selected row, or null.
     const fusion::Recipe *selectedRecipe() const;
@@ -123,13 +110,13 @@ private:
     std::shared_ptr<const fusion::RecipeSolver> m_solver;
     fusion::RecipeRequest m_request;
     QString m_cancelReason;
-    QString m_heading;
 
     // The answer shown, with the roster its positions point into.
     std::shared_ptr<const fusion::RecipeSolver> m_shownSolver;
     fusion::RecipeResult m_shown;
     fusion::PlanGoal m_shownGoal;
     bool m_stale = false; // the request or the roster changed since m_shown was answered
+    std::string m_shownTarget;
 };
 
 } // namespace ui::assistant

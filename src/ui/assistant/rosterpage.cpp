@@ -70,7 +70,7 @@ RosterPage::RosterPage(AssistantContext &context, std::filesystem::path rosterPa
     for (int s = 0; s < 4; ++s) {
         m_stats[s] = new QSpinBox(m_addBox);
         m_stats[s]->setObjectName(QStringLiteral("rosterStat%1").arg(s));
-        m_stats[s]->setRange(0, 255);
+        m_stats[s]->setRange(fusion::StatMinimum, fusion::StatMaximum);
         addRow->addWidget(new QLabel(StatNames[s], m_addBox));
         addRow->addWidget(m_stats[s]);
     }

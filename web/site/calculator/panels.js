@@ -1,7 +1,7 @@
 // The calculator's pet panels (主体, 客体1, 客体2, 融宠) and the egg panel: each panel's
 // controls in one object, filled from the core's answers.
 import { $, $$, make } from '../dom.js';
-import { StatMaximum, calculator, constants } from '../core.js';
+import { calculator, constants } from '../core.js';
 import { DataLoaded, listen } from '../events.js';
 import { action, accepted } from '../messages.js';
 import { hidePicture, showPicture } from '../pictures.js';
@@ -16,13 +16,13 @@ export const egg = {};
 export class CoreError extends Error {}
 
 function writeStat(input, value) {
-  input.value = Math.min(Math.max(value, 0), StatMaximum);
+  input.value = Math.min(Math.max(value, constants.statMinimum), constants.statMaximum);
 }
 
 export function statBox(caption, value) {
-  const input = make('input', { type: 'number', min: 0, max: StatMaximum, step: 1, inputMode: 'numeric' });
+  const input = make('input', { type: 'number', min: constants.statMinimum, max: constants.statMaximum, step: 1, inputMode: 'numeric' });
   input.value = value;
-  // A stat box holds 0..255, like a spin box; anything outside shows the nearer bound.
+  // A stat box holds what a stat can be, like a spin box; anything outside shows the nearer bound.
   input.addEventListener('change', () => writeStat(input, Number.parseInt(input.value, 10) || 0));
   return make('label', { className: 'stat' }, make('span', { text: `${caption}：` }), input);
 }

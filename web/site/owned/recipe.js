@@ -9,9 +9,6 @@ import { readGoal, setUpGoal } from '../tools/goal.js';
 import { copyBar, table } from '../widgets.js';
 import { frontChart } from './chart.js';
 
-// As many recipes as karvelin-cli recipe lists by default.
-const RecipeTop = 20;
-
 let rosterJson = null; // the roster last announced; null before the kept one is read
 let dataBytes = new Uint8Array(); // the data file the page uses, for the worker's copy
 let worker = null;
@@ -27,7 +24,7 @@ function showReachable() {
   const result = calculator.reachable(rosterJson);
   if (!accepted(result))
     return;
-  select.replaceChildren(new Option('任意', ''),
+  select.replaceChildren(new Option(constants.anyTarget, ''),
     ...result.fused.map((pet) => new Option(`${pet.name}（${pet.chanceText}，${pet.pairs} 对）`, pet.name)));
   select.value = result.fused.some((pet) => pet.name === picked) ? picked : '';
 }
@@ -41,7 +38,7 @@ function recipeRequest() {
     cap: Number.isNaN(cap) ? constants.medicineCountCap : cap,
     minChance: Number.isNaN(minChance) ? 0 : Math.min(Math.max(minChance, 0), 100) / 100,
     useSub2: $('#recipe-sub2').checked,
-    top: RecipeTop,
+    top: constants.recipeTop,
   };
 }
 
@@ -81,23 +78,24 @@ function startRecipe() {
   serial += 1;
   $('#recipe-progress').value = 0;
   setSolving(true);
-  $('#recipe-result').replaceChildren(note('正在计算…'));
+  $('#recipe-result').replaceChildren(note(constants.recipeStatus.searching));
   ready.postMessage({ type: 'solve', serial, roster: rosterJson ?? '', request: recipeRequest() });
 }
 
-// The worker is ended mid-search and a fresh one starts with the next search.
-function cancelRecipe() {
+// The worker is ended mid-search and a fresh one starts with the next search; the page
+// says why, as the desktop's does.
+function cancelRecipe(reason = constants.recipeStatus.cancelled) {
   if (!solving)
     return;
   serial += 1;
   worker?.terminate();
   worker = null;
   setSolving(false);
-  $('#recipe-result').replaceChildren(note('已取消。'));
+  $('#recipe-result').replaceChildren(note(reason));
 }
 
 function forgetWorker() {
-  cancelRecipe();
+  cancelRecipe(constants.recipeStatus.dataChanged);
   worker?.terminate();
   worker = null;
 }
@@ -114,23 +112,19 @@ function showRecipes(result) {
     return;
   }
   const ranked = result.recipes.slice(0, result.ranked);
-  const anyTarget = $('#recipe-target').value === '';
   shown = { recipes: result.recipes, selected: 0 };
-  const pet = (title) => ({ title, className: 'pet' });
-  const columns = [{ title: '名次', className: 'rank' }, ...(anyTarget ? [pet('融宠')] : []), pet('主体'), pet('客体1'), pet('客体2'),
-    { title: '概率', className: 'chance' }, '宠物蛋', '喂药', '药数', '孵化后'];
-  const rows = ranked.map((r, i) => [String(i + 1), ...(anyTarget ? [r.target] : []), r.main.text, r.sub1.text,
-    r.sub2 ? r.sub2.text : '无', r.chanceText, r.eggText, r.planText, String(r.medicines), r.hatchedText]);
-  const list = table(columns, rows, (i) => selectRecipe(i));
+  // The core's columns in its order, each cell styled by what its column holds.
+  const columns = result.columns.map(({ title, key }) => ({ title, className: key }));
+  const list = table(columns, ranked.map((r) => r.cells), (i) => selectRecipe(i));
   list.classList.add('recipes');
   const apply = make('button', { type: 'button', id: 'button-recipe-apply', text: '放进计算器' });
   apply.addEventListener('click', action('recipeApply', () => openShareCode(shown.recipes[shown.selected].share)));
   const share = make('button', { type: 'button', id: 'button-recipe-share', text: '复制分享链接' });
   share.addEventListener('click', () => copyShareLink(shown.recipes[shown.selected].share));
   const buttons = make('div', { className: 'row' }, apply, share, make('span', { className: 'chosen', attrs: { role: 'status' } }));
-  const front = note(`概率与目标：${result.frontText}`);
+  const front = note(result.frontLine);
   front.classList.add('front-text');
-  place.replaceChildren(copyBar(ranked.map((r) => r.copyText).join('\n')), note(result.heading),
+  place.replaceChildren(copyBar(result.copyText), note(result.heading),
     make('div', { className: 'recipes-box' }, list), buttons, frontChart(result), front);
   selectRecipe(0);
 }
@@ -144,16 +138,18 @@ function selectRecipe(i) {
 }
 
 export function setUpRecipe() {
+  $('#recipe-target').options[0].textContent = constants.anyTarget;
+  $('#recipe-any-target').textContent = constants.anyTargetMeaning;
   const cap = $('#recipe-cap');
   cap.value = String(constants.medicineCountCap);
   cap.max = String(constants.planMedicineCapLimit);
   setUpGoal($('#recipe-goal'), $('#recipe-targets'));
   $('#button-recipe').addEventListener('click', action('recipe', startRecipe));
-  $('#button-recipe-cancel').addEventListener('click', action('recipeCancel', cancelRecipe));
+  $('#button-recipe-cancel').addEventListener('click', action('recipeCancel', () => cancelRecipe()));
   // A search that ran on the old roster is no longer the player's.
   listen(RosterChanged, ({ json }) => {
     rosterJson = json;
-    cancelRecipe();
+    cancelRecipe(constants.recipeStatus.rosterChanged);
     showReachable();
   });
   // The roster section shows the roster again with a new file, and so announces it.

@@ -7,6 +7,7 @@ import { constants } from '../core.js';
 const GoalValues = ['0', '1', '2', '3', 'total', 'reach'];
 
 export function setUpGoal(select, targets) {
+  $$('input', targets).forEach((input) => { input.max = String(constants.hatchedStatCap); });
   select.replaceChildren(...constants.goalNames.map((name, i) => new Option(name, GoalValues[i])));
   select.value = 'total';
   select.addEventListener('change', () => { targets.hidden = select.value !== 'reach'; });
