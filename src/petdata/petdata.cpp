@@ -61,8 +61,11 @@ std::shared_ptr<const PetData> PetData::fromBytes(
     const TextEncoding encoding = detectEncoding(bytes);
     std::shared_ptr<PetData> data;
     if (encoding == TextEncoding::Utf8) {
+        // Decoded here rather than by decodeToUtf8, which would look at every byte again.
         const bool marked = bytes.starts_with(Utf8Bom);
-        data = std::make_shared<PetData>(decodeToUtf8(std::move(bytes)));
+        if (marked)
+            bytes.erase(0, Utf8Bom.size());
+        data = std::make_shared<PetData>(std::move(bytes));
         data->m_markedUtf8 = marked;
     } else {
         data = std::make_shared<PetData>(decodeToUtf8(bytes));
