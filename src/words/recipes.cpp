@@ -154,13 +154,16 @@ std::string NoRecipeText(const RecipeRequest &request, const RecipeResult &resul
 {
     const std::string target
         = request.target.empty() ? std::string("任何融合宠物") : "「" + request.target + "」";
+    // The target asked for stays named, so the player sees the answer is for it.
+    const std::string recipes
+        = request.target.empty() ? std::string("配方") : "融合出" + target + "的配方";
     switch (result.none) {
     case RecipeNone::None:
         return {};
     case RecipeNone::EmptyRoster:
-        return "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有配方";
+        return "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有" + recipes;
     case RecipeNone::OnePet:
-        return "我的宠物里只有 1 只宠物：融合要主体和客体1两只，请再添加一只";
+        return "我的宠物里只有 1 只宠物：融合要主体和客体1两只，再添加一只才有" + recipes;
     case RecipeNone::NoPair:
         return "我的宠物中没有哪两只能融合出" + target;
     case RecipeNone::BelowChance:

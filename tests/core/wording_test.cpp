@@ -188,9 +188,10 @@ TEST(Wording, RecipesCopyAsOneLine)
         const Case cases[] {
             {fusion::RecipeNone::None, ""},
             {fusion::RecipeNone::EmptyRoster,
-                "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有配方"},
+                "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有融合出「岳鸣凤」的配方"},
             {fusion::RecipeNone::OnePet,
-                "我的宠物里只有 1 只宠物：融合要主体和客体1两只，请再添加一只"},
+                "我的宠物里只有 1 "
+                "只宠物：融合要主体和客体1两只，再添加一只才有融合出「岳鸣凤」的配方"},
             {fusion::RecipeNone::NoPair, "我的宠物中没有哪两只能融合出「岳鸣凤」"},
             {fusion::RecipeNone::BelowChance,
                 "没有概率达到 50% 的配方：我的宠物融合出「岳鸣凤」的概率最高只有 25%"},

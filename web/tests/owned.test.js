@@ -468,7 +468,7 @@ describe('我的宠物 and 最强配方', () => {
         await page.keyboard.press('Enter');
         await page.waitForFunction(() => document.querySelectorAll('#roster-table tbody tr').length === 1);
         await solve(page, { target: '', goal: 'total' });
-        assert.deepEqual(await said(), ['我的宠物里只有 1 只宠物：融合要主体和客体1两只，请再添加一只']);
+        assert.deepEqual(await said(), ['我的宠物里只有 1 只宠物：融合要主体和客体1两只，再添加一只才有配方']);
         await shot('one-pet');
         await page.click('#roster-table tbody tr .remove');
         await page.waitForFunction(() => document.querySelectorAll('#roster-table tbody tr').length === 0);
