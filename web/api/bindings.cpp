@@ -45,5 +45,16 @@ EMSCRIPTEN_BINDINGS(karvelin)
         .function("solve", &Calculator::solve)
         .class_function("copiedText", &Calculator::copiedText)
         .class_function("shareCode", &Calculator::shareCode)
-        .function("openShareCode", &Calculator::openShareCode);
+        .function("openShareCode", &Calculator::openShareCode)
+        .function("observe", &Calculator::observe)
+        .class_function("observationWords", &Calculator::observationWords)
+        .function("journal", &Calculator::journal)
+        .function("journalAdd", &Calculator::journalAdd)
+        .class_function("journalRemove", &Calculator::journalRemove)
+        .function("journalCheck", &Calculator::journalCheck)
+        .class_function("journalImport", &Calculator::journalImport)
+        .class_function("journalExport", &Calculator::journalExport)
+        .class_function("journalKeptAside", &Calculator::journalKeptAside)
+        .function("dataVersion", &Calculator::dataVersion)
+        .function("dataDiff", &Calculator::dataDiff);
 }

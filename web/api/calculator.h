@@ -72,6 +72,20 @@ public:
     static val shareCode(const val &setup);
     val openShareCode(const std::string &text) const;
 
+    // 实测核对, the journal and the data version (observe.cpp).
+    val observe(const val &observed);
+    static val observationWords();
+    val journal(const std::string &json) const;
+    val journalAdd(const std::string &json, const val &observed);
+    static val journalRemove(const std::string &json, double id);
+    val journalCheck(const std::string &json, double id) const;
+    static val journalImport(const std::string &json, const std::string &bytes);
+    static val journalExport(const std::string &json, bool csv);
+    static std::string journalKeptAside(const std::string &reason, const std::string &place);
+    val dataVersion() const;
+    val dataDiff(
+        std::string bytes, const std::string &journalJson, const std::string &rosterJson) const;
+
 private:
     std::int32_t listEntryOf(const std::string &name, bool fused) const;
     const fusion::PetSearch &petSearch();
@@ -81,6 +95,8 @@ private:
     val recipeView(const fusion::Roster &roster, const fusion::Recipe &recipe, std::size_t rank,
         const std::string &target) const;
     val setupView(const fusion::SharedSetup &shared) const;
+    fusion::Observation resolvedObservation(const val &observed);
+    val checkView(const fusion::Observation &observation) const;
 
     std::shared_ptr<const petdata::PetData> m_data;
     std::unique_ptr<fusion::PetSearch> m_search; // built from m_data on first use

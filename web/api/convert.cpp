@@ -3,6 +3,7 @@
 #include "fusion/egg.h"
 #include "fusion/hatch.h"
 #include "fusion/rule.h"
+#include "formats/journal.h"
 #include "formats/rosterjson.h"
 #include "words/names.h"
 #include "words/search.h"
@@ -136,6 +137,81 @@ val choicesOf(const fusion::Roster &roster, const fusion::RosterTyped &answer)
         choices.set(i, choice);
     }
     result.set("choices", choices);
+    return result;
+}
+
+namespace {
+
+fusion::ObservedParent observedParentOf(const val &parent)
+{
+    return {parent["name"].as<std::string>(), statsOf(parent["stats"]),
+        parent["belowLevel80"].as<bool>()};
+}
+
+val observedParentArray(const fusion::ObservedParent &parent)
+{
+    val shown = val::object();
+    shown.set("name", parent.name);
+    shown.set("stats", array(parent.stats));
+    shown.set("belowLevel80", parent.belowLevel80);
+    return shown;
+}
+
+} // namespace
+
+fusion::MedicinePlan planOf(const val &counts)
+{
+    fusion::MedicinePlan plan {};
+    for (std::size_t cell = 0; cell < 4 * fusion::MedicineGrades; ++cell)
+        plan[cell / fusion::MedicineGrades][cell % fusion::MedicineGrades]
+            = counts[cell].as<std::int32_t>();
+    return plan;
+}
+
+fusion::Observation observationOf(const val &observed)
+{
+    fusion::Observation observation;
+    observation.main = observedParentOf(observed["main"]);
+    observation.sub1 = observedParentOf(observed["sub1"]);
+    if (given(observed["sub2"]))
+        observation.sub2 = observedParentOf(observed["sub2"]);
+    observation.fused = observed["fused"].as<std::string>();
+    if (given(observed["egg"]))
+        observation.egg = statsOf(observed["egg"]);
+    if (given(observed["plan"]))
+        observation.plan = planOf(observed["plan"]);
+    if (given(observed["hatched"]))
+        observation.hatched = statsOf(observed["hatched"]);
+    if (given(observed["note"]))
+        observation.note = observed["note"].as<std::string>();
+    return observation;
+}
+
+val observationArray(const fusion::Observation &observation)
+{
+    val shown = val::object();
+    shown.set("main", observedParentArray(observation.main));
+    shown.set("sub1", observedParentArray(observation.sub1));
+    shown.set("sub2", observation.sub2 ? observedParentArray(*observation.sub2) : val::null());
+    shown.set("fused", observation.fused);
+    shown.set("egg", observation.egg ? array(*observation.egg) : val::null());
+    shown.set("plan", observation.plan ? planCells(*observation.plan) : val::null());
+    shown.set("hatched", observation.hatched ? array(*observation.hatched) : val::null());
+    shown.set("note", observation.note);
+    return shown;
+}
+
+fusion::Journal journalOf(const std::string &json)
+{
+    return json.empty() ? fusion::Journal {} : fusion::JournalFromJson(json);
+}
+
+val changedJournal(const fusion::Journal &journal)
+{
+    std::string json = fusion::JournalToJson(journal);
+    fusion::JournalFromJson(json);
+    val result = val::object();
+    result.set("json", std::move(json));
     return result;
 }
 

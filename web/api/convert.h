@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fusion/medicineplan.h"
+#include "fusion/observation.h"
 #include "fusion/roster.h"
 #include "petdata/petdata.h"
 
@@ -113,5 +114,20 @@ val changedRoster(const fusion::Roster &roster);
 // What a change with a typed name that may mean several pets answers: {json, text,
 // choices: [{name}]}, the roster unchanged.
 val choicesOf(const fusion::Roster &roster, const fusion::RosterTyped &answer);
+
+// 实测 as the page holds it: {main, sub1, sub2 or null: {name, stats, belowLevel80}, fused,
+// egg, plan (twenty counts), hatched: null or absent when not observed, note}. Names as the
+// player typed them.
+fusion::Observation observationOf(const val &observed);
+// The parents, fused pet, stats, plan and note of observation, in observationOf's shape.
+val observationArray(const fusion::Observation &observation);
+// Twenty counts laid out like the grid.
+fusion::MedicinePlan planOf(const val &counts);
+
+// The journal as the page keeps it: the core's journal JSON; an empty text is an empty one.
+fusion::Journal journalOf(const std::string &json);
+// {json}: journal's text, read back before it is answered, so the page never keeps a text
+// the core would refuse on the next visit.
+val changedJournal(const fusion::Journal &journal);
 
 } // namespace webapi

@@ -49,7 +49,7 @@ val Calculator::roster(const std::string &json) const
 // and was kept aside under the key place.
 std::string Calculator::rosterKeptAside(const std::string &reason, const std::string &place)
 {
-    return reason + "\n原来的内容已另存为“" + place + "”，我的宠物从空白开始。";
+    return fusion::RosterKeptAsideText(reason, place);
 }
 
 // The names the 添加 box suggests for the text typed so far, best first.
