@@ -72,6 +72,10 @@ int runCli(std::vector<std::string> args, std::ostream &out, std::ostream &err)
     CLI::App app("宠物融合计算器的命令行工具", "karvelin-cli");
     useChineseHelp(app);
     app.fallthrough();
+    // Options are "--name" on every system: CLI11 would read "/work/a.dat" as an option on
+    // Windows, so a file named from a Linux-style path would be lost (and the same command
+    // would mean two things).
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     context.defineOptions(app);
     std::map<const CLI::App *, std::unique_ptr<Command>> commands;

@@ -9,6 +9,12 @@
 
 namespace petdata {
 
+namespace {
+
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+} // namespace
+
 // What a walk over the keys of "data" needs, built once per file version: for every
 // listed key the entry holding its record (the key's first occurrence), and the pets of
 // each series value up to the first bad record, where every walk stops.
@@ -49,18 +55,39 @@ std::shared_ptr<const PetData> PetData::fromBytes(
     std::string bytes, std::optional<std::int64_t> modified)
 {
     // The identity is of the bytes as stored: two files that decode alike but differ on
-    // disk (GB18030 and UTF-8) are two versions.
-    std::string sha256 = Sha256Hex(bytes);
-    auto data = std::make_shared<PetData>(decodeToUtf8(std::move(bytes)));
-    data->m_sha256 = std::move(sha256);
+    // disk (GB18030 and UTF-8) are two versions. It is worked out when first asked, not
+    // on every open: a UTF-8 file's bytes are its text (after the mark, if any); other
+    // files keep their bytes until then.
+    const TextEncoding encoding = detectEncoding(bytes);
+    std::shared_ptr<PetData> data;
+    if (encoding == TextEncoding::Utf8) {
+        // Decoded here rather than by decodeToUtf8, which would look at every byte again.
+        const bool marked = bytes.starts_with(Utf8Bom);
+        if (marked)
+            bytes.erase(0, Utf8Bom.size());
+        data = std::make_shared<PetData>(std::move(bytes));
+        data->m_markedUtf8 = marked;
+    } else {
+        data = std::make_shared<PetData>(decodeToUtf8(bytes));
+        data->m_storedBytes = std::move(bytes);
+        data->m_bytesDiffer = true;
+    }
     data->m_modified = modified;
     return data;
 }
 
 const std::string &PetData::sha256() const
 {
-    if (m_sha256.empty())
-        m_sha256 = Sha256Hex(m_ini.text());
+    if (m_sha256.empty()) {
+        if (m_bytesDiffer) {
+            m_sha256 = Sha256Hex(m_storedBytes);
+            m_storedBytes = std::string();
+        } else if (m_markedUtf8) {
+            m_sha256 = Sha256Hex(std::string(Utf8Bom) + m_ini.text());
+        } else {
+            m_sha256 = Sha256Hex(m_ini.text());
+        }
+    }
     return m_sha256;
 }
 

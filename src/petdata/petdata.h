@@ -123,7 +123,12 @@ private:
 
     IniDocument m_ini;
     const IniSection *m_pets;
-    mutable std::string m_sha256; // empty until asked, for a version made from text
+    mutable std::string m_sha256; // empty until asked
+    // What sha256 needs beyond the text: the bytes of a file that was not UTF-8 (freed once
+    // hashed), or whether a UTF-8 file began with a byte-order mark.
+    mutable std::string m_storedBytes;
+    bool m_bytesDiffer = false;
+    bool m_markedUtf8 = false;
     std::optional<std::int64_t> m_modified; // the section "data" the reader sees, or null
     // Records of the entries of "data", converted on first read: a slot holds one plus
     // the position of its entry's record in m_convertedRecords, 0 until converted. A

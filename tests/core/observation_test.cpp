@@ -289,6 +289,22 @@ TEST(DataVersion, NamesTheBytesAndCountsTheFile)
               "2027-01-01）");
 }
 
+// The identity is of the bytes on disk, whatever they decode to: a byte-order mark and
+// GB18030 count, though the text the rule reads is the same.
+TEST(DataVersion, IsTheHashOfTheStoredBytesInEveryEncoding)
+{
+    const std::string marked = "\xEF\xBB\xBF" + std::string(Pets);
+    // "[data]" with one pet named 狐 (BA FC in GB18030), so the file is not UTF-8.
+    const std::string gb18030 = "[data]\r\n\xBA\xFC=1\r\n";
+    for (const std::string &bytes : {std::string(Pets), marked, gb18030}) {
+        const auto data = petdata::PetData::fromBytes(bytes);
+        EXPECT_EQ(data->sha256(), petdata::Sha256Hex(bytes));
+        EXPECT_EQ(data->sha256(), petdata::Sha256Hex(bytes)); // asked again, the same
+    }
+    EXPECT_NE(petdata::PetData::fromBytes(marked)->sha256(),
+        petdata::PetData::fromBytes(std::string(Pets))->sha256());
+}
+
 std::string replaced(std::string text, const std::string &from, const std::string &to)
 {
     text.replace(text.find(from), from.size(), to);
