@@ -7,7 +7,7 @@ import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-import { cli, demoData, openPage, petsData, pick, shots, typeInto, useBrowser } from './support.js';
+import { cli, demoData, openPage, petsData, pick, serverUrl, shots, typeInto, useBrowser } from './support.js';
 
 useBrowser();
 
@@ -87,6 +87,31 @@ describe('实测核对', () => {
     await (await page.$('#data-file')).uploadFile(petsData);
     await page.waitForFunction((v) => document.querySelector('#data-version').textContent !== v, {}, version);
     assert.equal(await page.$eval('#data-version', (e) => e.textContent), `数据版本 ${cli('--data', petsData, 'data', 'id').id}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('two tabs keep observations at the same time and both list every one', async () => {
+    const { page, context, problems } = await openPage();
+    const other = await context.newPage();
+    other.on('pageerror', (error) => problems.push(error.message));
+    await other.goto(`${serverUrl()}/`);
+    await other.waitForSelector('body[data-ready]');
+    for (const tab of [other, page]) {
+      await tab.bringToFront();
+      await observe(tab, { got: '岳鸣凤' });
+    }
+    // Three 记下 in each tab, as fast as they go.
+    const keepThree = (tab) => tab.evaluate(() => {
+      for (let i = 0; i < 3; ++i)
+        document.querySelector('#button-observe-keep').click();
+    });
+    await Promise.all([keepThree(page), keepThree(other)]);
+    for (const tab of [page, other]) {
+      await tab.waitForFunction(() => document.querySelectorAll('#journal-table tbody tr').length === 6, { timeout: 10000, polling: 100 });
+      assert.deepEqual(await tab.$$eval('#journal-table tbody tr', (rows) => rows.map((r) => r.cells[0].textContent)),
+        ['#1', '#2', '#3', '#4', '#5', '#6']);
+    }
     assert.deepEqual(problems, []);
     await context.close();
   });
