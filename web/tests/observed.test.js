@@ -87,6 +87,9 @@ describe('实测核对', () => {
     await (await page.$('#data-file')).uploadFile(petsData);
     await page.waitForFunction((v) => document.querySelector('#data-version').textContent !== v, {}, version);
     assert.equal(await page.$eval('#data-version', (e) => e.textContent), `数据版本 ${cli('--data', petsData, 'data', 'id').id}`);
+    // Neither pair fuses into its pet in that file: both now misfit, and the summary says so.
+    assert.deepEqual((await listed()).map((r) => r[4]), ['对不上', '对不上']);
+    assert.match(await page.$eval('#journal-summary', (e) => e.textContent), /^新数据与.*2.*实测不符/);
     assert.deepEqual(problems, []);
     await context.close();
   });
