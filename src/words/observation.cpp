@@ -422,4 +422,25 @@ std::string DataDiffText(const petdata::PetData &before, const petdata::PetData 
     return text;
 }
 
+std::string JournalAddedText(std::int64_t id)
+{
+    return "已记下实测 #" + std::to_string(id);
+}
+
+std::string JournalRemovedText(std::int64_t id)
+{
+    return "已删除实测 #" + std::to_string(id);
+}
+
+std::string JournalImportedText(std::size_t count)
+{
+    return "已导入 " + std::to_string(count) + " 条实测";
+}
+
+std::string ObservationLine(const Observation &observation)
+{
+    return ParentsText(observation.main.name, observation.sub1.name)
+        + (observation.sub2 ? " + " + observation.sub2->name : "") + " → " + observation.fused;
+}
+
 } // namespace fusion

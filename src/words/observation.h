@@ -76,4 +76,11 @@ std::string SeriesMoveText(const DataDiff::SeriesMove &move);
 // "主体 × 客体1 (+ 客体2) → 目标 概率" of a recipe of roster, for a diff's list.
 std::string RecipeLine(const Roster &roster, const Recipe &recipe);
 
+// The journal as a face changes it: "已记下实测 #3", "已删除实测 #3", "已导入 12 条实测".
+std::string JournalAddedText(std::int64_t id);
+std::string JournalRemovedText(std::int64_t id);
+std::string JournalImportedText(std::size_t count);
+// "岚背蜥 × 赤螯蟹 + 青翼鸟 → 岳鸣凤": one kept observation in a list.
+std::string ObservationLine(const Observation &observation);
+
 } // namespace fusion

@@ -37,6 +37,26 @@ std::string RosterImportedText(std::size_t count)
     return "已导入 " + std::to_string(count) + " 只宠物";
 }
 
+namespace {
+
+std::string keptAsideText(std::string_view reason, std::string_view place, std::string_view what)
+{
+    return std::string(reason) + "\n原来的内容已另存为“" + std::string(place) + "”，"
+        + std::string(what) + "从空白开始。";
+}
+
+} // namespace
+
+std::string RosterKeptAsideText(std::string_view reason, std::string_view place)
+{
+    return keptAsideText(reason, place, "我的宠物");
+}
+
+std::string JournalKeptAsideText(std::string_view reason, std::string_view place)
+{
+    return keptAsideText(reason, place, "实测记录");
+}
+
 std::string_view StockTitle()
 {
     return "药品库存（空着为不限）";

@@ -26,6 +26,10 @@ std::string RosterRemovedText(std::size_t count);
 std::string RosterRestoredText(std::size_t count);
 // "已导入 12 只宠物".
 std::string RosterImportedText(std::size_t count);
+// What the player reads when the page's kept 我的宠物 (实测记录) could not be read and was
+// kept aside under place: reason, then "原来的内容已另存为“place”，我的宠物从空白开始。".
+std::string RosterKeptAsideText(std::string_view reason, std::string_view place);
+std::string JournalKeptAsideText(std::string_view reason, std::string_view place);
 
 // The medicine stock, one for 我的宠物, 孵化 and 最强配方, as its grid says it: the title,
 // what the 孵化 page says of it, the two quick ways to say what the player has ("全部不限",

@@ -16,6 +16,8 @@ import { loadRoster, setUpRoster } from './owned/roster.js';
 import { setUpRecipe } from './owned/recipe.js';
 import { openSharedLink, setUpShare } from './share.js';
 import { loadKeptData, setUpDataFile } from './datafile.js';
+import { loadJournal, setUpObservation } from './observed/observation.js';
+import { setUpData } from './observed/data.js';
 
 async function start() {
   // The panels are built from the core's names, so the core comes first.
@@ -32,6 +34,8 @@ async function start() {
   setUpRoster();
   setUpRecipe();
   setUpShare();
+  setUpObservation();
+  setUpData();
   setUpDataFile();
   // ?seed=N starts the page's generator at a known state, so a prediction can be repeated.
   const seed = new URLSearchParams(location.search).get('seed');
@@ -40,6 +44,7 @@ async function start() {
 
   await loadKeptData();
   await loadRoster();
+  await loadJournal();
   action('shareLink', openSharedLink)();
   markInteractive();
   document.body.dataset.ready = 'true';

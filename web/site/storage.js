@@ -44,7 +44,8 @@ function readAll(store, keys, then) {
 
 // Keys: 'data' ({name, bytes}), 'pictures' (Map of file name to Blob), 'roster' (我的宠物 as
 // the core's JSON text), 'roster.version' (a count each write of the roster raises) and
-// 'roster.unreadable-…' (a roster the core could not read, kept aside).
+// 'roster.unreadable-…' (a roster the core could not read, kept aside); 'journal',
+// 'journal.version' and 'journal.unreadable-…' the same for the 实测 journal.
 export function load(key) {
   return run('readonly', (store, answer) => readAll(store, [key], ([value]) => answer(value)));
 }

@@ -12,9 +12,10 @@ useBrowser();
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-// Every section of the page: the calculator's panels, the tools, 我的宠物 and 最强配方.
+// Every section of the page: the calculator's panels, the tools, 我的宠物, 最强配方, 实测核对 and 数据.
 const sections = ['#panel-main', '#panel-sub1', '#panel-sub2', '#panel-egg', '#panel-medicine', '#panel-fused',
-  '#tool-search', '#tool-odds', '#tool-parents', '#tool-plan', '#tool-explain', '#tool-rules', '#tool-roster', '#tool-recipe'];
+  '#tool-search', '#tool-odds', '#tool-parents', '#tool-plan', '#tool-explain', '#tool-rules', '#tool-roster', '#tool-recipe',
+  '#tool-observe', '#tool-data'];
 
 // axe-core over the whole page as it is now (every section in it), the box too when it is
 // open; answers each violation as "rule: where".

@@ -1,19 +1,20 @@
-// 我的宠物 as this browser keeps it, shared by every tab of the page. A change is made on
+// 我的宠物 (and the 实测 journal, under keys of its own) as this browser keeps it, shared by
+// every tab of the page. A change is made on
 // the roster this tab shows and then stored; the store's version, checked in the same
 // transaction as the write, tells when another tab stored a roster first. The change is
 // then made again on that newer roster, as the desktop does under its lock, so neither
 // tab's change is lost. A write is announced to the other tabs, which take it up.
 import * as storage from '../storage.js';
 
-const RosterKey = 'roster';
-const VersionKey = 'roster.version';
-const ChannelName = 'karvelin-roster';
-
 // How a kept roster reads: the core's view of the text, { json } or { error }.
 // shown(json): the roster to show now, after another tab's change or a change made again.
 // refused(error): a change the newer roster could not take, in the core's words.
 // unsaved(): the browser refused to store; the roster lasts this visit only.
-export function keepRoster({ read, shown, refused, unsaved }) {
+// key: the store's key of the text ('journal' keeps the journal the same way).
+export function keepRoster({ read, shown, refused, unsaved, key = 'roster' }) {
+  const RosterKey = key;
+  const VersionKey = `${key}.version`;
+  const ChannelName = `karvelin-${key}`;
   let json = ''; // the roster this tab shows
   let version = 0; // the stored version json was made from, changes waiting aside
   const waiting = []; // changes shown but not stored yet, oldest first
@@ -124,7 +125,7 @@ export function keepRoster({ read, shown, refused, unsaved }) {
         json = view.json;
         return {};
       }
-      const aside = `roster.unreadable-${new Date().toISOString()}`;
+      const aside = `${key}.unreadable-${new Date().toISOString()}`;
       try {
         await storage.update([RosterKey, VersionKey], ([now = '', nowVersion = 0]) => {
           // Another tab may have stored a good roster meanwhile: only the text read goes aside.
