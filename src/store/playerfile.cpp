@@ -350,7 +350,8 @@ PlayerFile::Lock PlayerFile::lock(bool exclusive) const
     fs::path lockPath = target;
     lockPath += ".lock";
     const std::string refused = "无法锁定" + m_shownName + "“" + shown(m_path) + "”（";
-    if (exclusive) {
+    // A file named without a folder ("roster.json") is in the working folder, which exists.
+    if (exclusive && !target.parent_path().empty()) {
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
         if (error)

@@ -157,6 +157,26 @@ TEST(RosterEntry, NotesHoldNoControlCharacters)
 }
 
 #ifndef __EMSCRIPTEN__
+// A roster named without a folder ("karvelin-cli --roster r.json") is in the working
+// folder: it is written and read there, with its lock and backup beside it.
+TEST(RosterFile, ANameWithoutAFolderIsInTheWorkingFolder)
+{
+    const fs::path dir = fs::temp_directory_path() / "karvelin-roster-relative-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    fusion::RosterFile file("r.json");
+    file.update(addPet);
+    file.update(addPet);
+    const auto entries = file.load().roster.entries().size();
+    fs::current_path(before);
+    EXPECT_EQ(entries, 2u);
+    EXPECT_TRUE(fs::exists(dir / "r.json"));
+    EXPECT_TRUE(fs::exists(dir / "r.json.bak"));
+    fs::remove_all(dir);
+}
+
 // On every platform's lock: a writer stopped part-way holds it, and a reader and a writer
 // are answered with the player's words instead of waiting for ever.
 TEST(RosterFileLock, AHeldLockIsRefusedAfterItsBound)
