@@ -945,6 +945,7 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
         search.search();
         RecipeResult result = search.results(entriesOfAlike);
         search.tickDone();
+        explainNone(request, result);
         return result;
     } catch (const Stopped &) {
         RecipeResult stopped;
@@ -953,6 +954,35 @@ RecipeResult RecipeSolver::solve(const RecipeRequest &request, const RecipeProgr
     } catch (const std::bad_alloc &) {
         throw RecipeBudgetError(RecipeBudgetRefusal(request.memoryBudget >> 20));
     }
+}
+
+void RecipeSolver::explainNone(const RecipeRequest &request, RecipeResult &result) const
+{
+    for (const Alike &alike : m_alike)
+        result.pets += alike.entries.size();
+    const auto *reach = std::get_if<ReachStats>(&request.goal);
+    if (!result.recipes.empty()) {
+        if (!result.closest)
+            return;
+        const bool overCap = reach
+            && std::any_of(reach->targets.begin(), reach->targets.end(),
+                [](std::int32_t target) { return target > HatchedStatCap; });
+        result.none = overCap ? RecipeNone::OverCap : RecipeNone::OutOfReach;
+        return;
+    }
+    if (result.pets == 0) {
+        result.none = RecipeNone::EmptyRoster;
+        return;
+    }
+    if (result.pets == 1) {
+        result.none = RecipeNone::OnePet;
+        return;
+    }
+    // Which pairs give what is the same search reachable() makes; only the floor differs.
+    for (const ReachableFused &fused : reachable())
+        if (request.target.empty() || fused.name == request.target)
+            result.bestChance = std::max(result.bestChance, fused.probability);
+    result.none = result.bestChance > 0 ? RecipeNone::BelowChance : RecipeNone::NoPair;
 }
 
 std::string RecipeBudgetRefusal(std::size_t mebibytes)

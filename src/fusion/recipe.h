@@ -60,6 +60,18 @@ struct Recipe
     bool operator==(const Recipe &) const = default;
 };
 
+// Why an answer has no recipe meeting its request: RecipeResult::recipes is empty, or
+// holds the closest.
+enum class RecipeNone {
+    None, // the recipes meet the request
+    EmptyRoster, // no owned pet the data file knows
+    OnePet, // one such pet: a fusion takes two
+    NoPair, // no pair of the owned pets gives the target
+    BelowChance, // pairs give it, every one below the request's chance floor (bestChance)
+    OverCap, // a ReachStats target above what hatching can give (HatchedStatCap): the closest
+    OutOfReach, // ReachStats targets no recipe reaches: the recipes are the closest
+};
+
 struct RecipeResult
 {
     // The best recipes, at most top: for MaximizeStat the hatched stat, then the hatched
@@ -76,6 +88,12 @@ struct RecipeResult
     // higher. The last is the best for the goal at any chance. Empty when closest.
     std::vector<Recipe> front;
     bool closest = false; // a ReachStats goal no recipe reaches: recipes are the closest
+    RecipeNone none = RecipeNone::None; // why no recipe meets the request
+    // For BelowChance: the best chance any pair of owned pets gives of the target (of any
+    // fused pet for an empty target).
+    double bestChance = 0.0;
+    // How many owned pets the data file knows (EmptyRoster, OnePet).
+    std::size_t pets = 0;
     bool cancelled = false; // the progress callback asked to stop: the lists are empty
 };
 
@@ -142,6 +160,9 @@ public:
     std::vector<ReachableFused> reachable() const;
 
 private:
+    // Sets result's none, bestChance and pets.
+    void explainNone(const RecipeRequest &request, RecipeResult &result) const;
+
     Roster m_roster;
     // Per entry, an index into m_species; -1 for a pet without a sound record.
     std::vector<std::int32_t> m_speciesOf;

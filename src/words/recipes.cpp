@@ -88,7 +88,7 @@ std::string RecipeCell(
     case RecipeColumn::Medicines:
         return std::to_string(recipe.plan.medicines);
     case RecipeColumn::Hatched:
-        return StatsText(recipe.plan.hatched);
+        return RecipeHatchedText(recipe);
     }
     return std::string(wordparts::Unknown);
 }
@@ -150,11 +150,68 @@ std::string RecipeGoalValueText(const PlanGoal &goal, const Recipe &recipe)
     return value + " 瓶";
 }
 
-std::string NoRecipeText(std::string_view target)
+std::string NoRecipeText(const RecipeRequest &request, const RecipeResult &result)
 {
-    if (target.empty())
-        return "用我的宠物融合不出任何融合宠物（或达不到目标）";
-    return "用我的宠物融合不出「" + std::string(target) + "」（或达不到目标）";
+    const std::string target
+        = request.target.empty() ? std::string("任何融合宠物") : "「" + request.target + "」";
+    // The target asked for stays named, so the player sees the answer is for it.
+    const std::string recipes
+        = request.target.empty() ? std::string("配方") : "融合出" + target + "的配方";
+    switch (result.none) {
+    case RecipeNone::None:
+        return {};
+    case RecipeNone::EmptyRoster:
+        return "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有" + recipes;
+    case RecipeNone::OnePet:
+        return "我的宠物里只有 1 只宠物：融合要主体和客体1两只，再添加一只才有" + recipes;
+    case RecipeNone::NoPair:
+        return "我的宠物中没有哪两只能融合出" + target;
+    case RecipeNone::BelowChance:
+        return "没有概率达到 " + ChanceText(request.minChance) + " 的配方：我的宠物融合出" + target
+            + "的概率最高只有 " + ChanceText(result.bestChance);
+    case RecipeNone::OverCap:
+    case RecipeNone::OutOfReach:
+        break;
+    }
+    std::string text = "达不到目标";
+    if (const auto *reach = std::get_if<ReachStats>(&request.goal)) {
+        text += " " + StatsText(reach->targets);
+        if (result.none == RecipeNone::OverCap) {
+            std::string over;
+            for (std::size_t s = 0; s < reach->targets.size(); ++s)
+                if (reach->targets[s] > HatchedStatCap)
+                    over += std::string(over.empty() ? "" : "、")
+                        + std::string(wordparts::StatNames[s]);
+            text += "（" + over + "超过了孵化的上限 " + std::to_string(HatchedStatCap) + "）";
+        }
+    }
+    return text + "：下面是最接近的配方";
+}
+
+std::string RecipeHatchedText(const Recipe &recipe)
+{
+    std::string text = StatsText(recipe.plan.hatched);
+    if (recipe.plan.reached())
+        return text;
+    text += " 差";
+    for (std::size_t s = 0; s < recipe.plan.shortfall.size(); ++s)
+        if (recipe.plan.shortfall[s] > 0)
+            text += " " + std::string(wordparts::StatNames[s])
+                + std::to_string(recipe.plan.shortfall[s]);
+    return text;
+}
+
+std::string StaleRecipeText(RecipeChange change)
+{
+    switch (change) {
+    case RecipeChange::Request:
+        break;
+    case RecipeChange::Roster:
+        return "我的宠物有了变动，下面的配方已过时：请重新开始";
+    case RecipeChange::Data:
+        return "数据文件有了新版本，下面的配方已过时：请重新开始";
+    }
+    return "条件有了改动，下面的配方不是这些条件的答案：请重新开始";
 }
 
 std::string RecipeText(const Roster &roster, const Recipe &recipe)

@@ -52,8 +52,18 @@ std::string RecipeFrontText(const PlanGoal &goal, const std::vector<Recipe> &fro
 inline constexpr std::string_view RecipeFrontName = "概率与目标";
 // The front below a list of recipes: "概率与目标：" RecipeFrontText.
 std::string RecipeFrontLine(const PlanGoal &goal, const std::vector<Recipe> &front);
-// "用我的宠物融合不出「岳鸣凤」（或达不到目标）"; for an empty target (任意) "…融合不出任何融合宠物…".
-std::string NoRecipeText(std::string_view target);
+// Why result has no recipe meeting request (RecipeResult::none), for a player: "我的宠物里
+//还没有宠物…", "…只有 1 只宠物…", "我的宠物中没有哪两只能融合出「岳鸣凤」", "…最高只有 2.5%…",
+// for the closest "达不到目标 体60 攻60 防60 敏60：下面是最接近的配方" (and the cap when a target
+// is over it); empty when the recipes meet it.
+std::string NoRecipeText(const RecipeRequest &request, const RecipeResult &result);
+// A recipe's hatched stats as its row shows them: "体20 攻25 防10 敏10", with " 差 体16 攻27"
+// after them for a closest recipe.
+std::string RecipeHatchedText(const Recipe &recipe);
+// What has changed since an answer shown was made: its request, the roster, the data file.
+enum class RecipeChange { Request, Roster, Data };
+// What an answer shown is once change has happened: out of date, and why.
+std::string StaleRecipeText(RecipeChange change);
 // "融合出「岳鸣凤」的最强配方（最大攻击）"; for an empty target (任意)
 // "我的宠物能融合出的最强配方（最大攻击）".
 std::string RecipeHeadingText(std::string_view target, const PlanGoal &goal);
@@ -75,7 +85,8 @@ std::string RecipesCopyText(const Roster &roster, std::string_view target, const
 
 // What a recipe page says while a search runs and when it ends without recipes to show
 // (a search that found some shows its RecipeHeadingText, one that found none NoRecipeText).
-inline constexpr std::string_view RecipeSearchingText = "正在求解…";
+// "Searching" is one word on every face and page.
+inline constexpr std::string_view RecipeSearchingText = "正在计算…";
 inline constexpr std::string_view RecipeCancellingText = "正在取消…";
 inline constexpr std::string_view RecipeCancelledText = "已取消。";
 // A search stopped because what it read has changed since 开始.

@@ -537,6 +537,119 @@ TEST(RecipeSolver, ReachableListsEveryFusedPetWithItsBestChance)
 
 } // namespace
 
+// Why nothing qualifies, as a brute force over every ordered pair of owned pets finds it:
+// how many pets the file knows, the best chance of the target, and the brute force's closest.
+TEST(RecipeSolver, SaysWhyNothingQualifiesAsEveryPairShows)
+{
+    const Target &busiest = busiestTarget();
+    const std::string &a = busiest.parents[0];
+    const std::string &b = busiest.parents[1 % busiest.parents.size()];
+    const auto rosterOf = [](const std::vector<std::string> &names, std::int32_t stat) {
+        Roster roster;
+        for (const std::string &name : names)
+            roster.add({0, name, {stat, stat, stat, stat}, false, ""});
+        return roster;
+    };
+    // A fused pet the demo file names that no pair of a and b gives.
+    std::string unreachable;
+    for (const std::string &code : demoData().ini().keys(petdata::FusionSection)) {
+        const auto name = demoData().FusedPetOfCode(std::stoi(code));
+        if (name && statesOfTarget(a, b, *name) == 0 && statesOfTarget(b, a, *name) == 0
+            && statesOfTarget(a, a, *name) == 0 && statesOfTarget(b, b, *name) == 0) {
+            unreachable = *name;
+            break;
+        }
+    }
+    ASSERT_FALSE(unreachable.empty());
+
+    constexpr double JustAboveTheBest = -1;
+    struct Case
+    {
+        const char *what;
+        Roster roster;
+        std::string target;
+        PlanGoal goal;
+        double minChance; // JustAboveTheBest: above the best chance the brute force finds
+        fusion::RecipeNone none;
+    };
+    const Case cases[] {
+        {"an empty roster", {}, busiest.name, fusion::MaximizeTotal {}, 0,
+            fusion::RecipeNone::EmptyRoster},
+        {"a pet the file lacks only", rosterOf({"不存在的宠物"}, 10), "", fusion::MaximizeTotal {},
+            0, fusion::RecipeNone::EmptyRoster},
+        {"one pet", rosterOf({a}, 10), busiest.name, fusion::MaximizeTotal {}, 0,
+            fusion::RecipeNone::OnePet},
+        {"one known pet and one unknown", rosterOf({a, "不存在的宠物"}, 10), "",
+            fusion::MaximizeTotal {}, 0, fusion::RecipeNone::OnePet},
+        {"no pair gives it", rosterOf({a, b}, 10), unreachable, fusion::MaximizeTotal {}, 0,
+            fusion::RecipeNone::NoPair},
+        {"every pair below the floor", rosterOf({a, b, b}, 10), busiest.name,
+            fusion::MaximizeTotal {}, JustAboveTheBest, fusion::RecipeNone::BelowChance},
+        {"任意 below the floor", rosterOf({a, b}, 10), "", fusion::MaximizeTotal {},
+            JustAboveTheBest, fusion::RecipeNone::BelowChance},
+        {"targets out of reach", rosterOf({a, b, b}, 5), busiest.name,
+            fusion::ReachStats {{60, 60, 60, 60}}, 0, fusion::RecipeNone::OutOfReach},
+        {"a target over the cap", rosterOf({a, b, b}, 30), busiest.name,
+            fusion::ReachStats {{10, 99, 10, 10}}, 0, fusion::RecipeNone::OverCap},
+        {"recipes meet it", rosterOf({a, b, b}, 30), busiest.name, fusion::MaximizeTotal {}, 0,
+            fusion::RecipeNone::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The brute force's view.
+        const auto &entries = c.roster.entries();
+        std::size_t known = 0;
+        std::uint64_t best = 0;
+        for (std::size_t m = 0; m < entries.size(); ++m) {
+            known += fusion::IsKnownPet(demoData(), entries[m]);
+            for (std::size_t s = 0; s < entries.size(); ++s)
+                if (s != m && fusion::IsKnownPet(demoData(), entries[m])
+                    && fusion::IsKnownPet(demoData(), entries[s]))
+                    for (const auto &[name, states] :
+                        statesByTarget(entries[m].name, entries[s].name, c.target))
+                        best = std::max(best, states);
+        }
+        const double bestChance = static_cast<double>(best) / fusion::GeneratorStates;
+        fusion::RecipeRequest request;
+        request.target = c.target;
+        request.goal = c.goal;
+        request.minChance = c.minChance == JustAboveTheBest ? bestChance + 1e-9 : c.minChance;
+        const fusion::RecipeResult result
+            = fusion::RecipeSolver(demoData(), c.roster).solve(request);
+
+        const Expected brute = bruteForce(c.roster, request, false);
+        fusion::RecipeNone expected = fusion::RecipeNone::None;
+        if (known == 0)
+            expected = fusion::RecipeNone::EmptyRoster;
+        else if (known == 1)
+            expected = fusion::RecipeNone::OnePet;
+        else if (best == 0)
+            expected = fusion::RecipeNone::NoPair;
+        else if (bestChance < request.minChance)
+            expected = fusion::RecipeNone::BelowChance;
+        else if (brute.closest)
+            expected
+                = c.none == fusion::RecipeNone::OverCap ? c.none : fusion::RecipeNone::OutOfReach;
+        // The case shows what it means to, and the solver agrees with the brute force.
+        EXPECT_EQ(expected, c.none);
+        EXPECT_EQ(result.none, expected);
+        EXPECT_EQ(result.pets, known);
+        EXPECT_EQ(result.recipes.empty(), brute.ranks.empty());
+        if (expected == fusion::RecipeNone::BelowChance)
+            EXPECT_DOUBLE_EQ(result.bestChance, bestChance);
+        if (brute.closest) {
+            // The closest recipe is the brute force's closest: the least total shortfall.
+            ASSERT_FALSE(result.recipes.empty());
+            EXPECT_FALSE(result.recipes.front().plan.reached());
+            EXPECT_EQ(rankOf(request.goal,
+                          *scoreOf(request.goal, result.recipes.front().plan.hatched,
+                              result.recipes.front().plan.medicines, true),
+                          result.recipes.front().states, true),
+                brute.ranks.front());
+        }
+    }
+}
+
 TEST(RecipeListing, AppendsFrontPointsBeyondTheBestAndSaysWhereEachStands)
 {
     fusion::RecipeResult result;

@@ -174,7 +174,47 @@ TEST(Wording, RecipesCopyAsOneLine)
         "喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10（达不到：最接近的方案差 攻1）");
     recipe.alternatives = 998;
     EXPECT_TRUE(fusion::RecipeText(roster, recipe).ends_with("；另有 998 只相同的可替换"));
-    EXPECT_EQ(fusion::NoRecipeText(""), "用我的宠物融合不出任何融合宠物（或达不到目标）");
+
+    // Why nothing qualifies, each reason in its own words; the target named where it matters.
+    {
+        fusion::RecipeRequest request;
+        request.target = "岳鸣凤";
+        request.minChance = 0.5;
+        struct Case
+        {
+            fusion::RecipeNone none;
+            const char *text;
+        };
+        const Case cases[] {
+            {fusion::RecipeNone::None, ""},
+            {fusion::RecipeNone::EmptyRoster,
+                "我的宠物里还没有宠物：先在我的宠物页添加至少两只，才有融合出「岳鸣凤」的配方"},
+            {fusion::RecipeNone::OnePet,
+                "我的宠物里只有 1 "
+                "只宠物：融合要主体和客体1两只，再添加一只才有融合出「岳鸣凤」的配方"},
+            {fusion::RecipeNone::NoPair, "我的宠物中没有哪两只能融合出「岳鸣凤」"},
+            {fusion::RecipeNone::BelowChance,
+                "没有概率达到 50% 的配方：我的宠物融合出「岳鸣凤」的概率最高只有 25%"},
+            {fusion::RecipeNone::OutOfReach, "达不到目标：下面是最接近的配方"},
+        };
+        for (const Case &c : cases) {
+            fusion::RecipeResult result;
+            result.none = c.none;
+            result.bestChance = 0.25;
+            EXPECT_EQ(fusion::NoRecipeText(request, result), c.text);
+        }
+        fusion::RecipeResult result;
+        result.none = fusion::RecipeNone::NoPair;
+        EXPECT_EQ(fusion::NoRecipeText({}, result), "我的宠物中没有哪两只能融合出任何融合宠物");
+        request.goal = fusion::ReachStats {{60, 99, 60, 70}};
+        result.none = fusion::RecipeNone::OverCap;
+        EXPECT_EQ(fusion::NoRecipeText(request, result),
+            "达不到目标 体60 攻99 防60 敏70（攻、敏超过了孵化的上限 60）：下面是最接近的配方");
+        recipe.plan.shortfall = {16, 27, 0, 0};
+        EXPECT_EQ(fusion::RecipeHatchedText(recipe), "体20 攻25 防10 敏10 差 体16 攻27");
+        recipe.plan.shortfall = {};
+        EXPECT_EQ(fusion::RecipeHatchedText(recipe), "体20 攻25 防10 敏10");
+    }
 
     // What each goal ranks by, as the heading, the chart and the front's words give it.
     struct Case

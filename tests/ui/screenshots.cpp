@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/assistant/assistantwindow.h"
 #include "ui/assistant/datapage.h"
+#include "ui/assistant/pagewidgets.h"
 #include "ui/assistant/recipepage.h"
 #include "ui/form2.h"
 #include "ui/messagesink.h"
@@ -148,6 +149,31 @@ int main(int argc, char *argv[])
     click("rulesButton");
     save(assistant, "assistant-rules.png");
 
+    // 最强配方 before the dozen: no pet the data file knows, then one; each says why.
+    auto *recipes = assistant.findChild<ui::assistant::RecipePage *>("recipePage");
+    auto solve = [&] {
+        click("recipeStart");
+        for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
+            QTest::qWait(50);
+    };
+    pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    save(assistant, "assistant-roster-empty.png");
+    pages->setCurrentIndex(ui::AssistantWindow::RecipePage);
+    solve();
+    save(assistant, "assistant-recipe-empty.png");
+    pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    assistant.findChild<QLineEdit *>("rosterName")->setText(QStringLiteral("岚尾狐"));
+    click("rosterAdd");
+    save(assistant, "assistant-roster-one.png");
+    pages->setCurrentIndex(ui::AssistantWindow::RecipePage);
+    solve();
+    save(assistant, "assistant-recipe-one.png");
+    // That pet goes again, as a player deletes it, before the dozen comes.
+    pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
+    auto *rosterTable = assistant.findChild<QTableView *>("rosterTable");
+    rosterTable->selectRow(rosterTable->model()->rowCount() - 1);
+    click("rosterRemove");
+
     pages->setCurrentIndex(ui::AssistantWindow::RosterPage);
     int added = 0;
     for (const ui::PetRow &pet : ui::readPetRows(*form.dataFile().current())) {
@@ -205,10 +231,7 @@ int main(int argc, char *argv[])
         }
     }
     assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(1);
-    auto *recipes = assistant.findChild<ui::assistant::RecipePage *>("recipePage");
-    click("recipeStart");
-    for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
-        QTest::qWait(50);
+    solve();
     save(assistant, "assistant-recipe.png");
     const QSize size = assistant.size();
     assistant.resize(1280, 860);
@@ -219,6 +242,15 @@ int main(int argc, char *argv[])
     for (int waited = 0; recipes->solving() && waited < 30000; waited += 50)
         QTest::qWait(50);
     save(assistant, "assistant-recipe-any.png");
+    // Targets out of reach: the closest recipes, with how far each falls short; then
+    // another goal leaves that answer greyed, out of date.
+    assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(ui::assistant::ReachGoal);
+    for (int s = 0; s < 4; ++s)
+        assistant.findChild<QSpinBox *>(QString("recipeReach%1").arg(s))->setValue(60);
+    solve();
+    save(assistant, "assistant-recipe-closest.png");
+    assistant.findChild<QComboBox *>("recipeGoal")->setCurrentIndex(1);
+    save(assistant, "assistant-recipe-stale.png");
     assistant.resize(size);
 
     // 实测: what the game gave, kept, one that fits and one that does not.

@@ -87,6 +87,10 @@ val Calculator::constants()
     status.set("cancelled", std::string(fusion::RecipeCancelledText));
     status.set("dataChanged", std::string(fusion::RecipeDataChangedText));
     status.set("rosterChanged", std::string(fusion::RecipeRosterChangedText));
+    // What an answer shown is once what made it has changed.
+    status.set("staleRequest", fusion::StaleRecipeText(fusion::RecipeChange::Request));
+    status.set("staleRoster", fusion::StaleRecipeText(fusion::RecipeChange::Roster));
+    status.set("staleData", fusion::StaleRecipeText(fusion::RecipeChange::Data));
     fixed.set("recipeStatus", status);
     // The one stock's grid: each medicine as every page names it (stat by stat, grade
     // by grade) and the grid's words.

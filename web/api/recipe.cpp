@@ -89,8 +89,8 @@ val Calculator::solve(const std::string &json, const val &request, const val &pr
         result.set("heading", fusion::RecipeHeadingText(asked.target, asked.goal));
         result.set(
             "copyText", fusion::RecipesCopyText(solver.roster(), asked.target, asked.goal, found));
-        if (found.recipes.empty())
-            result.set("summary", fusion::NoRecipeText(asked.target));
+        // Why nothing meets the request, or that the recipes are the closest.
+        result.set("summary", fusion::NoRecipeText(asked, found));
         return result;
     });
 }

@@ -436,4 +436,82 @@ describe('我的宠物 and 最强配方', () => {
       await context.close();
     });
   }
+
+  // An answer is of the request and the roster that made it; nothing found says why, in
+  // the core's words (karvelin-cli's "reason"); the sections shot as a player sees them.
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 740 }]) {
+    test(`a stale answer acts on nothing, nothing found says why, the closest recipe shows its shortfall (${viewport.width}px)`, async () => {
+      const { page, context, problems } = await openPage('', viewport);
+      const scratch = mkdtempSync(path.join(tmpdir(), 'karvelin-web-why-'));
+      const file = path.join(scratch, 'roster.json');
+      const said = () => page.$$eval('#recipe-result p.note', (notes) => notes.map((p) => p.textContent));
+      const shot = async (name) => {
+        mkdirSync(shots, { recursive: true });
+        for (const section of ['roster', 'recipe'])
+          await (await page.$(`#tool-${section}`)).screenshot({ path: path.join(shots, `${section}-${name}-${viewport.width}.png`) });
+      };
+      const actsOnNothing = async () => {
+        assert.equal(await page.$$eval('#recipe-result button:not([disabled])', (all) => all.length), 0);
+        assert.equal(await page.$$eval('#recipe-result .front-chart', (all) => all.length), 0);
+      };
+      try {
+        // An empty roster: the reason, the columns kept, no chart.
+        let expected = cli('--roster', file, 'recipe', '', '--goal', '总');
+        await solve(page, { target: '', goal: 'total' });
+        assert.deepEqual(await said(), [expected.reason]);
+        assert.deepEqual(await recipeHeadings(page), expected.columns);
+        assert.equal(await page.$$eval('#recipe-result .front-chart', (all) => all.length), 0);
+        await shot('empty');
+
+        // One pet.
+        await typeInto(page, '#roster-name', '岚尾狐');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.querySelectorAll('#roster-table tbody tr').length === 1);
+        await solve(page, { target: '', goal: 'total' });
+        assert.deepEqual(await said(), ['我的宠物里只有 1 只宠物：融合要主体和客体1两只，再添加一只才有配方']);
+        await shot('one-pet');
+        await page.click('#roster-table tbody tr .remove');
+        await page.waitForFunction(() => document.querySelectorAll('#roster-table tbody tr').length === 0);
+
+        // A dozen pets; then another goal leaves the answer in view, out of date.
+        await importRoster(page);
+        // The same roster for karvelin-cli, numbered as the page's after the pet come and gone.
+        cli('--roster', file, 'roster', 'add', '岚尾狐', '--stats', '0,0,0,0');
+        cli('--roster', file, 'roster', 'remove', '1');
+        cli('--roster', file, 'roster', 'import', rosterCsv);
+        const target = cli('--roster', file, 'reachable').fused[0].name;
+        assert.ok((await solve(page, { target, goal: 'total' })).length > 0);
+        await shot('dozen');
+        await page.select('#recipe-goal', '1');
+        assert.equal(await page.$eval('#recipe-result .stale-note', (p) => p.textContent),
+          '条件有了改动，下面的配方不是这些条件的答案：请重新开始');
+        await actsOnNothing();
+        await shot('stale');
+
+        // Targets out of reach: the closest recipe, as karvelin-cli gives it, with its shortfall.
+        expected = cli('--roster', file, 'recipe', target, '--reach', '60,60,60,60');
+        const shown = await solve(page, { target, goal: 'reach', targets: ['60', '60', '60', '60'] });
+        assert.deepEqual(shown, expected.recipes.slice(0, shown.length).map((r) => r.cells));
+        assert.ok(shown.length > 0 && shown[0].at(-1).includes(' 差 '), shown[0].at(-1));
+        assert.ok((await said()).includes(expected.reason));
+        await shot('closest');
+        // A target over the cap says so.
+        await solve(page, { target, goal: 'reach', targets: ['99', '60', '60', '60'] });
+        assert.ok((await said()).includes('达不到目标 体99 攻60 防60 敏60（体超过了孵化的上限 60）：下面是最接近的配方'));
+
+        // Deleting a pet a shown recipe uses: nothing acts on the recipes any more.
+        await solve(page, { target, goal: 'total' });
+        const used = cli('--roster', file, 'recipe', target, '--goal', '总').recipes[0].main;
+        await page.click(`#roster-table tr[data-id="${used}"] .remove`);
+        await page.waitForSelector('#recipe-result .stale-note');
+        assert.equal(await page.$eval('#recipe-result .stale-note', (p) => p.textContent),
+          '我的宠物有了变动，下面的配方已过时：请重新开始');
+        await actsOnNothing();
+        assert.deepEqual(problems, []);
+      } finally {
+        rmSync(scratch, { recursive: true, force: true });
+        await context.close();
+      }
+    });
+  }
 });

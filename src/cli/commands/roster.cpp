@@ -413,29 +413,35 @@ public:
         }
         const std::string copy
             = fusion::RecipesCopyText(solver.roster(), request.target, request.goal, result);
-        context.emit({{"columns", fusion::RecipeHeadings(request.target)}, {"recipes", recipes},
-                         {"front", front}, {"copyText", copy}},
-            [&] {
-                std::ostream &out = context.out();
-                if (result.recipes.empty()) {
-                    out << fusion::NoRecipeText(request.target) << '\n';
-                    return;
-                }
-                out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
-                // Any target names each recipe's fused pet in a column of its own.
-                TextTable table;
-                table.addRow(fusion::RecipeHeadings(request.target));
-                for (std::size_t i = 0; i < result.recipes.size(); ++i)
-                    table.addRow(fusion::RecipeCells(
-                        solver.roster(), result.recipes[i], i + 1, request.target));
-                table.print(out);
-                out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
-                if (share > 0 && share <= result.recipes.size()) {
-                    const fusion::Recipe &recipe = result.recipes[share - 1];
-                    out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)
-                        << "\n分享码：" << shareCode(solver.roster(), recipe) << '\n';
-                }
-            });
+        // Why nothing meets the request, or that the recipes are the closest.
+        const std::string none = fusion::NoRecipeText(request, result);
+        json answer {{"columns", fusion::RecipeHeadings(request.target)}, {"recipes", recipes},
+            {"front", front}, {"copyText", copy}};
+        if (!none.empty())
+            answer["reason"] = none;
+        context.emit(answer, [&] {
+            std::ostream &out = context.out();
+            if (result.recipes.empty()) {
+                out << none << '\n';
+                return;
+            }
+            out << fusion::RecipeHeadingText(request.target, request.goal) << '\n';
+            if (!none.empty())
+                out << none << '\n';
+            // Any target names each recipe's fused pet in a column of its own.
+            TextTable table;
+            table.addRow(fusion::RecipeHeadings(request.target));
+            for (std::size_t i = 0; i < result.recipes.size(); ++i)
+                table.addRow(
+                    fusion::RecipeCells(solver.roster(), result.recipes[i], i + 1, request.target));
+            table.print(out);
+            out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
+            if (share > 0 && share <= result.recipes.size()) {
+                const fusion::Recipe &recipe = result.recipes[share - 1];
+                out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)
+                    << "\n分享码：" << shareCode(solver.roster(), recipe) << '\n';
+            }
+        });
         return ExitSuccess;
     }
 

@@ -60,6 +60,9 @@ QSize RecipeFrontChart::minimumSizeHint() const
 
 void RecipeFrontChart::paintEvent(QPaintEvent *)
 {
+    // Without a point there is nothing to measure: axes would only show made-up ranges.
+    if (m_points.empty())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
@@ -119,9 +122,6 @@ void RecipeFrontChart::paintEvent(QPaintEvent *)
     }
     painter.drawText(QRect(plot.left(), 2, plot.width(), line), Qt::AlignLeft, m_valueCaption);
 
-    if (m_points.empty())
-        return;
-
     // The best value at each chance is that of the first point at or above it: a
     // staircase from the surest point leftwards, stepping at each point's chance.
     const QColor accent = colours.color(QPalette::Highlight);
@@ -139,12 +139,18 @@ void RecipeFrontChart::paintEvent(QPaintEvent *)
         const QPointF centre = at(point.chance, point.value);
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(centre, 3.5, 3.5);
-        // The label above the point, kept inside the plot.
+        // The staircase runs left of a point at its value or higher and right of it lower:
+        // below and left of a point, and above and right of it, no line passes. The label
+        // goes below-left where it fits, else above-right, kept inside the plot.
         painter.setPen(colours.color(QPalette::Text));
         const int width = metrics.horizontalAdvance(point.label);
-        const double x = std::clamp(
-            centre.x() - width / 2.0, double(plot.left() + 2), double(plot.right() - width - 2));
-        const double y = std::max(centre.y() - 6, double(plot.top() + metrics.ascent() + 2));
+        double x = centre.x() - 5 - width;
+        double y = centre.y() + 5 + metrics.ascent();
+        if (x < plot.left() + 2 || y + metrics.descent() > plot.bottom() - 1) {
+            x = std::min(centre.x() + 5, double(plot.right() - width - 2));
+            y = std::max(
+                centre.y() - 5 - metrics.descent(), double(plot.top() + metrics.ascent() + 2));
+        }
         painter.drawText(QPointF(x, y), point.label);
     }
 }

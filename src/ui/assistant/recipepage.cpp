@@ -186,6 +186,15 @@ RecipePage::RecipePage(AssistantContext &context, QWidget *parent)
     // As on the other pages, a double-click puts the row into the classic window.
     connect(m_table, &QTableView::doubleClicked, this, &RecipePage::putSelectedIntoForm);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &RecipePage::solved);
+    // An answer is of the request that made it: a changed input leaves it out of date.
+    const auto changed = [this] { markStale(fusion::RecipeChange::Request); };
+    connect(m_target, &QLineEdit::textEdited, this, changed);
+    connect(m_goal, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox *box : m_reach)
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    connect(m_cap, &QSpinBox::valueChanged, this, changed);
+    connect(m_minChance, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(m_useSub2, &QCheckBox::toggled, this, changed);
     addCopyButton(copy);
 }
 
@@ -206,7 +215,7 @@ QString RecipePage::title() const
 
 QString RecipePage::copyText() const
 {
-    if (!m_shownSolver)
+    if (!m_shownSolver || m_stale)
         return {};
     return toQString(
         fusion::RecipesCopyText(m_shownSolver->roster(), m_shownTarget, m_shownGoal, m_shown));
@@ -216,6 +225,9 @@ void RecipePage::versionLoaded(const petdata::PetData &)
 {
     m_target->setNames(QStringList {toQString(fusion::AnyTargetWord)}
         + petNames(context().petList().pets(), true));
+    // The recipes shown were checked against the file that is gone.
+    if (!m_solving)
+        markStale(fusion::RecipeChange::Data);
     cancel(toQString(fusion::RecipeDataChangedText));
 }
 
@@ -224,6 +236,10 @@ void RecipePage::rosterChanged(const fusion::Roster &roster)
     // 开始 read the latest file itself: a search on what the file holds now goes on.
     if (m_solving && m_solver && m_solver->roster() == roster)
         return;
+    // The recipes shown name pets as they were: deleted or changed ones are no longer
+    // the player's.
+    if (!m_solving && m_shownSolver && m_shownSolver->roster() != roster)
+        markStale(fusion::RecipeChange::Roster);
     cancel(toQString(fusion::RecipeRosterChangedText));
 }
 
@@ -280,6 +296,8 @@ void RecipePage::begin(const petdata::PetData &data)
         m_watcher.waitForFinished();
         setSolving(false);
     }
+    // Whatever this request gives, or if it fails, the last answer is not its answer.
+    clearAnswer();
     fusion::RecipeRequest request = readRequest();
     const QString typed = m_target->text().trimmed();
     if (!fusion::IsAnyTarget(typed.toStdString())) {
@@ -351,7 +369,9 @@ void RecipePage::solved()
     if (answer.generation != m_generation || !m_solving)
         return;
     setSolving(false);
-    if (answer.result.cancelled) {
+    // Asked to stop, the search may have been past its last check: its answer is still of
+    // what has changed since, and is not shown.
+    if (answer.result.cancelled || m_stop->load()) {
         m_status->setText(m_cancelReason);
     } else {
         m_status->clear();
@@ -369,6 +389,8 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
 {
     m_shownSolver = m_solver;
     m_shown = result;
+    m_stale = false;
+    m_table->setEnabled(true);
     m_shownGoal = m_request.goal;
     m_shownTarget = m_request.target;
     const fusion::Roster &roster = m_shownSolver->roster();
@@ -390,7 +412,9 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     for (std::size_t c = 0; c < fusion::RecipeColumnCount; ++c)
         m_table->setColumnHidden(
             int(c), std::find(shown.begin(), shown.end(), fusion::RecipeColumn(c)) == shown.end());
-    m_table->resizeColumnsToContents();
+    // An empty answer keeps the widths the last one gave rather than shrink to the headings.
+    if (!result.recipes.empty())
+        m_table->resizeColumnsToContents();
 
     std::vector<RecipeFrontChart::Point> points;
     for (const fusion::Recipe &recipe : result.front)
@@ -398,12 +422,14 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     m_chart->setPoints(std::move(points), toQString(fusion::RecipeGoalValueName(m_shownGoal)));
     m_frontText->setText(toQString(fusion::RecipeFrontText(m_shownGoal, result.front)));
 
-    if (result.recipes.empty()) {
-        m_status->setText(toQString(fusion::NoRecipeText(m_request.target)));
-    } else {
-        m_status->setText(toQString(fusion::RecipeHeadingText(m_shownTarget, m_shownGoal)));
+    // Why nothing meets the request, or that these are the closest, in the core's words.
+    const QString heading = toQString(fusion::RecipeHeadingText(m_shownTarget, m_shownGoal));
+    const QString none = toQString(fusion::NoRecipeText(m_request, result));
+    m_status->setText(none.isEmpty() ? heading
+            : result.recipes.empty() ? none
+                                     : heading + QLatin1Char('\n') + none);
+    if (!result.recipes.empty())
         m_table->selectRow(0);
-    }
 }
 
 void RecipePage::setSolving(bool solving)
@@ -413,19 +439,42 @@ void RecipePage::setSolving(bool solving)
     m_cancel->setEnabled(solving);
     if (solving) {
         m_progress->setValue(0);
-        m_model->removeRows(0, m_model->rowCount());
-        m_chart->setPoints({}, toQString(fusion::RecipeGoalValueName(m_request.goal)));
-        m_frontText->clear();
-        m_shownSolver.reset();
-        m_shown = {};
+        clearAnswer();
     }
+}
+
+void RecipePage::clearAnswer()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_chart->setPoints({}, {});
+    m_frontText->clear();
+    m_shownSolver.reset();
+    m_shown = {};
+    m_stale = false;
+    m_table->setEnabled(true);
+    selectionChanged();
+}
+
+void RecipePage::markStale(fusion::RecipeChange change)
+{
+    if (!m_shownSolver || m_stale)
+        return;
+    // The recipes stay in view, greyed, so the player sees what the last answer was, but
+    // nothing acts on them; the chart and its words go, as they claim what is best now.
+    m_stale = true;
+    m_table->clearSelection();
+    m_table->setEnabled(false);
+    m_chart->setPoints({}, {});
+    m_frontText->clear();
+    m_status->setText(toQString(fusion::StaleRecipeText(change)));
+    selectionChanged();
 }
 
 // ---- Into the classic window ----
 
 void RecipePage::selectionChanged()
 {
-    const bool selected = m_table->selectionModel()->hasSelection();
+    const bool selected = !m_stale && m_table->selectionModel()->hasSelection();
     m_apply->setEnabled(selected);
     m_shareCode->setEnabled(selected);
 }
@@ -433,7 +482,7 @@ void RecipePage::selectionChanged()
 const fusion::Recipe *RecipePage::selectedRecipe() const
 {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !m_shownSolver)
+    if (rows.isEmpty() || !m_shownSolver || m_stale)
         return nullptr;
     const auto position = static_cast<std::size_t>(rows.front().row());
     return position < m_shown.recipes.size() ? &m_shown.recipes[position] : nullptr;

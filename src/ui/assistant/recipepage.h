@@ -2,6 +2,7 @@
 
 #include "formats/sharecode.h"
 #include "fusion/recipe.h"
+#include "words/recipes.h"
 #include "ui/assistant/assistantpage.h"
 
 #include <QFutureWatcher>
@@ -73,6 +74,10 @@ private:
     void solved();
     void showResult(const fusion::RecipeResult &result);
     void setSolving(bool solving);
+    // Forgets the answer shown: table, chart and front.
+    void clearAnswer();
+    // Greys the answer shown as out of date and lets nothing act on it.
+    void markStale(fusion::RecipeChange change);
     void selectionChanged();
     // The recipe of the table's selected row, or null.
     const fusion::Recipe *selectedRecipe() const;
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<const fusion::RecipeSolver> m_shownSolver;
     fusion::RecipeResult m_shown;
     fusion::PlanGoal m_shownGoal;
+    bool m_stale = false; // the request or the roster changed since m_shown was answered
     std::string m_shownTarget;
 };
 

@@ -9,6 +9,8 @@ const Right = 16;
 const Top = 18;
 const Bottom = 30;
 
+// Called with a front of at least one point: an empty one has no chart, as axes would only
+// show made-up ranges.
 export function frontChart(result) {
   const values = result.front.map((point) => point.value);
   const low = Math.min(...values);
@@ -42,9 +44,16 @@ export function frontChart(result) {
     const dot = makeSvg('circle', { cx: px, cy: py, r: 4, class: 'front-point' });
     dot.append(makeSvg('title', {}, `${point.chanceText} · ${point.label}`));
     svg.append(dot);
-    const anchor = px > Width / 2 ? 'end' : 'start';
-    svg.append(makeSvg('text', { x: px + (anchor === 'end' ? -6 : 6), y: py - 6, 'text-anchor': anchor, class: 'point-label' },
-      `${point.label} · ${point.chanceText}`));
+    // The staircase runs left of a point at its value or higher and right of it lower:
+    // below-left of a point and above-right of it no line passes. Below-left where it fits.
+    const text = `${point.label} · ${point.chanceText}`;
+    // At the labels' 10px: about 6px a Latin letter or digit, 10px a Chinese character.
+    const width = [...text].reduce((sum, c) => sum + (c.charCodeAt(0) < 0x2e80 ? 6 : 10), 0);
+    const belowLeft = px - 6 - width >= 2 && py + 16 <= Height - Bottom;
+    svg.append(makeSvg('text', belowLeft
+      ? { x: px - 6, y: py + 14, 'text-anchor': 'end', class: 'point-label' }
+      : { x: Math.min(px + 6, Width - Right - width), y: Math.max(py - 6, 12), 'text-anchor': 'start', class: 'point-label' },
+    text));
   }
   return svg;
 }

@@ -15,7 +15,8 @@ let worker = null;
 let serial = 0; // the search whose answers count; an ended one's never show
 let solving = false;
 let started = 0;
-let shown = null; // the answer shown: {recipes, selected}
+let shown = null; // the answer shown: {recipes, selected, roster, stale}
+let askedRoster = null; // the roster the search under way read
 
 // The fused pets the roster can make, for the target list; the pet picked stays picked.
 function showReachable() {
@@ -78,6 +79,8 @@ function startRecipe() {
   serial += 1;
   $('#recipe-progress').value = 0;
   setSolving(true);
+  shown = null;
+  askedRoster = rosterJson;
   $('#recipe-result').replaceChildren(note(constants.recipeStatus.searching));
   ready.postMessage({ type: 'solve', serial, roster: rosterJson ?? '', request: recipeRequest() });
 }
@@ -102,34 +105,65 @@ function forgetWorker() {
 
 function showRecipes(result) {
   const place = $('#recipe-result');
+  place.classList.remove('stale');
   shown = null;
   if (!accepted(result)) {
     place.replaceChildren();
     return;
   }
+  // The core's columns in its order, each cell styled by what its column holds.
+  const columns = result.columns.map(({ title, key }) => ({ title, className: key }));
   if (result.ranked === 0) {
-    place.replaceChildren(note(result.summary));
+    // Why nothing qualifies, in the core's words, over a table that keeps its columns.
+    const empty = table(columns, [], () => {});
+    empty.classList.add('recipes');
+    place.replaceChildren(note(result.summary), make('div', { className: 'recipes-box' }, empty));
     return;
   }
   const ranked = result.recipes.slice(0, result.ranked);
-  shown = { recipes: result.recipes, selected: 0 };
-  // The core's columns in its order, each cell styled by what its column holds.
-  const columns = result.columns.map(({ title, key }) => ({ title, className: key }));
+  shown = { recipes: result.recipes, selected: 0, roster: askedRoster, stale: false };
   const list = table(columns, ranked.map((r) => r.cells), (i) => selectRecipe(i));
   list.classList.add('recipes');
+  const current = () => shown && !shown.stale;
   const apply = make('button', { type: 'button', id: 'button-recipe-apply', text: '放进计算器' });
-  apply.addEventListener('click', action('recipeApply', () => openShareCode(shown.recipes[shown.selected].share)));
+  apply.addEventListener('click', action('recipeApply', () => {
+    if (current())
+      openShareCode(shown.recipes[shown.selected].share);
+  }));
   const share = make('button', { type: 'button', id: 'button-recipe-share', text: '复制分享链接' });
-  share.addEventListener('click', () => copyShareLink(shown.recipes[shown.selected].share));
+  share.addEventListener('click', () => {
+    if (current())
+      copyShareLink(shown.recipes[shown.selected].share);
+  });
   const buttons = make('div', { className: 'row' }, apply, share, make('span', { className: 'chosen', attrs: { role: 'status' } }));
   const front = note(result.frontLine);
   front.classList.add('front-text');
-  place.replaceChildren(copyBar(result.copyText), note(result.heading),
-    make('div', { className: 'recipes-box' }, list), buttons, frontChart(result), front);
+  // The closest recipes say so, and how far they fall short, under the heading.
+  const heading = [note(result.heading), ...(result.summary ? [note(result.summary)] : [])];
+  const chart = result.front.length > 0 ? [frontChart(result), front] : [];
+  place.replaceChildren(copyBar(result.copyText), ...heading,
+    make('div', { className: 'recipes-box' }, list), buttons, ...chart);
   selectRecipe(0);
 }
 
+// The answer shown stays in view, greyed, with why it is out of date; nothing acts on it
+// and its chart goes, as it claims what is best now.
+function markStale(reason) {
+  if (!shown || shown.stale)
+    return;
+  shown.stale = true;
+  const place = $('#recipe-result');
+  place.classList.add('stale');
+  place.querySelectorAll('button').forEach((button) => { button.disabled = true; });
+  place.querySelectorAll('.front-chart, .front-text').forEach((part) => part.remove());
+  const said = note(reason);
+  said.classList.add('stale-note');
+  place.prepend(said);
+}
+
 function selectRecipe(i) {
+  if (!shown || shown.stale)
+    return;
   shown.selected = i;
   $$('#recipe-result table.recipes tbody tr').forEach((row, r) => {
     row.classList.toggle('selected', r === i);
@@ -150,11 +184,20 @@ export function setUpRecipe() {
   listen(RosterChanged, ({ json }) => {
     rosterJson = json;
     cancelRecipe(constants.recipeStatus.rosterChanged);
+    // Recipes of pets since deleted or changed are no longer the player's.
+    if (shown && shown.roster !== json)
+      markStale(constants.recipeStatus.staleRoster);
     showReachable();
   });
+  // An answer is of the request that made it: a changed input leaves it out of date.
+  for (const input of ['#recipe-target', '#recipe-goal', '#recipe-targets', '#recipe-cap', '#recipe-min-chance', '#recipe-sub2']) {
+    for (const kind of ['input', 'change'])
+      $(input).addEventListener(kind, () => markStale(constants.recipeStatus.staleRequest));
+  }
   // The roster section shows the roster again with a new file, and so announces it.
   listen(DataLoaded, ({ bytes }) => {
     dataBytes = bytes;
     forgetWorker();
+    markStale(constants.recipeStatus.staleData);
   });
 }
