@@ -635,8 +635,9 @@ TEST(RecipeSolver, SaysWhyNothingQualifiesAsEveryPairShows)
         EXPECT_EQ(result.none, expected);
         EXPECT_EQ(result.pets, known);
         EXPECT_EQ(result.recipes.empty(), brute.ranks.empty());
-        if (expected == fusion::RecipeNone::BelowChance)
+        if (expected == fusion::RecipeNone::BelowChance) {
             EXPECT_DOUBLE_EQ(result.bestChance, bestChance);
+        }
         if (brute.closest) {
             // The closest recipe is the brute force's closest: the least total shortfall.
             ASSERT_FALSE(result.recipes.empty());
