@@ -1,5 +1,6 @@
 #include "formats/journal.h"
 
+#include "formats/jsontext.h"
 #include "formats/rosterjson.h"
 #include "formats/rosterproblems.h"
 #include "petdata/conversion.h"
@@ -14,50 +15,13 @@ namespace fusion {
 
 namespace {
 
+using namespace jsontext;
 using namespace rosterformat;
 using Json = nlohmann::json;
 
 constexpr std::string_view FormatTag = "karvelin-journal";
 constexpr std::string_view Heading = "实测记录读不出：";
-constexpr int JsonDepthLimit = 16;
 constexpr std::array<std::string_view, 3> Roles {"主体", "客体1", "客体2"};
-
-bool nestedTooDeep(std::string_view text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if ((c == '[' || c == '{') && ++depth > JsonDepthLimit) {
-            return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-std::optional<std::int64_t> integerIn(const Json &value, std::int64_t low, std::int64_t high)
-{
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        const auto number = value.get<std::int64_t>();
-        if (number >= low && number <= high)
-            return number;
-    } else if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (high >= 0 && number <= static_cast<std::uint64_t>(high)
-            && static_cast<std::int64_t>(number) >= low)
-            return static_cast<std::int64_t>(number);
-    }
-    return std::nullopt;
-}
 
 Json statsJson(const Stats &stats)
 {
@@ -214,21 +178,10 @@ Observation observationFrom(const Json &item, bool withId, std::vector<std::stri
 
 Json parseJson(std::string_view text)
 {
-    if (text.size() > JournalTextLimit)
-        throw RosterError(
-            std::string(Heading) + "太大（超过" + std::to_string(JournalTextLimit) + "字节）。");
-    if (text.starts_with(Bom))
-        text.remove_prefix(Bom.size());
-    if (nestedTooDeep(text))
-        throw RosterError(std::string(Heading) + "嵌套太深，不是实测记录的格式。");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error &error) {
-        throw RosterError(std::string(Heading) + "不是有效的JSON（第" + std::to_string(error.byte)
-            + "个字节附近）。");
-    } catch (const Json::exception &) {
-        throw RosterError(std::string(Heading) + "不是有效的JSON（有超出范围的数）。");
-    }
+    // About sixty values make an observation: its three parents, egg, plan and hatched stats.
+    static constexpr JsonBounds Bounds {
+        JournalTextLimit, JournalObservationLimit * 64 + 1024, "实测记录"};
+    return parseBounded(text, Heading, Bounds);
 }
 
 std::vector<Observation> observationsFrom(const Json &list, bool withId)

@@ -1,5 +1,6 @@
 #include "formats/rosterjson.h"
 
+#include "formats/jsontext.h"
 #include "formats/rostercsv.h"
 #include "formats/rosterproblems.h"
 
@@ -12,82 +13,17 @@ namespace fusion {
 
 namespace {
 
+using namespace jsontext;
 using namespace rosterformat;
-using Json = nlohmann::json;
 
 constexpr std::string_view FormatTag = "karvelin-roster";
-constexpr int JsonDepthLimit = 16;
-// Values (counted as the commas and brackets between them) that a roster of the entry
-// limit needs, with room for keys a later version may add; far more would only cost the
-// parser memory: 40 MiB of "{}," make 14 million values.
-constexpr std::size_t JsonValueLimit = RosterEntryLimit * 24 + 1024;
-
-// Checked before the parser runs, so a hostile text costs one pass over its bytes: deep
-// nesting would exhaust the parser's stack, a sea of small values its memory.
-std::string shapeProblem(std::string_view text)
-{
-    int depth = 0;
-    std::size_t values = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > JsonDepthLimit)
-                return "嵌套太深";
-            ++values;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == ',') {
-            ++values;
-        }
-        if (values > JsonValueLimit)
-            return "的项目太多（超过" + std::to_string(JsonValueLimit) + "个）";
-    }
-    return {};
-}
+// Values that a roster of the entry limit needs, with room for keys a later version may
+// add; far more would only cost the parser memory: 40 MiB of "{}," make 14 million values.
+constexpr JsonBounds Bounds {RosterTextLimit, RosterEntryLimit * 24 + 1024, "我的宠物"};
 
 Json parseJson(std::string_view text, std::string_view what)
 {
-    if (text.size() > RosterTextLimit)
-        throw RosterError(std::string(what) + "太大（" + std::to_string(text.size()) + "字节，最多"
-            + std::to_string(RosterTextLimit) + "），不是我的宠物的格式。");
-    if (text.starts_with(Bom))
-        text.remove_prefix(Bom.size());
-    if (const std::string problem = shapeProblem(text); !problem.empty())
-        throw RosterError(std::string(what) + problem + "，不是我的宠物的格式。");
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error &error) {
-        throw RosterError(std::string(what) + "不是有效的JSON（第" + std::to_string(error.byte)
-            + "个字节附近）。");
-    } catch (const Json::exception &) {
-        // A number too large even for a double (1E999) fails the parse as out of range.
-        throw RosterError(std::string(what) + "不是有效的JSON（有超出范围的数）。");
-    }
-}
-
-std::optional<std::int64_t> integerIn(const Json &value, std::int64_t low, std::int64_t high)
-{
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (high >= 0 && number <= static_cast<std::uint64_t>(high)
-            && static_cast<std::int64_t>(number) >= low)
-            return static_cast<std::int64_t>(number);
-        return std::nullopt;
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number >= low && number <= high)
-            return number;
-    }
-    return std::nullopt;
+    return parseBounded(text, what, Bounds);
 }
 
 // One entry of a roster file or a JSON import; problems go to reasons.
