@@ -436,11 +436,11 @@ public:
                 table.addRow(
                     fusion::RecipeCells(solver.roster(), result.recipes[i], i + 1, request.target));
             table.print(out);
+            out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
             // Which rows only swap 客体1 and 客体2 of an earlier one, by their rank.
             for (std::size_t i = 0; i < result.recipes.size(); ++i)
                 if (const std::string swap = fusion::RecipeSwapText(listed, i); !swap.empty())
                     out << i + 1 << ". " << swap << '\n';
-            out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
             if (share > 0 && share <= result.recipes.size()) {
                 const fusion::Recipe &recipe = result.recipes[share - 1];
                 out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)
