@@ -28,16 +28,18 @@ namespace fs = std::filesystem;
 
 // One scratch folder for the whole run, in memory where there is such a place: the store
 // flushes every write to the disk, and a disk would make each input cost milliseconds.
+// The path is never destroyed: the exit handler that removes the folder is registered while
+// the path is being made, so it runs after a static path's destructor would have.
 const fs::path &scratch()
 {
-    static const fs::path folder = [] {
+    static const fs::path &folder = *new fs::path([] {
         const fs::path base
             = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         fs::path made = base / ("karvelin-rosterfile-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(made);
         std::atexit([] { fs::remove_all(scratch()); });
         return made;
-    }();
+    }());
     return folder;
 }
 

@@ -36,18 +36,19 @@ using fusion::Roster;
 using fusion::RosterEntry;
 using fusion::RosterError;
 
-std::string readText(const fs::path &path)
+// Used by the POSIX rows below; [[maybe_unused]] where a platform has none of them.
+[[maybe_unused]] std::string readText(const fs::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void writeText(const fs::path &path, std::string_view text)
+[[maybe_unused]] void writeText(const fs::path &path, std::string_view text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), text.size());
 }
 
-Roster twoPets()
+[[maybe_unused]] Roster twoPets()
 {
     Roster roster;
     roster.add({0, "岚尾狐", {24, 7, 33, 38}, false, "主力"});
