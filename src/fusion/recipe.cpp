@@ -1064,7 +1064,21 @@ RecipeListing ListRecipes(const RecipeResult &result)
         if (at == listing.recipes.end())
             listing.recipes.push_back(&point);
     }
+    for (std::size_t i = 0; i < listing.recipes.size(); ++i) {
+        std::optional<std::size_t> swapOf;
+        for (std::size_t j = 0; j < i && !swapOf; ++j)
+            if (IsSubSwap(*listing.recipes[j], *listing.recipes[i]))
+                swapOf = j;
+        listing.swapOf.push_back(swapOf);
+    }
     return listing;
+}
+
+bool IsSubSwap(const Recipe &earlier, const Recipe &later)
+{
+    return earlier.sub2 && later.sub2 && earlier.main == later.main && earlier.sub1 == *later.sub2
+        && *earlier.sub2 == later.sub1 && earlier.target == later.target
+        && earlier.states == later.states && earlier.egg == later.egg && earlier.plan == later.plan;
 }
 
 std::int32_t RecipeGoalValue(const PlanGoal &goal, const Recipe &recipe)

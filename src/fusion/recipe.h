@@ -129,7 +129,13 @@ struct RecipeListing
 {
     std::vector<const Recipe *> recipes; // into result, which must outlive the listing
     std::vector<std::size_t> frontAt; // per result.front[i], its place in recipes
+    // Per recipes[i], the place of an earlier recipe it only swaps 客体1 and 客体2 of, with
+    // the same fused pet, chance, egg, plan and hatched stats: the solver ranks both, the
+    // faces say the later one is no other choice.
+    std::vector<std::optional<std::size_t>> swapOf;
 };
+// Whether later is earlier with 客体1 and 客体2 swapped and the same result.
+bool IsSubSwap(const Recipe &earlier, const Recipe &later);
 RecipeListing ListRecipes(const RecipeResult &result);
 
 // What goal ranks recipe by, as the front plots it: the hatched stat for MaximizeStat,

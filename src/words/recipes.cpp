@@ -253,4 +253,15 @@ std::string RecipeAlternativesText(const Recipe &recipe)
     return "另有 " + std::to_string(recipe.alternatives) + " 只相同的可替换";
 }
 
+std::string RecipeSwapText(std::size_t earlierRank)
+{
+    return "与第" + std::to_string(earlierRank) + "名只是客体1、客体2互换";
+}
+
+std::string RecipeSwapText(const RecipeListing &listing, std::size_t i)
+{
+    const std::optional<std::size_t> earlier = listing.swapOf.at(i);
+    return earlier ? RecipeSwapText(*earlier + 1) : std::string {};
+}
+
 } // namespace fusion

@@ -95,6 +95,12 @@ inline constexpr std::string_view RecipeDataChangedText
 inline constexpr std::string_view RecipeRosterChangedText
     = "我的宠物有了变动，已取消；请重新开始。";
 
+// What a recipe's row says when it only swaps 客体1 and 客体2 of the recipe ranked
+// earlierRank (from 1), with the same result (RecipeListing::swapOf): "与第4名只是客体1、客体2互换".
+std::string RecipeSwapText(std::size_t earlierRank);
+// The same for recipes[i] of listing; empty when it swaps none.
+std::string RecipeSwapText(const RecipeListing &listing, std::size_t i);
+
 // How many owned pets alike to the recipe's could take their places: "另有 998 只相同的可替换";
 // empty for none.
 std::string RecipeAlternativesText(const Recipe &recipe);

@@ -668,3 +668,37 @@ TEST(RecipeListing, AppendsFrontPointsBeyondTheBestAndSaysWhereEachStands)
     EXPECT_EQ(*listing.recipes[2], belowTheBest);
     EXPECT_EQ(listing.frontAt, (std::vector<std::size_t> {1, 2}));
 }
+
+// Random rosters where some recipes only swap 客体1 and 客体2: the solver ranks both
+// orders, the listing marks the later one, and nothing else.
+TEST(RecipeListing, MarksARecipeThatOnlySwapsTheSubsOfAnEarlierOne)
+{
+    bool swapped = false;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const Roster roster = randomRoster(random, 6, 30);
+        const fusion::RecipeSolver solver(demoData(), roster);
+        fusion::RecipeRequest request;
+        request.target = busiestTarget().name;
+        request.top = fusion::RecipeTopLimit;
+        const fusion::RecipeResult result = solver.solve(request);
+        const fusion::RecipeListing listing = fusion::ListRecipes(result);
+        ASSERT_EQ(listing.swapOf.size(), listing.recipes.size());
+        for (std::size_t i = 0; i < listing.recipes.size(); ++i) {
+            const fusion::Recipe &later = *listing.recipes[i];
+            std::optional<std::size_t> expected;
+            for (std::size_t j = 0; j < i && !expected; ++j) {
+                const fusion::Recipe &earlier = *listing.recipes[j];
+                if (earlier.sub2 && later.sub2 && earlier.main == later.main
+                    && earlier.sub1 == *later.sub2 && *earlier.sub2 == later.sub1
+                    && earlier.target == later.target && earlier.states == later.states
+                    && earlier.egg == later.egg && earlier.plan == later.plan)
+                    expected = j;
+            }
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", recipe " + std::to_string(i));
+            EXPECT_EQ(listing.swapOf[i], expected);
+            swapped = swapped || expected.has_value();
+        }
+    }
+    EXPECT_TRUE(swapped) << "no roster here gives a swap: the test shows nothing";
+}

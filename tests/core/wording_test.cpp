@@ -174,6 +174,7 @@ TEST(Wording, RecipesCopyAsOneLine)
         "喂药 攻5级×3（共 3 瓶）；孵化后 体20 攻25 防10 敏10（达不到：最接近的方案差 攻1）");
     recipe.alternatives = 998;
     EXPECT_TRUE(fusion::RecipeText(roster, recipe).ends_with("；另有 998 只相同的可替换"));
+    EXPECT_EQ(fusion::RecipeSwapText(4), "与第4名只是客体1、客体2互换");
 
     // Why nothing qualifies, each reason in its own words; the target named where it matters.
     {

@@ -243,6 +243,11 @@ void SameWordsTest::recipeTableAndCopyAreTheCliOnes()
     }
 
     const json answer = cli({"--roster", roster, "recipe", target, "--goal", "攻"});
+    // A row that only swaps 客体1 and 客体2 of an earlier one says so over its 客体2.
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(
+            model->index(row, int(fusion::RecipeColumn::Sub2)).data(Qt::ToolTipRole).toString(),
+            QString::fromStdString(answer["recipes"][row]["swap"].get<std::string>()));
     QCOMPARE(QGuiApplication::clipboard()->text(),
         QString::fromStdString(answer["copyText"].get<std::string>()));
     QVERIFY(QGuiApplication::clipboard()->text().endsWith(printed[model->rowCount() + 2]));

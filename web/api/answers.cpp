@@ -70,13 +70,17 @@ val Calculator::query(const std::string &main, const std::string &sub, const std
 }
 
 // "岚背蜥 × 赤螯蟹 → 岳鸣凤 50%", then OutcomeNote when the draw had a choice, or
-// WhyFusionFails when the pair can only fail.
+// WhyFusionFails when the pair can only fail; nothing for a pair sure to give its pet.
 std::string Calculator::drawnNote(
     const std::string &main, const std::string &sub, std::int32_t drawnCode) const
 {
     const auto outcomes = fusion::PredictionOdds(*m_data, main, sub);
     const auto drawn = std::find_if(outcomes.begin(), outcomes.end(),
         [&](const fusion::Outcome &outcome) { return outcome.code == drawnCode; });
+    // As the desktop: a pair that can give one fused pet only needs no note, whatever it
+    // gives; one that can only fail still says why.
+    if (outcomes.size() == 1 && drawn != outcomes.end() && drawn->name)
+        return {};
     std::string note;
     auto addLine = [&note](const std::string &line) {
         if (!line.empty())

@@ -44,8 +44,8 @@ val Calculator::reachable(const std::string &json) const
 // top}; progress(done) is called as the search goes on. Answers {columns (as
 // recipeColumns), recipes,
 // ranked, front, frontLine, valueName, heading, copyText, summary}, the texts as every
-// face shows them; each recipe with the cells of the columns, its copy line (text) and
-// its share code. A front point beyond the best top is appended to recipes, as
+// face shows them; each recipe with the cells of the columns, its copy line (text), its
+// share code and swap (RecipeSwapText, empty for none). A front point beyond the best top is appended to recipes, as
 // karvelin-cli lists it.
 val Calculator::solve(const std::string &json, const val &request, const val &progress) const
 {
@@ -77,8 +77,12 @@ val Calculator::solve(const std::string &json, const val &request, const val &pr
             front.set(i, shown);
         }
         val recipes = val::array();
-        for (std::size_t i = 0; i < listed.recipes.size(); ++i)
-            recipes.set(i, recipeView(solver.roster(), *listed.recipes[i], i + 1, asked.target));
+        for (std::size_t i = 0; i < listed.recipes.size(); ++i) {
+            val shown = recipeView(solver.roster(), *listed.recipes[i], i + 1, asked.target);
+            // That it only swaps 客体1 and 客体2 of an earlier recipe; empty otherwise.
+            shown.set("swap", fusion::RecipeSwapText(listed, i));
+            recipes.set(i, shown);
+        }
         val result = val::object();
         result.set("columns", recipeColumns(asked.target));
         result.set("recipes", recipes);

@@ -92,6 +92,9 @@ describe('我的宠物 and 最强配方', () => {
         // The same columns in the same order, the same cells, the same text to paste.
         assert.deepEqual(await recipeHeadings(page), expected.columns, c.name);
         assert.deepEqual(shown, ranked.map((r) => r.cells), c.name);
+        // A row that only swaps 客体1 and 客体2 of an earlier one says so over its 客体2.
+        assert.deepEqual(await page.$$eval('#recipe-result table.recipes tbody td.sub2', (cells) => cells.map((td) => td.title)),
+          ranked.map((r) => r.swap), c.name);
         assert.equal(await page.$$eval('#recipe-result .front-point', (dots) => dots.length), expected.front.length, c.name);
         assert.equal(await page.$eval('#recipe-result .copy-bar', (bar) => bar.dataset.copyText),
           expected.copyText, c.name);

@@ -73,7 +73,8 @@ describe('the calculator', () => {
   });
 
   test('notes the pets used and every outcome under the drawn fused pet, in sight on a phone', async () => {
-    // data: a file the player opens first; a pair that can only fail says why.
+    // data: a file the player opens first; a pair that can only fail says why; a pair sure
+    // of its pet gets no note, as on the desktop.
     const cases = [
       { name: 'a draw with a choice', main: [0, '岚背蜥'], sub: [1, '赤螯蟹'], seed: '1000000007' },
       { name: 'a certain result', main: [0, '岚尾狐'], sub: [1, '赤甲龟'], seed: '7' },
@@ -92,7 +93,8 @@ describe('the calculator', () => {
       const drawn = cli('--data', data, '--seed', seed, 'fuse', main[1], sub[1]);
       const odds = cli('--data', data, 'odds', main[1], sub[1]);
       const chanceOf = (o) => `${o.name ?? '融合出错！'} ${percent(o.probability)}`;
-      const expected = [`${main[1]} × ${sub[1]} → ${chanceOf(odds.outcomes.find((o) => o.name === (drawn.name ?? null)))}`];
+      const sure = odds.outcomes.length === 1 && !drawn.error;
+      const expected = sure ? [''] : [`${main[1]} × ${sub[1]} → ${chanceOf(odds.outcomes.find((o) => o.name === (drawn.name ?? null)))}`];
       if (odds.outcomes.length > 1) {
         expected.push('这次抽取可能的结果：',
           ...odds.outcomes.map((o) => chanceOf(o) + (o.name === drawn.name ? '  ← 本次' : '')));
@@ -105,6 +107,7 @@ describe('the calculator', () => {
       }
       const shown = await page.$eval('#panel-fused .outcome-note', (p) => p.textContent);
       assert.deepEqual(shown.split('\n'), expected, name);
+      assert.equal(await page.$eval('#panel-fused .outcome-note', (p) => p.hidden), sure, name);
       // The fused pet's name and stats are on screen, below the parents' panels.
       const box = await page.$eval('#panel-fused', (panel) => {
         const { top, bottom } = panel.querySelector('.names').getBoundingClientRect();

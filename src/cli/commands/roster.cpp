@@ -409,6 +409,7 @@ public:
                     {"hatched", recipe->plan.hatched}, {"medicines", recipe->plan.medicines},
                     {"cells", fusion::RecipeCells(solver.roster(), *recipe, i + 1, request.target)},
                     {"text", fusion::RecipeText(solver.roster(), *recipe)},
+                    {"swap", fusion::RecipeSwapText(listed, i)},
                     {"share", shareCode(solver.roster(), *recipe)}});
         }
         const std::string copy
@@ -436,6 +437,10 @@ public:
                     fusion::RecipeCells(solver.roster(), result.recipes[i], i + 1, request.target));
             table.print(out);
             out << fusion::RecipeFrontLine(request.goal, result.front) << '\n';
+            // Which rows only swap 客体1 and 客体2 of an earlier one, by their rank.
+            for (std::size_t i = 0; i < result.recipes.size(); ++i)
+                if (const std::string swap = fusion::RecipeSwapText(listed, i); !swap.empty())
+                    out << i + 1 << ". " << swap << '\n';
             if (share > 0 && share <= result.recipes.size()) {
                 const fusion::Recipe &recipe = result.recipes[share - 1];
                 out << "第" << share << "名：" << fusion::RecipeText(solver.roster(), recipe)

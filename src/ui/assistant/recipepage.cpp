@@ -396,6 +396,7 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
     const fusion::Roster &roster = m_shownSolver->roster();
 
     m_model->removeRows(0, m_model->rowCount());
+    const fusion::RecipeListing listing = fusion::ListRecipes(result);
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
         QList<QStandardItem *> row;
         for (const std::string &cell : fusion::RecipeCells(roster, result.recipes[i], i + 1, {}))
@@ -405,6 +406,9 @@ void RecipePage::showResult(const fusion::RecipeResult &result)
             row[column(right)]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QStandardItem *feed = row[column(fusion::RecipeColumn::Feed)];
         feed->setToolTip(feed->text());
+        // A recipe that only swaps the subs of an earlier one says so where the swap shows.
+        row[column(fusion::RecipeColumn::Sub2)]->setToolTip(
+            toQString(fusion::RecipeSwapText(listing, i)));
         m_model->appendRow(row);
     }
     // The model holds every column; the table shows those the core lists for this search.

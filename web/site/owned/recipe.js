@@ -124,6 +124,12 @@ function showRecipes(result) {
   shown = { recipes: result.recipes, selected: 0, roster: askedRoster, stale: false };
   const list = table(columns, ranked.map((r) => r.cells), (i) => selectRecipe(i));
   list.classList.add('recipes');
+  // A recipe that only swaps the subs of an earlier one says so where the swap shows.
+  list.tBodies[0].querySelectorAll('tr').forEach((row, i) => {
+    const sub2 = row.querySelector('td.sub2');
+    if (sub2 && ranked[i].swap)
+      sub2.title = ranked[i].swap;
+  });
   const current = () => shown && !shown.stale;
   const apply = make('button', { type: 'button', id: 'button-recipe-apply', text: '放进计算器' });
   apply.addEventListener('click', action('recipeApply', () => {
