@@ -56,10 +56,16 @@ TEST(Journal, RefusesBadFilesNamingEachFault)
     const std::string good = fusion::JournalToJson(sampleJournal());
     std::string badStat = good;
     badStat.replace(badStat.find("30,"), 2, "300");
+    std::string tinyValues = "[0";
+    for (std::size_t i = 0; i <= fusion::JournalObservationLimit * 64 + 1024; ++i)
+        tinyValues += ",0";
+    tinyValues += "]";
     const std::vector<Row> rows = {
         {"not JSON", "{oops", "不是有效的JSON"},
         {"another file", R"({"format": "karvelin-roster", "version": 1})", "不是实测记录文件"},
         {"nested", std::string(100, '[') + std::string(100, ']'), "嵌套太深"},
+        // Small enough in bytes, but the parser would spend gigabytes on its values.
+        {"a sea of tiny values", tinyValues, "项目太多"},
         {"a stat out of range", badStat, "第1条"},
         {"a CSV row too short", "甲,1,2\r\n", "第1行：应有"},
         {"a plan of 19 counts",
