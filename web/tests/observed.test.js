@@ -64,7 +64,7 @@ describe('实测核对', () => {
     await context.close();
   });
 
-  test('the journal survives a reload and is checked again against another data file', async () => {
+  test('the journal survives a reload, works offline and is checked again against another data file', async () => {
     const { page, context, problems } = await openPage();
     await observe(page, { got: '岳鸣凤' });
     await page.click('#button-observe-keep');
@@ -82,6 +82,18 @@ describe('实测核对', () => {
     await page.reload();
     await page.waitForSelector('body[data-ready]');
     assert.deepEqual(await listed(), before);
+
+    // Without a network the page still loads from its worker's cache, the journal with it.
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready]');
+    assert.deepEqual(await listed(), before);
+    await page.setOfflineMode(false);
 
     // Another data file: its version in the header, the journal checked against it.
     await (await page.$('#data-file')).uploadFile(petsData);
