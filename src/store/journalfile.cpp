@@ -3,6 +3,7 @@
 #include "formats/journal.h"
 #include "formats/rosterjson.h"
 #include "petdata/paths.h"
+#include "store/playerfilesupport.h"
 #include "store/playerfolder.h"
 
 #include <optional>
@@ -12,16 +13,6 @@ namespace fusion {
 namespace {
 
 constexpr std::string_view ShownName = "实测记录文件";
-
-template <typename Work>
-auto asRosterError(Work &&work)
-{
-    try {
-        return work();
-    } catch (const PlayerFileError &error) {
-        throw RosterError(error.what());
-    }
-}
 
 } // namespace
 
@@ -113,13 +104,7 @@ JournalLoad JournalFile::update(const std::function<void(Journal &)> &change)
         change(loaded.journal);
         const std::string text = JournalToJson(loaded.journal);
         // Never write what the reader would refuse: read it back as the next load will.
-        std::string problem;
-        try {
-            if (JournalFromJson(text) != loaded.journal)
-                problem = "读回的内容与改动不同";
-        } catch (const RosterError &error) {
-            problem = error.what();
-        }
+        const std::string problem = readBackProblem(text, loaded.journal, JournalFromJson);
         if (!problem.empty())
             throw RosterError("这次改动没有保存，因为保存后的实测记录文件将无法读取：\n" + problem);
         m_file.write(text,

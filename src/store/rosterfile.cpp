@@ -2,6 +2,7 @@
 
 #include "formats/rosterjson.h"
 #include "petdata/paths.h"
+#include "store/playerfilesupport.h"
 #include "store/playerfolder.h"
 
 #include <optional>
@@ -11,17 +12,6 @@ namespace fusion {
 namespace {
 
 constexpr std::string_view ShownName = "我的宠物文件";
-
-// The store speaks in the roster's error, as RosterFile's callers expect.
-template <typename Work>
-auto asRosterError(Work &&work)
-{
-    try {
-        return work();
-    } catch (const PlayerFileError &error) {
-        throw RosterError(error.what());
-    }
-}
 
 } // namespace
 
@@ -147,12 +137,7 @@ RosterLoad RosterFile::update(const std::function<void(Roster &)> &change)
             problem = "将有" + std::to_string(text.size()) + "字节，最多"
                 + std::to_string(RosterTextLimit);
         } else {
-            try {
-                if (RosterFromJson(text) != loaded.roster)
-                    problem = "读回的内容与改动不同";
-            } catch (const RosterError &error) {
-                problem = error.what();
-            }
+            problem = readBackProblem(text, loaded.roster, RosterFromJson);
         }
         if (!problem.empty())
             throw RosterError("这次改动没有保存，因为保存后的我的宠物文件将无法读取：\n" + problem);
