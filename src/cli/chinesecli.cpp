@@ -203,6 +203,14 @@ void useChineseHelp(CLI::App &app)
     app.footer(std::string(NamesAndNumbers) + "\nkarvelin-cli 命令 --help 说明一个命令的用法。");
 }
 
+CLI::App *addCommandPart(CLI::App &command, const char *name, const char *description)
+{
+    CLI::App *part = command.add_subcommand(name, description);
+    part->fallthrough();
+    part->get_help_ptr()->group("选项");
+    return part;
+}
+
 void useChineseCommandHelp(CLI::App &command)
 {
     command.get_help_ptr()->group("选项");

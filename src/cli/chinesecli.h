@@ -22,5 +22,8 @@ void useChineseHelp(CLI::App &app);
 // The same for one command of app, made after useChineseHelp: its help flag among its
 // options, and a footer that points to the options every command takes.
 void useChineseCommandHelp(CLI::App &command);
+// A part of a command ("roster add", "journal list"): it takes the command's options after
+// its name too, and its help flag stands among its options.
+CLI::App *addCommandPart(CLI::App &command, const char *name, const char *description);
 
 } // namespace cli

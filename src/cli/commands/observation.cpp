@@ -2,6 +2,7 @@
 // data file verified against every kept observation.
 #include "cli/commands/commands.h"
 
+#include "cli/chinesecli.h"
 #include "cli/context.h"
 #include "cli/options.h"
 #include "formats/journal.h"
@@ -374,14 +375,6 @@ public:
     }
 };
 
-CLI::App *addPart(CLI::App &command, const char *name, const char *description)
-{
-    CLI::App *part = command.add_subcommand(name, description);
-    part->fallthrough();
-    part->get_help_ptr()->group("选项");
-    return part;
-}
-
 class JournalCommand : public Command
 {
 public:
@@ -394,12 +387,13 @@ public:
     {
         command.require_subcommand(1);
         command.fallthrough();
-        m_list = addPart(command, "list", "列出实测记录");
-        m_remove = addPart(command, "remove", "按编号删除一条实测");
+        m_list = addCommandPart(command, "list", "列出实测记录");
+        m_remove = addCommandPart(command, "remove", "按编号删除一条实测");
         m_remove->add_option("编号", m_idText, "journal list 列出的编号")->required();
-        m_import = addPart(command, "import", "从 JSON 或 CSV 文件导入实测：全部导入或都不导入");
+        m_import
+            = addCommandPart(command, "import", "从 JSON 或 CSV 文件导入实测：全部导入或都不导入");
         m_import->add_option("文件", m_file, "JSON 或 CSV 文件")->required();
-        m_export = addPart(command, "export", "把实测记录打印为 JSON（默认）或 CSV");
+        m_export = addCommandPart(command, "export", "把实测记录打印为 JSON（默认）或 CSV");
         m_export->add_flag("--csv", m_csv, "打印为 CSV（UTF-8，带 BOM，表格软件可打开）");
     }
 

@@ -1,6 +1,7 @@
 // 我的宠物 and what it can make: the roster file, the strongest recipe, every reachable pet.
 #include "cli/commands/commands.h"
 
+#include "cli/chinesecli.h"
 #include "cli/context.h"
 #include "cli/options.h"
 #include "cli/statstable.h"
@@ -70,14 +71,6 @@ std::vector<std::int32_t> rowMajor(const fusion::MedicinePlan &plan)
     return counts;
 }
 
-CLI::App *addPart(CLI::App &command, const char *name, const char *description)
-{
-    CLI::App *part = command.add_subcommand(name, description);
-    part->fallthrough();
-    part->get_help_ptr()->group("选项");
-    return part;
-}
-
 class RosterCommand : public Command
 {
 public:
@@ -90,7 +83,7 @@ public:
     {
         command.require_subcommand(1);
         command.fallthrough();
-        m_add = addPart(command, "add", "添加一只宠物，回答它的编号");
+        m_add = addCommandPart(command, "add", "添加一只宠物，回答它的编号");
         m_add->add_option("宠物名", m_name, "数据文件里的宠物名")->required();
         m_add
             ->add_option(
@@ -99,22 +92,23 @@ public:
             ->type_name(statPlaceholder());
         m_add->add_flag("--low", m_low, "80级以下");
         m_add->add_option("--note", m_note, "备注")->type_name("文字");
-        m_edit = addPart(command, "edit", "按编号改一只宠物的名、属性、80级以下或备注");
+        m_edit = addCommandPart(command, "edit", "按编号改一只宠物的名、属性、80级以下或备注");
         m_edit->add_option("编号", m_idText, "roster list 列出的编号")->required();
         m_edit->add_option("--name", m_editName, "新的宠物名")->type_name("宠物名");
         m_edit->add_option("--stats", m_statsText, "新的属性；空着的一项不变，如 ,30,,")
             ->type_name(statPlaceholder());
         m_edit->add_option("--low", m_editLow, "80级以下：是 或 否")->type_name("是|否");
         m_edit->add_option("--note", m_editNote, "新的备注")->type_name("文字");
-        m_list = addPart(command, "list", "列出我的宠物和药品库存");
-        m_remove = addPart(command, "remove", "按编号删除一只宠物");
+        m_list = addCommandPart(command, "list", "列出我的宠物和药品库存");
+        m_remove = addCommandPart(command, "remove", "按编号删除一只宠物");
         m_remove->add_option("编号", m_idText, "roster list 列出的编号")->required();
-        m_stock = addPart(command, "stock", "设定药品库存");
+        m_stock = addCommandPart(command, "stock", "设定药品库存");
         m_stock->add_option("药数", m_stockText, "每种药各有几颗，顺序同 hatch --plan；空着的不限")
             ->required();
-        m_import = addPart(command, "import", "从 JSON 或 CSV 文件导入宠物：全部导入或都不导入");
+        m_import
+            = addCommandPart(command, "import", "从 JSON 或 CSV 文件导入宠物：全部导入或都不导入");
         m_import->add_option("文件", m_file, "JSON 或 CSV 文件")->required();
-        m_export = addPart(command, "export", "把我的宠物打印为 JSON（默认）或 CSV");
+        m_export = addCommandPart(command, "export", "把我的宠物打印为 JSON（默认）或 CSV");
         m_export->add_flag("--csv", m_csv, "打印为 CSV（UTF-8，带 BOM，表格软件可打开）");
     }
 
