@@ -236,6 +236,16 @@ GainHatcher::GainHatcher(const Stats &egg)
     : m_egg(egg)
     , m_adds(egg.size() * GainValues * TotalGainValues, NotYetSpread)
 {
+    for (std::size_t r = 0; r < egg.size(); ++r) {
+        m_held[r] = egg[r] < 0 ? 5 : std::min(egg[r], static_cast<std::int32_t>(StatCap));
+        m_heldTotal += m_held[r];
+    }
+}
+
+std::int32_t &GainHatcher::addOf(std::size_t r, std::int32_t gain, std::int32_t totalGain)
+{
+    return m_adds[(r * GainValues + static_cast<std::size_t>(gain)) * TotalGainValues
+        + static_cast<std::size_t>(totalGain)];
 }
 
 Stats GainHatcher::hatch(const StatGains &gains)
@@ -246,14 +256,23 @@ Stats GainHatcher::hatch(const StatGains &gains)
     hatchFromGains(m_steps, m_egg,
         [this](std::size_t r, std::int32_t eggValue, std::int32_t gain, std::int32_t t,
             std::int32_t g) {
-            std::int32_t &add
-                = m_adds[(r * GainValues + static_cast<std::size_t>(gain)) * TotalGainValues
-                    + static_cast<std::size_t>(g)];
+            std::int32_t &add = addOf(r, gain, g);
             if (add == NotYetSpread)
                 add = SpreadAdd(eggValue, gain, t, g);
             return add;
         });
     return m_steps.hatched;
+}
+
+std::int32_t GainHatcher::spread(std::size_t r, std::int32_t gain, std::int32_t totalGain)
+{
+    const std::int32_t t = m_heldTotal + totalGain / 2;
+    if (t <= 0)
+        return m_held[r];
+    std::int32_t &add = addOf(r, gain, totalGain);
+    if (add == NotYetSpread)
+        add = SpreadAdd(m_held[r], gain, t, totalGain);
+    return static_cast<std::int32_t>(clamp64(std::int64_t {m_held[r]} + add, 1, StatCap));
 }
 
 std::int64_t MedicinesInGrid(const MedicineTexts &texts)

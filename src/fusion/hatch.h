@@ -86,8 +86,17 @@ public:
     // gains are each held to 0..60 first, as GainOfPoints gives them.
     Stats hatch(const StatGains &gains);
 
+    // Stat r as spread, before the cap on the hatched total, when it gains gain (0..60) and
+    // the four gains sum to totalGain, at most TotalGainCap: then nothing is scaled and
+    // hatch gives these four spreads, each held to 1..60, cut only past a total of 150.
+    std::int32_t spread(std::size_t r, std::int32_t gain, std::int32_t totalGain);
+
 private:
+    std::int32_t &addOf(std::size_t r, std::int32_t gain, std::int32_t totalGain);
+
     Stats m_egg;
+    Stats m_held {}; // the egg as hatching holds it
+    std::int32_t m_heldTotal = 0;
     std::vector<std::int32_t> m_adds; // [stat][gain][total gain], NotYetSpread until asked
     HatchSteps m_steps;
 };

@@ -1,6 +1,7 @@
 #include "fusion/medicineplan.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -155,6 +156,211 @@ bool beats(const ScoredPlan &a, const ScoredPlan &b)
     return a.gains < b.gains;
 }
 
+// Every vector of gains the rows can give within the medicine count, in row order: rows are
+// ordered by medicines, so a row option over the budget ends its loop; when the gain limit
+// applies, they are ordered by gain too. budget may shrink while weighing.
+template <class Consider>
+void weighInRowOrder(const std::array<std::vector<RowOption>, 4> &rows, const std::int32_t &budget,
+    std::int32_t gainLimit, ScoredPlan &candidate, Consider &&consider)
+{
+    for (const RowOption &vitality : rows[0]) {
+        if (vitality.medicines > budget || vitality.gain > gainLimit)
+            break;
+        for (const RowOption &attack : rows[1]) {
+            const std::int32_t two = vitality.medicines + attack.medicines;
+            if (two > budget || vitality.gain + attack.gain > gainLimit)
+                break;
+            for (const RowOption &defense : rows[2]) {
+                const std::int32_t three = two + defense.medicines;
+                if (three > budget || vitality.gain + attack.gain + defense.gain > gainLimit)
+                    break;
+                for (const RowOption &agility : rows[3]) {
+                    const std::int32_t four = three + agility.medicines;
+                    if (four > budget
+                        || vitality.gain + attack.gain + defense.gain + agility.gain > gainLimit)
+                        break;
+                    candidate.rows = {&vitality, &attack, &defense, &agility};
+                    candidate.gains = {vitality.gain, attack.gain, defense.gain, agility.gain};
+                    consider(four);
+                }
+            }
+        }
+    }
+}
+
+// The vectors of gains summing to at most the total-gain cap, each row giving every gain up
+// to its largest: those are hatched unscaled, and then a stat's spread depends only on its
+// own gain and the total G. So for each G the four stats' best cases add up to a bound on
+// the goal's score of every vector starting with the gains chosen so far, and whole sets of
+// vectors that cannot beat the best plan so far are left unweighed. The G most promising
+// first, so that the best is found early and bounds the rest. weigh(hatched, medicines)
+// takes the candidate's rows and gains as set.
+template <class Weigh>
+void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHatcher &hatcher,
+    GoalKind kind, std::size_t stat, const Stats &targets, std::int64_t mostTotal,
+    std::int64_t leastShortfall, std::int32_t medicineCap, const std::optional<ScoredPlan> &best,
+    ScoredPlan &candidate, Weigh &&weigh)
+{
+    constexpr std::int32_t Gains = TotalGainCap + 1;
+    constexpr std::int32_t Never = std::numeric_limits<std::int32_t>::max() / 4;
+    using Table = std::array<std::array<std::int32_t, Gains>, 5>; // [from stat][gain left]
+    std::array<std::int32_t, 4> largest {};
+    std::array<std::array<const RowOption *, Gains>, 4> optionOf {};
+    for (std::size_t r = 0; r < 4; ++r) {
+        for (const RowOption &option : rows[r]) {
+            if (option.gain < Gains)
+                optionOf[r][static_cast<std::size_t>(option.gain)] = &option;
+        }
+        largest[r]
+            = std::min<std::int32_t>(Gains - 1, static_cast<std::int32_t>(rows[r].size()) - 1);
+    }
+    // The fewest medicines giving the stats from r on a total of left.
+    Table fewest;
+    for (auto &row : fewest)
+        row.fill(Never);
+    fewest[4][0] = 0;
+    for (std::size_t r = 4; r-- > 0;) {
+        for (std::int32_t left = 0; left < Gains; ++left) {
+            for (std::int32_t g = 0; g <= std::min(left, largest[r]); ++g) {
+                const std::int32_t rest = fewest[r + 1][static_cast<std::size_t>(left - g)];
+                if (rest != Never)
+                    fewest[r][static_cast<std::size_t>(left)]
+                        = std::min(fewest[r][static_cast<std::size_t>(left)],
+                            optionOf[r][static_cast<std::size_t>(g)]->medicines + rest);
+            }
+        }
+    }
+    const std::int32_t reachable = largest[0] + largest[1] + largest[2] + largest[3];
+    const std::int32_t topGain = std::min(TotalGainCap, reachable);
+
+    struct OfTotal
+    {
+        std::array<std::array<std::int32_t, Gains>, 4> spread {}; // [stat][its gain]
+        Table most {}; // the most the stats from r on spread to, with a total of left
+        Table least {}; // Reach: the least shortfall of the stats from r on
+        std::array<std::int32_t, Gains> statMost {}; // Stat: its most spread within a gain
+    };
+    std::vector<OfTotal> ofTotal(static_cast<std::size_t>(topGain) + 1);
+    const auto shortOf
+        = [&](std::size_t r, std::int32_t value) { return std::max(0, targets[r] - value); };
+    for (std::int32_t total = 0; total <= topGain; ++total) {
+        OfTotal &of = ofTotal[static_cast<std::size_t>(total)];
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::int32_t g = 0; g <= std::min(total, largest[r]); ++g)
+                of.spread[r][static_cast<std::size_t>(g)] = hatcher.spread(r, g, total);
+        for (std::size_t r = 0; r < 5; ++r) {
+            of.most[r].fill(-Never);
+            of.least[r].fill(Never);
+        }
+        of.most[4][0] = 0;
+        of.least[4][0] = 0;
+        for (std::size_t r = 4; r-- > 0;) {
+            for (std::int32_t left = 0; left <= total; ++left) {
+                std::int32_t &most = of.most[r][static_cast<std::size_t>(left)];
+                std::int32_t &least = of.least[r][static_cast<std::size_t>(left)];
+                for (std::int32_t g = 0; g <= std::min(left, largest[r]); ++g) {
+                    const auto rest = static_cast<std::size_t>(left - g);
+                    if (of.most[r + 1][rest] == -Never)
+                        continue;
+                    const std::int32_t value = of.spread[r][static_cast<std::size_t>(g)];
+                    most = std::max(most, value + of.most[r + 1][rest]);
+                    least = std::min(least, shortOf(r, value) + of.least[r + 1][rest]);
+                }
+            }
+        }
+        for (std::int32_t g = 0; g <= std::min(total, largest[stat]); ++g)
+            of.statMost[static_cast<std::size_t>(g)]
+                = std::max(g > 0 ? of.statMost[static_cast<std::size_t>(g - 1)] : 0,
+                    of.spread[stat][static_cast<std::size_t>(g)]);
+    }
+
+    // What the gains chosen so far give.
+    struct Chosen
+    {
+        std::int32_t spread = 0;
+        std::int32_t medicines = 0;
+        std::int32_t shortfall = 0;
+        std::int32_t goalStat = -1; // the goal stat's spread once chosen
+    };
+    // The best score a vector of the total gain of `of` whose gains before from are chosen
+    // may have; nullopt when no such vector fits the medicine count.
+    const auto boundOf = [&](const OfTotal &of, std::size_t from, std::int32_t left,
+                             const Chosen &chosen) -> std::optional<std::array<std::int64_t, 3>> {
+        const std::int32_t most = of.most[from][static_cast<std::size_t>(left)];
+        const std::int32_t fewestLeft = fewest[from][static_cast<std::size_t>(left)];
+        if (most == -Never || fewestLeft == Never || chosen.medicines + fewestLeft > medicineCap)
+            return std::nullopt;
+        const std::int64_t medicines = chosen.medicines + fewestLeft;
+        const std::int64_t total = std::min<std::int64_t>(chosen.spread + most, mostTotal);
+        switch (kind) {
+        case GoalKind::Stat: {
+            // The total cap only lowers a stat.
+            const std::int64_t goal = chosen.goalStat >= 0
+                ? chosen.goalStat
+                : of.statMost[static_cast<std::size_t>(std::min(left, largest[stat]))];
+            return std::array<std::int64_t, 3> {goal, total, -medicines};
+        }
+        case GoalKind::Total:
+            return std::array<std::int64_t, 3> {total, -medicines, 0};
+        case GoalKind::Reach:
+            break;
+        }
+        const std::int64_t shortfall = std::max<std::int64_t>(
+            chosen.shortfall + of.least[from][static_cast<std::size_t>(left)], leastShortfall);
+        return std::array<std::int64_t, 3> {-shortfall, -medicines, total};
+    };
+    const auto promising = [&](const std::optional<std::array<std::int64_t, 3>> &bound) {
+        return bound && (!best || *bound >= best->score);
+    };
+
+    std::vector<std::pair<std::array<std::int64_t, 3>, std::int32_t>> order;
+    for (std::int32_t total = 0; total <= topGain; ++total)
+        if (const auto bound = boundOf(ofTotal[static_cast<std::size_t>(total)], 0, total, {}))
+            order.push_back({*bound, total});
+    std::sort(order.begin(), order.end(), std::greater<>());
+    // Chooses the gain of stat r on, with left of the total still to give.
+    const auto choose = [&](const auto &self, const OfTotal &of, std::size_t r, std::int32_t left,
+                            const Chosen &chosen) -> void {
+        if (r == 3) {
+            if (left > largest[3])
+                return;
+            candidate.gains[3] = left;
+            // As GainHatcher::hatch hatches these gains: the spreads, cut past a total of 150.
+            Stats hatched {};
+            std::int32_t spread = 0;
+            for (std::size_t q = 0; q < 4; ++q) {
+                candidate.rows[q] = optionOf[q][static_cast<std::size_t>(candidate.gains[q])];
+                hatched[q] = of.spread[q][static_cast<std::size_t>(candidate.gains[q])];
+                spread += hatched[q];
+            }
+            if (spread > HatchedTotalCap)
+                for (std::int32_t &value : hatched)
+                    value = std::clamp(value * HatchedTotalCap / spread, 1, HatchedStatCap);
+            weigh(hatched, chosen.medicines + candidate.rows[3]->medicines);
+            return;
+        }
+        for (std::int32_t g = 0; g <= std::min(left, largest[r]); ++g) {
+            const RowOption &option = *optionOf[r][static_cast<std::size_t>(g)];
+            Chosen next = chosen;
+            const std::int32_t value = of.spread[r][static_cast<std::size_t>(g)];
+            next.spread += value;
+            next.medicines += option.medicines;
+            next.shortfall += shortOf(r, value);
+            if (kind == GoalKind::Stat && r == stat)
+                next.goalStat = value;
+            if (!promising(boundOf(of, r + 1, left - g, next)))
+                continue;
+            candidate.gains[r] = g;
+            self(self, of, r + 1, left - g, next);
+        }
+    };
+    for (const auto &[bound, total] : order) {
+        if (!promising(bound))
+            continue;
+        choose(choose, ofTotal[static_cast<std::size_t>(total)], 0, total, {});
+    }
+}
+
 } // namespace
 
 BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, const PlanGoal &goal,
@@ -234,72 +440,61 @@ BestPlan FindBestPlan(const Stats &egg, const MedicineInventory &inventory, cons
     // are reached, more medicines may still come closer.
     std::int32_t budget = medicineCap;
     ScoredPlan candidate;
-    const auto consider = [&](std::int32_t medicines) {
-        candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
-            + candidate.rows[3]->key;
-        if (!withinTotalGainCap && scaledCostNoMore(candidate.gains, candidate.key))
-            return;
-        const Stats hatched = hatcher.hatch(candidate.gains);
+    // Weighs the candidate's rows and gains, which hatch as hatched: its key is summed only
+    // when its score may beat the best so far.
+    const auto weigh = [&](const Stats &hatched, std::int32_t medicines) {
         std::int64_t total = 0;
         for (const std::int32_t value : hatched)
             total += value;
+        std::array<std::int64_t, 3> score {};
+        std::int64_t shortfall = 0;
         switch (kind) {
         case GoalKind::Stat:
-            candidate.score = {hatched[stat], total, -medicines};
+            score = {hatched[stat], total, -medicines};
             break;
         case GoalKind::Total:
-            candidate.score = {total, -medicines, 0};
+            score = {total, -medicines, 0};
             break;
-        case GoalKind::Reach: {
-            std::int64_t shortfall = 0;
-            for (std::size_t r = 0; r < hatched.size(); ++r) {
-                const std::int64_t missing
-                    = std::max<std::int64_t>(0, std::int64_t {targets[r]} - hatched[r]);
-                candidate.shortfall[r] = static_cast<std::int32_t>(missing);
-                shortfall += missing;
-            }
-            candidate.score = {-shortfall, -medicines, total};
+        case GoalKind::Reach:
+            for (std::size_t r = 0; r < hatched.size(); ++r)
+                shortfall += std::max(0, targets[r] - hatched[r]);
+            score = {-shortfall, -medicines, total};
             break;
         }
-        }
+        if (best && score < best->score)
+            return;
+        candidate.score = score;
+        candidate.key = candidate.rows[0]->key + candidate.rows[1]->key + candidate.rows[2]->key
+            + candidate.rows[3]->key;
         candidate.hatched = hatched;
+        for (std::size_t r = 0; r < hatched.size(); ++r)
+            candidate.shortfall[r]
+                = kind == GoalKind::Reach ? std::max(0, targets[r] - hatched[r]) : 0;
         if (!best || beats(candidate, *best)) {
             best = candidate;
             // Once nothing can score higher but for fewer medicines, a plan of more never wins.
             const bool topped = kind == GoalKind::Reach
-                ? std::accumulate(best->shortfall.begin(), best->shortfall.end(), std::int64_t {0})
-                    == leastShortfall
+                ? shortfall == leastShortfall
                 : total == mostTotal && (kind == GoalKind::Total || hatched[stat] == StatCap);
             if (topped)
                 budget = medicines;
         }
     };
-
-    // Rows are ordered by medicines, so a row option over the budget ends its loop; when
-    // the gain limit applies, they are ordered by gain too.
-    for (const RowOption &vitality : rows[0]) {
-        if (vitality.medicines > budget || vitality.gain > gainLimit)
-            break;
-        for (const RowOption &attack : rows[1]) {
-            const std::int32_t two = vitality.medicines + attack.medicines;
-            if (two > budget || vitality.gain + attack.gain > gainLimit)
-                break;
-            for (const RowOption &defense : rows[2]) {
-                const std::int32_t three = two + defense.medicines;
-                if (three > budget || vitality.gain + attack.gain + defense.gain > gainLimit)
-                    break;
-                for (const RowOption &agility : rows[3]) {
-                    const std::int32_t four = three + agility.medicines;
-                    if (four > budget
-                        || vitality.gain + attack.gain + defense.gain + agility.gain > gainLimit)
-                        break;
-                    candidate.rows = {&vitality, &attack, &defense, &agility};
-                    candidate.gains = {vitality.gain, attack.gain, defense.gain, agility.gain};
-                    consider(four);
-                }
-            }
+    const auto consider = [&](std::int32_t medicines) {
+        if (!withinTotalGainCap) {
+            const std::uint64_t key = candidate.rows[0]->key + candidate.rows[1]->key
+                + candidate.rows[2]->key + candidate.rows[3]->key;
+            if (scaledCostNoMore(candidate.gains, key))
+                return;
         }
-    }
+        weigh(hatcher.hatch(candidate.gains), medicines);
+    };
+
+    if (withinTotalGainCap)
+        weighByTotalGain(rows, hatcher, kind, stat, targets, mostTotal, leastShortfall, medicineCap,
+            best, candidate, weigh);
+    else
+        weighInRowOrder(rows, budget, gainLimit, candidate, consider);
 
     // The plan without medicines is always among those tried, so best is set.
     BestPlan result;
