@@ -100,6 +100,16 @@ std::int32_t SpreadAdd(std::int32_t egg, std::int32_t gain, std::int32_t t, std:
     const std::int64_t twiceX = 2 * static_cast<std::int64_t>(egg) + gain;
     if (twiceX == 0 || g == 0)
         return 0;
+    // A quotient x × g / t that is not whole lies at least 1 / 2t from every whole number,
+    // far beyond what rounding x / t and the product to 64 bits can move it: its truncation
+    // is the exact one. Only whole quotients, which rounding may take just below, need it
+    // done as the game does. (x is exact in single precision below 2^24.)
+    if (twiceX > -(std::int64_t {1} << SingleBits) && twiceX < (std::int64_t {1} << SingleBits)) {
+        const std::int64_t numerator = twiceX * g;
+        const std::int64_t denominator = 2 * static_cast<std::int64_t>(t);
+        if (numerator % denominator != 0)
+            return saturate32(numerator / denominator);
+    }
     const bool negative = (twiceX < 0) != (g < 0);
     const auto twiceXMagnitude = static_cast<u128>(twiceX < 0 ? -twiceX : twiceX);
     const auto gMagnitude = static_cast<u128>(g < 0 ? -static_cast<std::int64_t>(g) : g);

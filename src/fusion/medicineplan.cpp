@@ -1,6 +1,7 @@
 #include "fusion/medicineplan.h"
 
 #include <algorithm>
+#include <bitset>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -188,6 +189,22 @@ void weighInRowOrder(const std::array<std::vector<RowOption>, 4> &rows, const st
     }
 }
 
+// Spread totals, one bit each: four spreads of at most 60 sum to at most 240.
+constexpr std::size_t TotalsSize = 4 * HatchedStatCap + 1;
+using Totals = std::bitset<TotalsSize>;
+// [spread]: the totals past 150 at which a stat's spread × 150 is a multiple of the total.
+const std::array<Totals, HatchedStatCap + 1> &cutExactly()
+{
+    static const std::array<Totals, HatchedStatCap + 1> table = [] {
+        std::array<Totals, HatchedStatCap + 1> made {};
+        for (std::size_t spread = 0; spread < made.size(); ++spread)
+            for (std::size_t total = HatchedTotalCap + 1; total < TotalsSize; ++total)
+                made[spread][total] = spread * HatchedTotalCap % total == 0;
+        return made;
+    }();
+    return table;
+}
+
 // The vectors of gains summing to at most the total-gain cap, each row giving every gain up
 // to its largest: those are hatched unscaled, and then a stat's spread depends only on its
 // own gain and the total G. So for each G the four stats' best cases add up to a bound on
@@ -237,6 +254,7 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
     {
         std::array<std::array<std::int32_t, Gains>, 4> spread {}; // [stat][its gain]
         Table most {}; // the most the stats from r on spread to, with a total of left
+        Table fewest {}; // the least they spread to
         Table least {}; // Reach: the least shortfall of the stats from r on
         std::array<std::int32_t, Gains> statMost {}; // Stat: its most spread within a gain
     };
@@ -250,13 +268,16 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
                 of.spread[r][static_cast<std::size_t>(g)] = hatcher.spread(r, g, total);
         for (std::size_t r = 0; r < 5; ++r) {
             of.most[r].fill(-Never);
+            of.fewest[r].fill(Never);
             of.least[r].fill(Never);
         }
         of.most[4][0] = 0;
+        of.fewest[4][0] = 0;
         of.least[4][0] = 0;
         for (std::size_t r = 4; r-- > 0;) {
             for (std::int32_t left = 0; left <= total; ++left) {
                 std::int32_t &most = of.most[r][static_cast<std::size_t>(left)];
+                std::int32_t &fewestSpread = of.fewest[r][static_cast<std::size_t>(left)];
                 std::int32_t &least = of.least[r][static_cast<std::size_t>(left)];
                 for (std::int32_t g = 0; g <= std::min(left, largest[r]); ++g) {
                     const auto rest = static_cast<std::size_t>(left - g);
@@ -264,6 +285,7 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
                         continue;
                     const std::int32_t value = of.spread[r][static_cast<std::size_t>(g)];
                     most = std::max(most, value + of.most[r + 1][rest]);
+                    fewestSpread = std::min(fewestSpread, value + of.fewest[r + 1][rest]);
                     least = std::min(least, shortOf(r, value) + of.least[r + 1][rest]);
                 }
             }
@@ -281,6 +303,22 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
         std::int32_t medicines = 0;
         std::int32_t shortfall = 0;
         std::int32_t goalStat = -1; // the goal stat's spread once chosen
+        Totals exact = ~Totals {}; // the totals past 150 that the spreads so far cut exactly
+    };
+    // Past a spread total H of 150 the hatched total is the sum of each spread x × 150 div H
+    // (none held up to 1 unless an egg stat is 0 or 1): 150 when every x × 150 is a multiple
+    // of H, else at most 149. So the most hatched total a vector may reach follows from the
+    // totals it may spread to and whether any of them cuts the spreads chosen so far exactly.
+    const auto mostHatched = [&](const OfTotal &of, std::size_t from, std::int32_t left,
+                                 const Chosen &chosen) -> std::int64_t {
+        const std::int32_t high = chosen.spread + of.most[from][static_cast<std::size_t>(left)];
+        if (mostTotal > HatchedTotalCap || high <= HatchedTotalCap)
+            return std::min<std::int64_t>(high, mostTotal);
+        const std::int32_t low = chosen.spread + of.fewest[from][static_cast<std::size_t>(left)];
+        if (low <= HatchedTotalCap)
+            return HatchedTotalCap; // a spread total of 150 may be among them
+        const Totals within = ((chosen.exact >> low) << (TotalsSize - 1 - (high - low)));
+        return within.any() ? HatchedTotalCap : HatchedTotalCap - 1;
     };
     // The best score a vector of the total gain of `of` whose gains before from are chosen
     // may have; nullopt when no such vector fits the medicine count.
@@ -291,7 +329,7 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
         if (most == -Never || fewestLeft == Never || chosen.medicines + fewestLeft > medicineCap)
             return std::nullopt;
         const std::int64_t medicines = chosen.medicines + fewestLeft;
-        const std::int64_t total = std::min<std::int64_t>(chosen.spread + most, mostTotal);
+        const std::int64_t total = mostHatched(of, from, left, chosen);
         switch (kind) {
         case GoalKind::Stat: {
             // The total cap only lowers a stat.
@@ -348,6 +386,7 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
             next.shortfall += shortOf(r, value);
             if (kind == GoalKind::Stat && r == stat)
                 next.goalStat = value;
+            next.exact &= cutExactly()[static_cast<std::size_t>(value)];
             if (!promising(boundOf(of, r + 1, left - g, next)))
                 continue;
             candidate.gains[r] = g;

@@ -293,11 +293,11 @@ void RecipePageTest::inputsSurviveRestart()
 
 void RecipePageTest::prepareLongSearch(std::size_t pets)
 {
-    // Every fused pet the roster can make, the highest total: the longest search a player
-    // can ask for.
+    // Every fused pet the roster can make, the highest 体: on these stats many recipes reach
+    // 60 and a total of 150, told apart by their medicines, the longest search found yet.
     writeRoster(pets, true);
     find<QLineEdit>("recipeTarget")->clear();
-    find<QComboBox>("recipeGoal")->setCurrentIndex(ui::assistant::MaximizeTotalGoal);
+    find<QComboBox>("recipeGoal")->setCurrentIndex(0);
 }
 
 void RecipePageTest::startLongSearch()
