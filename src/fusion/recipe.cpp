@@ -21,6 +21,10 @@ namespace {
 // Larger is better, field by field.
 using Key = std::array<std::int64_t, 4>;
 
+// No plan hatches a total above 150 but for the stats the total cap takes to 0 and the hold
+// brings back to 1.
+constexpr std::int64_t MostHatchedTotal = HatchedTotalCap + 4;
+
 std::int32_t statShare(const RosterEntry &entry, std::size_t stat)
 {
     const std::int32_t value = entry.stats[stat];
@@ -175,10 +179,12 @@ struct Root
     std::uint16_t target = 0; // into the solve's target names
 };
 
-// A node of the search. Pairs: 主体 of part i of its species' tree, 客体1 of part j, any
-// 客体2 or none; Sub2s: 主体 i, 客体1 j (parts of one pet), 客体2 of part k of every pet's
-// tree; Leaf: one recipe, 客体2 the one pet of part k or none.
-enum class NodeKind : std::uint8_t { Pairs, Sub2s, Leaf };
+// A node of the search. Root: a root's every recipe, bounded by its chance alone until it
+// comes up (with every fused pet asked for, most roots never do); Pairs: 主体 of part i of
+// its species' tree, 客体1 of part j, any 客体2 or none; Sub2s: 主体 i, 客体1 j (parts of one
+// pet), 客体2 of part k of every pet's tree; Leaf: one recipe, 客体2 the one pet of part k or
+// none.
+enum class NodeKind : std::uint8_t { Root, Pairs, Sub2s, Leaf };
 constexpr std::uint32_t NoSub2 = std::numeric_limits<std::uint32_t>::max();
 
 struct Node
@@ -189,14 +195,19 @@ struct Node
     std::uint32_t j;
     std::uint32_t k;
     NodeKind kind;
+    std::uint32_t width = 0; // Pairs: pairs of pets alike; Sub2s: pets alike for 客体2
 };
 
-// The node bounding best comes first; on a tie the deeper one, whose recipes are found sooner.
+// The node bounding best comes first; on a tie the deeper one, whose recipes are found sooner
+// and raise the bar that leaves out the rest: pets alike tie often (many recipes hatch the
+// most total), and without it the search would open the ties breadth first.
 bool heapBefore(const Node &a, const Node &b)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank;
-    return a.kind < b.kind;
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    return a.width > b.width;
 }
 
 // The rank and what the goal values leaving the chance out, from a node's or a recipe's figures.
@@ -416,8 +427,6 @@ public:
         for (KdTree &tree : m_ofSpecies)
             tree.build(m_shares);
         m_sub2s.build(m_shares);
-        for (const Root &root : m_roots)
-            m_totalWork += pairsOf(root, KdTree::Whole, KdTree::Whole);
     }
 
     // Branch and bound: each root's tree, best bound first, a node that can neither beat
@@ -584,25 +593,19 @@ private:
         return !point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank);
     }
 
-    double pairsOf(const Root &root, std::uint32_t i, std::uint32_t j) const
+    void push(Node node)
     {
-        const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(i);
-        const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(j);
-        return static_cast<double>(mains.end - mains.begin)
-            * static_cast<double>(subs.end - subs.begin);
-    }
-    // Work the pruned node stood for, in pairs of pets.
-    void settle(const Node &node)
-    {
-        if (node.kind == NodeKind::Pairs)
-            m_workDone += pairsOf(m_roots[node.root], node.i, node.j);
-    }
-
-    void push(const Node &node)
-    {
-        if (!useful(node.rank, m_roots[node.root])) {
-            settle(node);
+        const Root &root = m_roots[node.root];
+        if (!useful(node.rank, root))
             return;
+        if (node.kind == NodeKind::Pairs) {
+            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(node.i);
+            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(node.j);
+            node.width = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                std::uint64_t {mains.end - mains.begin} * (subs.end - subs.begin),
+                std::numeric_limits<std::uint32_t>::max()));
+        } else if (node.kind == NodeKind::Sub2s) {
+            node.width = m_sub2s.part(node.k).end - m_sub2s.part(node.k).begin;
         }
         if (m_queue.size() == m_queue.capacity())
             checkBudget(m_queue.capacity() * 2 * sizeof(Node));
@@ -614,8 +617,6 @@ private:
         if (rank) {
             node.rank = *rank;
             push(node);
-        } else {
-            settle(node);
         }
     }
 
@@ -634,15 +635,16 @@ private:
         m_best.clear();
         m_frontAt.assign(m_levels.size(), std::nullopt);
         m_goalAbove.assign(m_levels.size(), std::nullopt);
+        // Before any recipe is weighed every root is as good as its chance lets it be.
+        m_queue.reserve(m_roots.size());
         for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
             tick(Phase::Search, 0.0);
-            const Root &root = m_roots[r];
-            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
-            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
-            pushBounded(boundOfRange(mains.low, mains.high, subs.low, subs.high, KdTree::Whole,
-                            true, root.states),
-                {{}, r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
+            m_queue.push_back(
+                {rankOf(m_goal, HatchedStatCap, MostHatchedTotal, 0, 0, m_roots[r].states), r,
+                    KdTree::Whole, KdTree::Whole, 0, NodeKind::Root});
         }
+        checkBudget(m_queue.capacity() * sizeof(Node));
+        std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
         while (!m_queue.empty()) {
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
@@ -650,11 +652,12 @@ private:
             ++m_popped;
             tick(Phase::Search, 0.0);
             const Root &root = m_roots[node.root];
-            if (!useful(node.rank, root)) {
-                settle(node);
+            if (!useful(node.rank, root))
                 continue;
-            }
             switch (node.kind) {
+            case NodeKind::Root:
+                openRoot(node, root);
+                break;
             case NodeKind::Pairs:
                 openPairs(node, root);
                 break;
@@ -666,6 +669,16 @@ private:
                 break;
             }
         }
+    }
+
+    // The root's bound from its pets.
+    void openRoot(const Node &node, const Root &root)
+    {
+        const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
+        const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
+        pushBounded(boundOfRange(mains.low, mains.high, subs.low, subs.high, KdTree::Whole, true,
+                        root.states),
+            {{}, node.root, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
     }
 
     // Halves the wider of the two parts, or, at one pet each, opens the pair.
@@ -690,7 +703,6 @@ private:
             }
             return;
         }
-        m_workDone += 1.0;
         const std::uint32_t mainAlike = mainTree.only(node.i);
         const std::uint32_t subAlike = subTree.only(node.j);
         if (subAlike == mainAlike && m_countOfAlike[mainAlike] < 2)
@@ -927,8 +939,6 @@ private:
     std::vector<std::optional<Kept>> m_frontAt; // the best recipe at each chance
     std::vector<std::optional<std::int64_t>>
         m_goalAbove; // the best goal value at that chance or above
-    double m_totalWork = 0.0; // pairs of pets
-    double m_workDone = 0.0; // pairs of pets settled
     std::size_t m_popped = 0; // nodes taken from the queue in this pass
     bool m_closest = false; // no recipe reaches a ReachStats goal's targets
 };
