@@ -651,6 +651,7 @@ private:
             m_queue.pop_back();
             ++m_popped;
             tick(Phase::Search, 0.0);
+            dropUseless();
             const Root &root = m_roots[node.root];
             if (!useful(node.rank, root))
                 continue;
@@ -669,6 +670,23 @@ private:
                 break;
             }
         }
+    }
+
+    // Once a better bar leaves most of the queue useless, it goes at once rather than node by
+    // node: popping millions of nodes only to drop them takes seconds, and they hold memory.
+    // Swept at most once per queue's length of pops, so each node costs O(1) more.
+    void dropUseless()
+    {
+        if (m_barRaised == m_barAtSweep || m_popped - m_poppedAtSweep < m_queue.size() / 2)
+            return;
+        m_barAtSweep = m_barRaised;
+        m_poppedAtSweep = m_popped;
+        const std::size_t before = m_queue.size();
+        std::erase_if(
+            m_queue, [&](const Node &node) { return !useful(node.rank, m_roots[node.root]); });
+        if (m_queue.size() != before)
+            std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
+        m_popped += before - m_queue.size(); // as good as popped
     }
 
     // The root's bound from its pets.
@@ -883,10 +901,12 @@ private:
         if (m_request.top > 0) {
             if (m_best.size() < m_request.top) {
                 m_best.push_back(kept);
+                ++m_barRaised;
                 std::push_heap(m_best.begin(), m_best.end(), worse);
             } else if (rank > m_best.front().rank) {
                 std::pop_heap(m_best.begin(), m_best.end(), worse);
                 m_best.back() = kept;
+                ++m_barRaised;
                 std::push_heap(m_best.begin(), m_best.end(), worse);
             }
         }
@@ -895,6 +915,7 @@ private:
         auto &point = m_frontAt[root.level];
         if (!point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank)) {
             point = kept;
+            ++m_barRaised;
             const std::int64_t value = goalValueOf(m_goal, rank);
             for (std::size_t level = root.level; level < m_levels.size(); ++level)
                 if (!m_goalAbove[level] || value > *m_goalAbove[level])
@@ -940,6 +961,9 @@ private:
     std::vector<std::optional<std::int64_t>>
         m_goalAbove; // the best goal value at that chance or above
     std::size_t m_popped = 0; // nodes taken from the queue in this pass
+    std::size_t m_barRaised = 0; // recipes kept or put on the front
+    std::size_t m_barAtSweep = 0; // m_barRaised when the queue was last swept
+    std::size_t m_poppedAtSweep = 0;
     bool m_closest = false; // no recipe reaches a ReachStats goal's targets
 };
 
