@@ -539,11 +539,7 @@ private:
     // reaches the targets.
     std::optional<Key> boundOf(const Stats &low, const Stats &high, std::uint64_t states)
     {
-        // The roots of one pair of species, one per fused pet, come one after another and
-        // differ only in their chance.
-        if (!m_lastRange || m_lastRange->low != low || m_lastRange->high != high)
-            m_lastRange = LastRange {low, high, m_bounds->ofRange(low, high, m_goal)};
-        const auto &bound = m_lastRange->bound;
+        const auto bound = m_bounds->ofRange(low, high, m_goal);
         if (!bound)
             return std::nullopt;
         return rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? bound->most[m_goal.stat] : 0,
@@ -940,13 +936,6 @@ private:
     std::vector<KdTree> m_ofSpecies; // 主体 and 客体1 of each species
     KdTree m_sub2s; // 客体2 of any species
     std::optional<PlanBounds> m_bounds;
-    struct LastRange
-    {
-        Stats low;
-        Stats high;
-        std::optional<EggRangeBound> bound;
-    };
-    std::optional<LastRange> m_lastRange; // the eggs last bounded, and their bound
 
     std::vector<Node> m_queue; // a heap, best bound on top
     std::vector<BestPlan> m_plans;
