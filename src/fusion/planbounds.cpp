@@ -4,8 +4,48 @@
 
 namespace fusion {
 
+std::int32_t PlanBounds::gainForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
+    const Stats &heldLow, const Stats &heldHigh, std::int32_t lowTotal, std::int32_t highTotal,
+    std::int32_t from)
+{
+    // At total gain g the spread base T is at least lowTotal + g div 2, and a stat of egg e
+    // fed its own gain a spreads to at most e + (2e + a) × g / 2T, at most 60. What the goal
+    // stat takes of g to reach value is lost to the others, whose spreads the total needs.
+    // A stat of egg 0 spreads to at least 1.
+    std::int32_t others = 0;
+    std::int32_t zeros = 0;
+    for (std::size_t r = 0; r < 4; ++r) {
+        others += r == stat ? 0 : heldHigh[r];
+        zeros += r != stat && heldHigh[r] == 0 ? 1 : 0;
+    }
+    others = std::min(others, highTotal - heldLow[stat]);
+    const std::int64_t egg = heldHigh[stat];
+    for (std::int32_t g = std::max(from, 0); g <= totalGain(); ++g) {
+        const std::int64_t t = lowTotal + g / 2;
+        if (t <= 0 || g == 0) {
+            // Nothing spreads: the held eggs hatch, each at least 1.
+            if (egg >= value
+                && std::min<std::int64_t>(egg, HatchedStatCap) + others + zeros >= total)
+                return g;
+            continue;
+        }
+        // The least own gain a with e + (2e + a) × g / 2T >= value.
+        std::int64_t own = 0;
+        if (egg < value)
+            own = std::max<std::int64_t>(0, ((value - egg) * 2 * t + g - 1) / g - 2 * egg);
+        if (own > std::min<std::int64_t>({g, m_rowGain[stat], HatchedStatCap}))
+            continue;
+        const std::int64_t left = g - own;
+        const std::int64_t spread = std::min<std::int64_t>(
+            3 * HatchedStatCap, others + zeros + (2 * others + left) * g / (2 * t));
+        if (HatchedStatCap + spread >= total)
+            return g;
+    }
+    return from; // the value and the total together are out of reach: the rank bound holds
+}
+
 std::optional<EggRangeBound> PlanBounds::ofRange(
-    const Stats &low, const Stats &high, const GoalOfBounds &goal)
+    const Stats &low, const Stats &high, const GoalOfBounds &goal, std::int32_t mostEggTotal)
 {
     Stats heldLow {};
     Stats heldHigh {};
@@ -17,6 +57,11 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         lowTotal += heldLow[r];
         highTotal += heldHigh[r];
     }
+    // Holding a stat to 60 only lowers the total; and no stat is more than the total leaves
+    // beside the others' least.
+    highTotal = std::clamp(mostEggTotal, lowTotal, highTotal);
+    for (std::size_t r = 0; r < 4; ++r)
+        heldHigh[r] = std::min(heldHigh[r], highTotal - (lowTotal - heldLow[r]));
     // Each stat hatches at least its held egg, and at least 1.
     Stats others {};
     for (std::size_t r = 0; r < 4; ++r)
@@ -63,6 +108,8 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
     case BoundGoal::Stat:
         gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
             gainForTotal(heldLow, lowTotal, highTotal, bound.total));
+        gain = gainForBoth(
+            goal.stat, most[goal.stat], bound.total, heldLow, heldHigh, lowTotal, highTotal, gain);
         break;
     case BoundGoal::Total:
         gain = gainForTotal(heldLow, lowTotal, highTotal, bound.total);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -49,9 +50,11 @@ struct EggRangeBound
 class PlanBounds
 {
 public:
-    // nullopt when no egg of the range can reach a Reach goal's targets.
-    std::optional<EggRangeBound> ofRange(
-        const Stats &low, const Stats &high, const GoalOfBounds &goal);
+    // nullopt when no egg of the range can reach a Reach goal's targets. mostEggTotal: what
+    // the eggs' stats sum to at most, when the caller knows better than the sum of high.
+    std::optional<EggRangeBound> ofRange(const Stats &low, const Stats &high,
+        const GoalOfBounds &goal,
+        std::int32_t mostEggTotal = std::numeric_limits<std::int32_t>::max());
 
     static constexpr std::int32_t NoGain = 1000; // beyond any G: the bound is never reached
 
@@ -178,6 +181,13 @@ public:
     }
 
 private:
+    // The least total gain, from `from` on, at which one plan may give stat value and a
+    // hatched total of total together, for eggs from heldLow to heldHigh whose held total is
+    // at least lowTotal and at most highTotal.
+    std::int32_t gainForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
+        const Stats &heldLow, const Stats &heldHigh, std::int32_t lowTotal, std::int32_t highTotal,
+        std::int32_t from);
+
     static constexpr std::int32_t Gains = TotalGainCap + 1;
     static constexpr std::int32_t StatSlots = Gains + 2; // then the most, and the least G for it
     static constexpr std::int32_t TotalCap = 150;

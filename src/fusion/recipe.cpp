@@ -118,6 +118,9 @@ public:
         std::uint32_t second = 0;
         Stats low {}; // the least share of each stat among its pets
         Stats high {};
+        // The most shares any one of its pets has in all: pets strong in one stat are often
+        // weak in another, so this lies well below the sum of high.
+        std::int32_t mostTotal = 0;
     };
 
     void add(std::uint32_t alike) { m_pets.push_back(alike); }
@@ -138,12 +141,15 @@ private:
     std::uint32_t split(const std::vector<Stats> &shares, std::uint32_t begin, std::uint32_t end)
     {
         const auto at = static_cast<std::uint32_t>(m_parts.size());
-        m_parts.push_back({begin, end, 0, 0, shares[m_pets[begin]], shares[m_pets[begin]]});
-        for (std::uint32_t i = begin + 1; i < end; ++i) {
+        m_parts.push_back({begin, end, 0, 0, shares[m_pets[begin]], shares[m_pets[begin]], 0});
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const Stats &pet = shares[m_pets[i]];
             for (std::size_t r = 0; r < 4; ++r) {
-                m_parts[at].low[r] = std::min(m_parts[at].low[r], shares[m_pets[i]][r]);
-                m_parts[at].high[r] = std::max(m_parts[at].high[r], shares[m_pets[i]][r]);
+                m_parts[at].low[r] = std::min(m_parts[at].low[r], pet[r]);
+                m_parts[at].high[r] = std::max(m_parts[at].high[r], pet[r]);
             }
+            m_parts[at].mostTotal
+                = std::max(m_parts[at].mostTotal, std::accumulate(pet.begin(), pet.end(), 0));
         }
         if (end - begin == 1)
             return at;
@@ -537,9 +543,10 @@ private:
 
     // The rank bound of every recipe whose eggs lie from low to high; nullopt when none
     // reaches the targets.
-    std::optional<Key> boundOf(const Stats &low, const Stats &high, std::uint64_t states)
+    std::optional<Key> boundOf(const Stats &low, const Stats &high, std::uint64_t states,
+        std::int32_t mostEggTotal = std::numeric_limits<std::int32_t>::max())
     {
-        const auto bound = m_bounds->ofRange(low, high, m_goal);
+        const auto bound = m_bounds->ofRange(low, high, m_goal, mostEggTotal);
         if (!bound)
             return std::nullopt;
         return rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? bound->most[m_goal.stat] : 0,
@@ -555,21 +562,31 @@ private:
             high[r] = std::max(high[r], egg[r]);
         }
     }
-    std::optional<Key> boundOfRange(const Stats &mainLow, const Stats &mainHigh,
-        const Stats &subLow, const Stats &subHigh, std::uint32_t k, bool withNone,
-        std::uint64_t states)
+    // The eggs of 主体 of mains, 客体1 of subs and 客体2 of part k of its tree (NoSub2: no
+    // 客体2) or none, when withNone. An egg stat is 4/10 of the 客体 (their mean with 客体2)
+    // and 6/10 of the 主体, rounded down, so the egg's total is at most as much of the most
+    // totals.
+    std::optional<Key> boundOfRange(const KdTree::Part &mains, const KdTree::Part &subs,
+        std::uint32_t k, bool withNone, std::uint64_t states)
     {
         Stats low {255, 255, 255, 255};
         Stats high {};
+        std::int32_t mostEggTotal = 0;
+        const auto eggTotalOf = [&](std::int32_t subsTotalTimesTwo) {
+            return (2 * subsTotalTimesTwo + 6 * mains.mostTotal) / 10;
+        };
         if (withNone) {
-            widen(low, high, eggOf(mainLow, subLow, nullptr));
-            widen(low, high, eggOf(mainHigh, subHigh, nullptr));
+            widen(low, high, eggOf(mains.low, subs.low, nullptr));
+            widen(low, high, eggOf(mains.high, subs.high, nullptr));
+            mostEggTotal = eggTotalOf(2 * subs.mostTotal);
         }
         if (k != NoSub2 && !m_sub2s.empty()) {
-            widen(low, high, eggOf(mainLow, subLow, &m_sub2s.part(k).low));
-            widen(low, high, eggOf(mainHigh, subHigh, &m_sub2s.part(k).high));
+            const KdTree::Part &sub2s = m_sub2s.part(k);
+            widen(low, high, eggOf(mains.low, subs.low, &sub2s.low));
+            widen(low, high, eggOf(mains.high, subs.high, &sub2s.high));
+            mostEggTotal = std::max(mostEggTotal, eggTotalOf(subs.mostTotal + sub2s.mostTotal));
         }
-        return boundOf(low, high, states);
+        return boundOf(low, high, states, mostEggTotal);
     }
 
     // Whether recipes under rank, at the root's chance, could still be kept or better the front.
@@ -690,8 +707,7 @@ private:
     {
         const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
         const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
-        pushBounded(boundOfRange(mains.low, mains.high, subs.low, subs.high, KdTree::Whole, true,
-                        root.states),
+        pushBounded(boundOfRange(mains, subs, KdTree::Whole, true, root.states),
             {{}, node.root, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
     }
 
@@ -710,8 +726,7 @@ private:
             for (const std::uint32_t half : {halved.first, halved.second}) {
                 const KdTree::Part &mainPart = halveMains ? tree.part(half) : mains;
                 const KdTree::Part &subPart = halveMains ? subs : tree.part(half);
-                pushBounded(boundOfRange(mainPart.low, mainPart.high, subPart.low, subPart.high,
-                                KdTree::Whole, true, root.states),
+                pushBounded(boundOfRange(mainPart, subPart, KdTree::Whole, true, root.states),
                     {{}, node.root, halveMains ? half : node.i, halveMains ? node.j : half, 0,
                         NodeKind::Pairs});
             }
@@ -721,12 +736,10 @@ private:
         const std::uint32_t subAlike = subTree.only(node.j);
         if (subAlike == mainAlike && m_countOfAlike[mainAlike] < 2)
             return; // one owned pet fills one role
-        const Stats &main = m_shares[mainAlike];
-        const Stats &sub = m_shares[subAlike];
-        pushBounded(boundOfRange(main, main, sub, sub, NoSub2, true, root.states),
+        pushBounded(boundOfRange(mains, subs, NoSub2, true, root.states),
             {{}, node.root, node.i, node.j, NoSub2, NodeKind::Leaf});
         if (!m_sub2s.empty())
-            pushBounded(boundOfRange(main, main, sub, sub, KdTree::Whole, false, root.states),
+            pushBounded(boundOfRange(mains, subs, KdTree::Whole, false, root.states),
                 {{}, node.root, node.i, node.j, KdTree::Whole, NodeKind::Sub2s});
     }
 
@@ -739,8 +752,10 @@ private:
         const Stats &sub = m_shares[subAlike];
         const KdTree::Part &sub2s = m_sub2s.part(node.k);
         if (!KdTree::single(sub2s)) {
+            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(node.i);
+            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(node.j);
             for (const std::uint32_t half : {sub2s.first, sub2s.second})
-                pushBounded(boundOfRange(main, main, sub, sub, half, false, root.states),
+                pushBounded(boundOfRange(mains, subs, half, false, root.states),
                     {{}, node.root, node.i, node.j, half, NodeKind::Sub2s});
             return;
         }

@@ -6,6 +6,7 @@ karvelin_add_gtest(calculations_test
         explain_test.cpp
         hatch_test.cpp
         medicineplan_test.cpp
+        planbounds_test.cpp
         query_test.cpp
         wording_test.cpp
     LIBRARIES store words)
