@@ -1,7 +1,7 @@
 // A data file through the commands of karvelin-cli, in and out of JSON, with the names
 // the file itself holds.
 //
-// Under the sanitizers one run of all fifty takes about 150 ms, most of it the medicine
+// Under the sanitizers one run of all of them takes about 150 ms, most of it the medicine
 // planner with no stock to stop it, and each run of the tool parses the file and builds
 // its options again: at six inputs a second the fuzzer found nothing. So each input
 // runs one of them, picked by a hash of its bytes (a finding replays as found, and a
@@ -157,6 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         {"hatch", "--egg", EggStats, "--plan", Plan, "--explain"},
         {"plan", "--egg", EggStats, "--goal", "攻", "--max", PlanCap},
         {"plan", "--egg", EggStats, "--reach", "30,30,30,30", "--have", Plan, "--max", PlanCap},
+        // Without --save an observation is checked and explained, and nothing is written.
+        {"observe", "--main", names.main, "--sub1", names.sub, "--got", names.fused},
+        {"observe", "--main", names.main + ":" + EggStats, "--sub1", names.sub, "--sub2",
+            names.main, "--got", names.main, "--egg", EggStats, "--plan", Plan, "--hatched",
+            EggStats},
+        {"data", "id"},
+        {"data", "diff", path, path},
     };
     // Each command in text, then in JSON.
     const std::size_t variants = 2 * commands.size();

@@ -209,8 +209,9 @@ struct Node
 // most total), and without it the search would open the ties breadth first.
 bool heapBefore(const Node &a, const Node &b)
 {
-    if (a.rank != b.rank)
-        return a.rank < b.rank;
+    for (std::size_t field = 0; field < a.rank.size(); ++field)
+        if (a.rank[field] != b.rank[field])
+            return a.rank[field] < b.rank[field];
     if (a.kind != b.kind)
         return a.kind < b.kind;
     return a.width > b.width;
