@@ -696,8 +696,14 @@ private:
         m_barAtSweep = m_barRaised;
         m_poppedAtSweep = m_popped;
         const std::size_t before = m_queue.size();
-        std::erase_if(
-            m_queue, [&](const Node &node) { return !useful(node.rank, m_roots[node.root]); });
+        // A queue of millions takes a while to sweep: a cancel is still answered meanwhile
+        // (what was done is shown as before).
+        std::size_t swept = 0;
+        std::erase_if(m_queue, [&](const Node &node) {
+            if ((++swept & 0xFFFF) == 0 && !m_ticker.tick([] { return 0.0; }))
+                throw Stopped {};
+            return !useful(node.rank, m_roots[node.root]);
+        });
         if (m_queue.size() != before)
             std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
         m_popped += before - m_queue.size(); // as good as popped
