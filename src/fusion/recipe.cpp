@@ -621,6 +621,14 @@ private:
         } else if (node.kind == NodeKind::Sub2s) {
             node.width = m_sub2s.part(node.k).end - m_sub2s.part(node.k).begin;
         }
+        if (m_diving) {
+            m_children.push_back(node);
+            return;
+        }
+        queue(node);
+    }
+    void queue(const Node &node)
+    {
         if (m_queue.size() == m_queue.capacity())
             checkBudget(m_queue.capacity() * 2 * sizeof(Node));
         m_queue.push_back(node);
@@ -657,6 +665,7 @@ private:
                 {rankOf(m_goal, HatchedStatCap, MostHatchedTotal, 0, 0, m_roots[r].states), r,
                     KdTree::Whole, KdTree::Whole, 0, NodeKind::Root});
         }
+        m_rootsQueued = m_roots.size();
         checkBudget(m_queue.capacity() * sizeof(Node));
         std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
         while (!m_queue.empty()) {
@@ -664,25 +673,64 @@ private:
             const Node node = m_queue.back();
             m_queue.pop_back();
             ++m_popped;
+            m_rootsQueued -= node.kind == NodeKind::Root ? 1 : 0;
             tick(Phase::Search, 0.0);
             dropUseless();
-            const Root &root = m_roots[node.root];
-            if (!useful(node.rank, root))
+            if (!useful(node.rank, m_roots[node.root]))
                 continue;
-            switch (node.kind) {
-            case NodeKind::Root:
-                openRoot(node, root);
-                break;
-            case NodeKind::Pairs:
-                openPairs(node, root);
-                break;
-            case NodeKind::Sub2s:
-                openSub2s(node, root);
-                break;
-            case NodeKind::Leaf:
-                keep(node, root);
-                break;
+            if (m_queue.size() - m_rootsQueued >= m_request.memoryBudget / DepthFirstShare)
+                exhaust(node);
+            else
+                open(node);
+        }
+    }
+
+    void open(const Node &node)
+    {
+        const Root &root = m_roots[node.root];
+        switch (node.kind) {
+        case NodeKind::Root:
+            openRoot(node, root);
+            break;
+        case NodeKind::Pairs:
+            openPairs(node, root);
+            break;
+        case NodeKind::Sub2s:
+            openSub2s(node, root);
+            break;
+        case NodeKind::Leaf:
+            keep(node, root);
+            break;
+        }
+    }
+
+    // Node's every recipe, depth first, the best child first: nothing is queued. Best first
+    // weighs no recipe while any node bounds better than the best recipe, and where pets
+    // alike tie (many recipes of 60 and 150, told apart by a medicine or two) that is
+    // millions of nodes, each keeping its children queued, for lack of a bar to leave them
+    // out. Depth first finds recipes at once, holds only its path, and opens what it must:
+    // every node that bounds better than the bar (perhaps some best first would have left
+    // to a bar found later).
+    void exhaust(const Node &node)
+    {
+        std::vector<Node> path {node};
+        while (!path.empty()) {
+            const Node next = path.back();
+            path.pop_back();
+            ++m_popped;
+            tick(Phase::Search, 0.0);
+            if (!useful(next.rank, m_roots[next.root]))
+                continue;
+            if (next.kind == NodeKind::Leaf) {
+                open(next);
+                continue;
             }
+            m_children.clear();
+            m_diving = true;
+            open(next);
+            m_diving = false;
+            std::sort(m_children.begin(), m_children.end(), heapBefore);
+            path.insert(path.end(), m_children.begin(), m_children.end());
         }
     }
 
@@ -702,7 +750,9 @@ private:
         std::erase_if(m_queue, [&](const Node &node) {
             if ((++swept & 0xFFFF) == 0 && !m_ticker.tick([] { return 0.0; }))
                 throw Stopped {};
-            return !useful(node.rank, m_roots[node.root]);
+            const bool drop = !useful(node.rank, m_roots[node.root]);
+            m_rootsQueued -= drop && node.kind == NodeKind::Root ? 1 : 0;
+            return drop;
         });
         if (m_queue.size() != before)
             std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
@@ -973,6 +1023,13 @@ private:
         m_goalAbove; // the best goal value at that chance or above
     std::size_t m_popped = 0; // nodes taken from the queue in this pass
     std::size_t m_barRaised = 0; // recipes kept or put on the front
+    bool m_diving = false; // pushed nodes go to m_children
+    std::vector<Node> m_children;
+    std::size_t m_rootsQueued = 0; // roots not yet bounded
+    // Once the queue holds this share of the memory budget (16 MiB of the usual 768) the
+    // search goes depth first from the best. Below it best first is quicker: depth first
+    // may weigh recipes (plans are the dearest step) that a bar found later leaves out.
+    static constexpr std::size_t DepthFirstShare = 48 * sizeof(Node);
     std::size_t m_barAtSweep = 0; // m_barRaised when the queue was last swept
     std::size_t m_poppedAtSweep = 0;
     bool m_closest = false; // no recipe reaches a ReachStats goal's targets

@@ -344,12 +344,9 @@ void expectVerifiable(
     EXPECT_LE(medicines, request.medicineCap);
 }
 
-void expectAsBruteForce(
-    const Roster &roster, const fusion::RecipeRequest &request, bool bruteForcePlans)
+void expectAsBruteForce(const fusion::RecipeResult &result, const Roster &roster,
+    const fusion::RecipeRequest &request, const Expected &expected)
 {
-    const fusion::RecipeSolver solver(demoData(), roster);
-    const fusion::RecipeResult result = solver.solve(request);
-    const Expected expected = bruteForce(roster, request, bruteForcePlans);
     ASSERT_FALSE(result.cancelled);
     EXPECT_EQ(result.closest, expected.closest);
     std::vector<Key> ranks;
@@ -371,6 +368,21 @@ void expectAsBruteForce(
             {recipe.states, *scoreOf(request.goal, recipe.plan.hatched, recipe.plan.medicines)});
     }
     EXPECT_EQ(front, expected.front);
+}
+
+// As the search goes, and as it goes when the queue outgrows a small memory budget's share
+// and the search turns depth first (on a big roster, ties of pets alike do that).
+void expectAsBruteForce(const Roster &roster, fusion::RecipeRequest request, bool bruteForcePlans)
+{
+    const fusion::RecipeSolver solver(demoData(), roster);
+    const Expected expected = bruteForce(roster, request, bruteForcePlans);
+    {
+        SCOPED_TRACE("best first");
+        expectAsBruteForce(solver.solve(request), roster, request, expected);
+    }
+    request.memoryBudget = std::size_t {64} << 10;
+    SCOPED_TRACE("depth first");
+    expectAsBruteForce(solver.solve(request), roster, request, expected);
 }
 
 // The last targets no recipe reaches: the closest recipes are the answer.
