@@ -510,7 +510,20 @@ private:
             std::size_t live = 0;
             for (const Node &node : m_queue)
                 live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
-            const double seen = static_cast<double>(m_popped + live);
+            // Depth first, a queued node costs what the nodes searched depth first cost so
+            // far, the one under way as its settled share of pets foretells.
+            double left = static_cast<double>(live);
+            if (m_exhausted > 0 || m_depthFirst.running) {
+                const double running = m_depthFirst.running
+                    ? static_cast<double>(m_depthFirst.pops) / std::max(m_depthFirst.settled, 1e-3)
+                    : 0.0;
+                const double each = (static_cast<double>(m_exhaustedPops) + running)
+                    / static_cast<double>(m_exhausted + (m_depthFirst.running ? 1 : 0));
+                left = left * each
+                    + (m_depthFirst.running ? running - static_cast<double>(m_depthFirst.pops)
+                                            : 0.0);
+            }
+            const double seen = static_cast<double>(m_popped) + left;
             const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
             return 0.02 + 0.98 * searched;
         };
@@ -713,16 +726,21 @@ private:
     // to a bar found later).
     void exhaust(const Node &node)
     {
-        std::vector<Node> path {node};
+        // Each node on the path with its share of node's pets (pairs, or 客体2s), for the
+        // progress: those settled so far, against the pops it took, tell what the rest costs.
+        std::vector<std::pair<Node, double>> path {{node, 1.0}};
+        m_depthFirst = DepthFirst {};
+        m_depthFirst.running = true;
         while (!path.empty()) {
-            const Node next = path.back();
+            const auto [next, share] = path.back();
             path.pop_back();
             ++m_popped;
+            ++m_depthFirst.pops;
             tick(Phase::Search, 0.0);
-            if (!useful(next.rank, m_roots[next.root]))
-                continue;
-            if (next.kind == NodeKind::Leaf) {
-                open(next);
+            if (!useful(next.rank, m_roots[next.root]) || next.kind == NodeKind::Leaf) {
+                if (next.kind == NodeKind::Leaf && useful(next.rank, m_roots[next.root]))
+                    open(next);
+                m_depthFirst.settled += share;
                 continue;
             }
             m_children.clear();
@@ -730,8 +748,17 @@ private:
             open(next);
             m_diving = false;
             std::sort(m_children.begin(), m_children.end(), heapBefore);
-            path.insert(path.end(), m_children.begin(), m_children.end());
+            double pets = 0;
+            for (const Node &child : m_children)
+                pets += std::max<std::uint32_t>(child.width, 1);
+            if (m_children.empty())
+                m_depthFirst.settled += share;
+            for (const Node &child : m_children)
+                path.push_back({child, share * std::max<std::uint32_t>(child.width, 1) / pets});
         }
+        ++m_exhausted;
+        m_exhaustedPops += m_depthFirst.pops;
+        m_depthFirst.running = false;
     }
 
     // Once a better bar leaves most of the queue useless, it goes at once rather than node by
@@ -1025,6 +1052,15 @@ private:
     std::size_t m_barRaised = 0; // recipes kept or put on the front
     bool m_diving = false; // pushed nodes go to m_children
     std::vector<Node> m_children;
+    struct DepthFirst
+    {
+        bool running = false;
+        std::size_t pops = 0;
+        double settled = 0.0; // the share of its node's pets
+    };
+    DepthFirst m_depthFirst; // the node searched depth first now
+    std::size_t m_exhausted = 0; // nodes searched depth first to the end
+    std::size_t m_exhaustedPops = 0; // what they took
     std::size_t m_rootsQueued = 0; // roots not yet bounded
     // Once the queue holds this share of the memory budget (16 MiB of the usual 768) the
     // search goes depth first from the best. Below it best first is quicker: depth first
