@@ -634,7 +634,7 @@ private:
         } else if (node.kind == NodeKind::Sub2s) {
             node.width = m_sub2s.part(node.k).end - m_sub2s.part(node.k).begin;
         }
-        if (m_diving) {
+        if (m_collecting) {
             m_children.push_back(node);
             return;
         }
@@ -737,16 +737,17 @@ private:
             ++m_popped;
             ++m_depthFirst.pops;
             tick(Phase::Search, 0.0);
-            if (!useful(next.rank, m_roots[next.root]) || next.kind == NodeKind::Leaf) {
-                if (next.kind == NodeKind::Leaf && useful(next.rank, m_roots[next.root]))
+            const bool wanted = useful(next.rank, m_roots[next.root]);
+            if (!wanted || next.kind == NodeKind::Leaf) {
+                if (wanted)
                     open(next);
                 m_depthFirst.settled += share;
                 continue;
             }
             m_children.clear();
-            m_diving = true;
+            m_collecting = true;
             open(next);
-            m_diving = false;
+            m_collecting = false;
             std::sort(m_children.begin(), m_children.end(), heapBefore);
             double pets = 0;
             for (const Node &child : m_children)
@@ -1050,7 +1051,7 @@ private:
         m_goalAbove; // the best goal value at that chance or above
     std::size_t m_popped = 0; // nodes taken from the queue in this pass
     std::size_t m_barRaised = 0; // recipes kept or put on the front
-    bool m_diving = false; // pushed nodes go to m_children
+    bool m_collecting = false; // pushed nodes go to m_children, not the queue
     std::vector<Node> m_children;
     struct DepthFirst
     {
