@@ -19,6 +19,9 @@ namespace fusion {
 // before a plan is sought for any of them.
 
 inline constexpr std::int32_t EggHold = 60; // hatching holds each egg stat to this first
+// No plan hatches a total above 150 but for the stats the total cap takes to 0 and the hold
+// brings back to 1.
+inline constexpr std::int32_t MostHatchedTotal = HatchedTotalCap + 4;
 
 enum class BoundGoal { Stat, Total, Reach, Closest };
 
@@ -153,7 +156,7 @@ public:
     std::int32_t gainForTotal(
         const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, std::int32_t value)
     {
-        if (value > MostTotal)
+        if (value > MostHatchedTotal)
             return NoGain;
         std::int32_t least = NoGain;
         for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal) {
@@ -191,7 +194,6 @@ private:
     static constexpr std::int32_t Gains = TotalGainCap + 1;
     static constexpr std::int32_t StatSlots = Gains + 2; // then the most, and the least G for it
     static constexpr std::int32_t TotalCap = 150;
-    static constexpr std::int32_t MostTotal = TotalCap + 4;
     static constexpr std::int16_t Unknown = -1;
 
     struct TotalMemo
@@ -199,7 +201,7 @@ private:
         std::int32_t zeros = 0;
         std::int32_t ones = 0;
         std::int32_t most = Unknown;
-        mutable std::array<std::int16_t, MostTotal + 1> gainFor {};
+        mutable std::array<std::int16_t, MostHatchedTotal + 1> gainFor {};
     };
 
     const std::int8_t *statsOf(std::size_t r, std::int32_t egg, std::int32_t eggTotal)

@@ -21,10 +21,6 @@ namespace {
 // Larger is better, field by field.
 using Key = std::array<std::int64_t, 4>;
 
-// No plan hatches a total above 150 but for the stats the total cap takes to 0 and the hold
-// brings back to 1.
-constexpr std::int64_t MostHatchedTotal = HatchedTotalCap + 4;
-
 std::int32_t statShare(const RosterEntry &entry, std::size_t stat)
 {
     const std::int32_t value = entry.stats[stat];
