@@ -4,14 +4,15 @@
 
 namespace fusion {
 
-std::int32_t PlanBounds::gainForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
+std::int32_t PlanBounds::fewestForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
     const Stats &heldLow, const Stats &heldHigh, std::int32_t lowTotal, std::int32_t highTotal,
     std::int32_t from)
 {
     // At total gain g the spread base T is at least lowTotal + g div 2, and a stat of egg e
     // fed its own gain a spreads to at most e + (2e + a) × g / 2T, at most 60. What the goal
     // stat takes of g to reach value is lost to the others, whose spreads the total needs.
-    // A stat of egg 0 spreads to at least 1.
+    // A stat of egg 0 spreads to at least 1. The goal stat's gain comes from its row, the
+    // rest from the others: the medicines of both, at the cheapest split that may do.
     std::int32_t others = 0;
     std::int32_t zeros = 0;
     for (std::size_t r = 0; r < 4; ++r) {
@@ -20,28 +21,39 @@ std::int32_t PlanBounds::gainForBoth(std::size_t stat, std::int32_t value, std::
     }
     others = std::min(others, highTotal - heldLow[stat]);
     const std::int64_t egg = heldHigh[stat];
+    const Fewest &ownFewest = m_rowFewest[stat];
+    const Fewest &othersFewest = m_othersFewest[stat];
+    std::int32_t fewest = NoMedicines;
     for (std::int32_t g = std::max(from, 0); g <= totalGain(); ++g) {
+        if (medicinesForGain(g) >= fewest)
+            break; // more gain takes no fewer medicines
         const std::int64_t t = lowTotal + g / 2;
         if (t <= 0 || g == 0) {
             // Nothing spreads: the held eggs hatch, each at least 1.
             if (egg >= value
                 && std::min<std::int64_t>(egg, HatchedStatCap) + others + zeros >= total)
-                return g;
+                fewest = std::min(fewest, medicinesForGain(g));
             continue;
         }
         // The least own gain a with e + (2e + a) × g / 2T >= value.
         std::int64_t own = 0;
         if (egg < value)
             own = std::max<std::int64_t>(0, ((value - egg) * 2 * t + g - 1) / g - 2 * egg);
-        if (own > std::min<std::int64_t>({g, m_rowGain[stat], HatchedStatCap}))
-            continue;
-        const std::int64_t left = g - own;
-        const std::int64_t spread = std::min<std::int64_t>(
-            3 * HatchedStatCap, others + zeros + (2 * others + left) * g / (2 * t));
-        if (HatchedStatCap + spread >= total)
-            return g;
+        // The more of g the goal stat takes, the less the others spread.
+        const std::int64_t most = std::min<std::int64_t>({g, m_rowGain[stat], HatchedStatCap});
+        for (; own <= most; ++own) {
+            const std::int64_t left = g - own;
+            const std::int64_t spread = std::min<std::int64_t>(
+                3 * HatchedStatCap, others + zeros + (2 * others + left) * g / (2 * t));
+            if (HatchedStatCap + spread < total)
+                break;
+            fewest = std::min(fewest,
+                ownFewest[static_cast<std::size_t>(own)]
+                    + othersFewest[static_cast<std::size_t>(left)]);
+        }
     }
-    return from; // the value and the total together are out of reach: the rank bound holds
+    // The value and the total together out of reach: the rank bound holds at any count.
+    return fewest == NoMedicines ? medicinesForGain(from) : fewest;
 }
 
 std::optional<EggRangeBound> PlanBounds::ofRange(
@@ -108,9 +120,11 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
     case BoundGoal::Stat:
         gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
             gainForTotal(heldLow, lowTotal, highTotal, bound.total));
-        gain = gainForBoth(
+        if (gain >= NoGain)
+            return std::nullopt;
+        bound.fewest = fewestForBoth(
             goal.stat, most[goal.stat], bound.total, heldLow, heldHigh, lowTotal, highTotal, gain);
-        break;
+        return bound;
     case BoundGoal::Total:
         gain = gainForTotal(heldLow, lowTotal, highTotal, bound.total);
         break;

@@ -47,9 +47,9 @@ struct EggRangeBound
 // held to 1..60; the total cap only lowers stats. The adds of all four sum to at most
 // (E + G / 2) * G / T, so the total is at most the held eggs plus that; and past the total
 // cap at most 150, plus one for each stat the cap takes to 0 and the hold back to 1, which
-// only a stat of 1 can be. A total gain G takes G * 1000 / 7 points, so at least that
-// over 150 medicines: reaching a bound needs at least the medicines of the least G that
-// could reach it.
+// only a stat of 1 can be. Gains after the cap are no more than the rows' own, and each
+// row's gain is its points × 7 div 1000: reaching a bound needs at least the medicines of
+// the least G that could reach it, its rows' gains each from their own medicines.
 class PlanBounds
 {
 public:
@@ -91,6 +91,36 @@ public:
             best.swap(next);
         }
         m_totalGain = std::min(TotalGainCap, best.back());
+        // The fewest medicines of a row for each gain, and of rows together for each sum of
+        // their gains: each row's points turn into gain on their own, rounded down, so gains
+        // spread over rows take more medicines than their sum would in one.
+        for (std::size_t r = 0; r < 4; ++r) {
+            m_rowFewest[r].fill(NoMedicines);
+            for (std::int32_t m = cap; m >= 0; --m)
+                for (std::int32_t a = 0; a <= std::min(gainOfCount[r][static_cast<std::size_t>(m)],
+                                                 TotalGainCap);
+                     ++a)
+                    m_rowFewest[r][static_cast<std::size_t>(a)] = m;
+        }
+        const auto together = [&](std::size_t without) {
+            Fewest sum {};
+            sum.fill(NoMedicines);
+            sum[0] = 0;
+            for (std::size_t r = 0; r < 4; ++r) {
+                if (r == without)
+                    continue;
+                Fewest next {};
+                next.fill(NoMedicines);
+                for (std::size_t x = 0; x < next.size(); ++x)
+                    for (std::size_t a = 0; a <= x; ++a)
+                        next[x] = std::min(next[x], sum[x - a] + m_rowFewest[r][a]);
+                sum = next;
+            }
+            return sum;
+        };
+        m_allFewest = together(4);
+        for (std::size_t r = 0; r < 4; ++r)
+            m_othersFewest[r] = together(r);
         m_statAt.fill(std::vector<std::int8_t>(
             static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * StatSlots), -1));
     }
@@ -177,17 +207,16 @@ public:
     }
 
     // The fewest medicines that give a total gain of g.
-    static std::int32_t medicinesForGain(std::int32_t g)
+    std::int32_t medicinesForGain(std::int32_t g) const
     {
-        const std::int32_t perMedicine = MedicineWeights.back() * 7; // gain × 1000 per grade 5
-        return (g * 1000 + perMedicine - 1) / perMedicine;
+        return m_allFewest[static_cast<std::size_t>(std::clamp(g, 0, TotalGainCap))];
     }
 
 private:
-    // The least total gain, from `from` on, at which one plan may give stat value and a
-    // hatched total of total together, for eggs from heldLow to heldHigh whose held total is
-    // at least lowTotal and at most highTotal.
-    std::int32_t gainForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
+    // The fewest medicines, at a total gain from `from` on, of one plan that may give stat
+    // value and a hatched total of total together, for eggs from heldLow to heldHigh whose
+    // held total is at least lowTotal and at most highTotal.
+    std::int32_t fewestForBoth(std::size_t stat, std::int32_t value, std::int32_t total,
         const Stats &heldLow, const Stats &heldHigh, std::int32_t lowTotal, std::int32_t highTotal,
         std::int32_t from);
 
@@ -195,6 +224,10 @@ private:
     static constexpr std::int32_t StatSlots = Gains + 2; // then the most, and the least G for it
     static constexpr std::int32_t TotalCap = 150;
     static constexpr std::int16_t Unknown = -1;
+    // More than any cap: a gain no medicines within it give. Sums of four stay far from
+    // overflow.
+    static constexpr std::int32_t NoMedicines = 1 << 20;
+    using Fewest = std::array<std::int32_t, TotalGainCap + 1>; // by gain
 
     struct TotalMemo
     {
@@ -255,6 +288,9 @@ private:
     }
 
     std::array<std::int32_t, 4> m_rowGain {};
+    std::array<Fewest, 4> m_rowFewest {};
+    std::array<Fewest, 4> m_othersFewest {}; // of the three rows but one
+    Fewest m_allFewest {};
     std::int32_t m_totalGain = 0;
     // [egg stat][egg total]: the most the stat hatches at each G, the most at all and the
     // least G giving that; -1 until its egg and total are asked.

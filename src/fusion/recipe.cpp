@@ -197,20 +197,25 @@ struct Node
     std::uint32_t j;
     std::uint32_t k;
     NodeKind kind;
-    std::uint32_t width = 0; // Pairs: pairs of pets alike; Sub2s: pets alike for 客体2
+    std::uint32_t width = 0; // Root, Pairs: pairs of pets alike; Sub2s: pets alike for 客体2
 };
 
 // The node bounding best comes first; on a tie the deeper one, whose recipes are found sooner
 // and raise the bar that leaves out the rest: pets alike tie often (many recipes hatch the
-// most total), and without it the search would open the ties breadth first.
+// most total), and without it the search would open the ties breadth first. Of pairs of
+// parts (a root is one, not yet bounded) the narrower: its bound is the closer, so its
+// recipes are the likelier to rank as it does.
 bool heapBefore(const Node &a, const Node &b)
 {
     for (std::size_t field = 0; field < a.rank.size(); ++field)
         if (a.rank[field] != b.rank[field])
             return a.rank[field] < b.rank[field];
-    if (a.kind != b.kind)
-        return a.kind < b.kind;
-    return a.width > b.width;
+    const auto depth = [](NodeKind kind) { return kind == NodeKind::Root ? NodeKind::Pairs : kind; };
+    if (depth(a.kind) != depth(b.kind))
+        return depth(a.kind) < depth(b.kind);
+    if (a.width != b.width)
+        return a.width > b.width;
+    return a.kind < b.kind;
 }
 
 // The rank and what the goal values leaving the chance out, from a node's or a recipe's figures.
@@ -556,7 +561,10 @@ private:
     std::optional<Key> boundOf(const Stats &low, const Stats &high, std::uint64_t states,
         std::int32_t mostEggTotal = std::numeric_limits<std::int32_t>::max())
     {
-        const auto bound = m_bounds->ofRange(low, high, m_goal, mostEggTotal);
+        return rankOfBound(m_bounds->ofRange(low, high, m_goal, mostEggTotal), states);
+    }
+    std::optional<Key> rankOfBound(const std::optional<EggRangeBound> &bound, std::uint64_t states)
+    {
         if (!bound)
             return std::nullopt;
         return rankOf(m_goal, m_goal.kind == BoundGoal::Stat ? bound->most[m_goal.stat] : 0,
@@ -579,6 +587,11 @@ private:
     std::optional<Key> boundOfRange(const KdTree::Part &mains, const KdTree::Part &subs,
         std::uint32_t k, bool withNone, std::uint64_t states)
     {
+        return rankOfBound(rangeBound(mains, subs, k, withNone), states);
+    }
+    std::optional<EggRangeBound> rangeBound(
+        const KdTree::Part &mains, const KdTree::Part &subs, std::uint32_t k, bool withNone)
+    {
         Stats low {255, 255, 255, 255};
         Stats high {};
         std::int32_t mostEggTotal = 0;
@@ -596,7 +609,7 @@ private:
             widen(low, high, eggOf(mains.high, subs.high, &sub2s.high));
             mostEggTotal = std::max(mostEggTotal, eggTotalOf(subs.mostTotal + sub2s.mostTotal));
         }
-        return boundOf(low, high, states, mostEggTotal);
+        return m_bounds->ofRange(low, high, m_goal, mostEggTotal);
     }
 
     // Whether recipes under rank, at the root's chance, could still be kept or better the front.
@@ -616,17 +629,20 @@ private:
         return !point || frontOf(m_goal, rank) > frontOf(m_goal, point->rank);
     }
 
+    static std::uint32_t pairsOf(const KdTree::Part &mains, const KdTree::Part &subs)
+    {
+        return static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t {mains.end - mains.begin} * (subs.end - subs.begin),
+                std::numeric_limits<std::uint32_t>::max()));
+    }
     void push(Node node)
     {
         const Root &root = m_roots[node.root];
         if (!useful(node.rank, root))
             return;
         if (node.kind == NodeKind::Pairs) {
-            const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(node.i);
-            const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(node.j);
-            node.width = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                std::uint64_t {mains.end - mains.begin} * (subs.end - subs.begin),
-                std::numeric_limits<std::uint32_t>::max()));
+            node.width = pairsOf(m_ofSpecies[root.mainSpecies].part(node.i),
+                m_ofSpecies[root.subSpecies].part(node.j));
         } else if (node.kind == NodeKind::Sub2s) {
             node.width = m_sub2s.part(node.k).end - m_sub2s.part(node.k).begin;
         }
@@ -666,13 +682,18 @@ private:
         m_best.clear();
         m_frontAt.assign(m_levels.size(), std::nullopt);
         m_goalAbove.assign(m_levels.size(), std::nullopt);
-        // Before any recipe is weighed every root is as good as its chance lets it be.
+        // Before any recipe is weighed every root is as good as its chance lets it be: a
+        // total above 150 only for the stats its eggs may have at 0 or 1, which few rosters
+        // give. So once recipes of a higher chance hatch 150, roots of a lower one never come
+        // up for any goal but the chance's own front.
         m_queue.reserve(m_roots.size());
         for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
             tick(Phase::Search, 0.0);
-            m_queue.push_back(
-                {rankOf(m_goal, HatchedStatCap, MostHatchedTotal, 0, 0, m_roots[r].states), r,
-                    KdTree::Whole, KdTree::Whole, 0, NodeKind::Root});
+            m_queue.push_back({rankOf(m_goal, HatchedStatCap, mostTotalOfRoot(m_roots[r]), 0, 0,
+                                   m_roots[r].states),
+                r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Root,
+                pairsOf(m_ofSpecies[m_roots[r].mainSpecies].part(KdTree::Whole),
+                    m_ofSpecies[m_roots[r].subSpecies].part(KdTree::Whole))});
         }
         m_rootsQueued = m_roots.size();
         checkBudget(m_queue.capacity() * sizeof(Node));
@@ -783,12 +804,31 @@ private:
         m_popped += before - m_queue.size(); // as good as popped
     }
 
-    // The root's bound from its pets.
-    void openRoot(const Node &node, const Root &root)
+    // The most total a recipe of the root may hatch: mostTotalOf its least egg, which
+    // bounds every egg's stats from below.
+    std::int64_t mostTotalOfRoot(const Root &root) const
     {
         const KdTree::Part &mains = m_ofSpecies[root.mainSpecies].part(KdTree::Whole);
         const KdTree::Part &subs = m_ofSpecies[root.subSpecies].part(KdTree::Whole);
-        pushBounded(boundOfRange(mains, subs, KdTree::Whole, true, root.states),
+        Stats least = eggOf(mains.low, subs.low, nullptr);
+        if (!m_sub2s.empty()) {
+            const Stats withSub2 = eggOf(mains.low, subs.low, &m_sub2s.part(KdTree::Whole).low);
+            for (std::size_t r = 0; r < 4; ++r)
+                least[r] = std::min(least[r], withSub2[r]);
+        }
+        return mostTotalOf(least);
+    }
+
+    // The root's bound from its pets: the same for each fused pet and chance of its two
+    // species, so worked out once for them all.
+    void openRoot(const Node &node, const Root &root)
+    {
+        const auto [known, added] = m_boundOfSpecies.try_emplace(
+            std::uint64_t {root.mainSpecies} << 32 | root.subSpecies, std::nullopt);
+        if (added)
+            known->second = rangeBound(m_ofSpecies[root.mainSpecies].part(KdTree::Whole),
+                m_ofSpecies[root.subSpecies].part(KdTree::Whole), KdTree::Whole, true);
+        pushBounded(rankOfBound(known->second, root.states),
             {{}, node.root, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
     }
 
@@ -1032,6 +1072,8 @@ private:
     std::vector<KdTree> m_ofSpecies; // 主体 and 客体1 of each species
     KdTree m_sub2s; // 客体2 of any species
     std::optional<PlanBounds> m_bounds;
+    // By 主体 and 客体1 species: the bound of a root's pets.
+    std::unordered_map<std::uint64_t, std::optional<EggRangeBound>> m_boundOfSpecies;
 
     std::vector<Node> m_queue; // a heap, best bound on top
     std::vector<BestPlan> m_plans;
