@@ -97,9 +97,8 @@ public:
         for (std::size_t r = 0; r < 4; ++r) {
             m_rowFewest[r].fill(NoMedicines);
             for (std::int32_t m = cap; m >= 0; --m)
-                for (std::int32_t a = 0; a <= std::min(gainOfCount[r][static_cast<std::size_t>(m)],
-                                                 TotalGainCap);
-                     ++a)
+                for (std::int32_t a = 0;
+                     a <= std::min(gainOfCount[r][static_cast<std::size_t>(m)], TotalGainCap); ++a)
                     m_rowFewest[r][static_cast<std::size_t>(a)] = m;
         }
         const auto together = [&](std::size_t without) {

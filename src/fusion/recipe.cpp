@@ -210,7 +210,8 @@ bool heapBefore(const Node &a, const Node &b)
     for (std::size_t field = 0; field < a.rank.size(); ++field)
         if (a.rank[field] != b.rank[field])
             return a.rank[field] < b.rank[field];
-    const auto depth = [](NodeKind kind) { return kind == NodeKind::Root ? NodeKind::Pairs : kind; };
+    const auto depth
+        = [](NodeKind kind) { return kind == NodeKind::Root ? NodeKind::Pairs : kind; };
     if (depth(a.kind) != depth(b.kind))
         return depth(a.kind) < depth(b.kind);
     if (a.width != b.width)
@@ -631,9 +632,9 @@ private:
 
     static std::uint32_t pairsOf(const KdTree::Part &mains, const KdTree::Part &subs)
     {
-        return static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(std::uint64_t {mains.end - mains.begin} * (subs.end - subs.begin),
-                std::numeric_limits<std::uint32_t>::max()));
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            std::uint64_t {mains.end - mains.begin} * (subs.end - subs.begin),
+            std::numeric_limits<std::uint32_t>::max()));
     }
     void push(Node node)
     {
