@@ -4,6 +4,7 @@
 #include <bitset>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -258,11 +259,17 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
         Table least {}; // Reach: the least shortfall of the stats from r on
         std::array<std::int32_t, Gains> statMost {}; // Stat: its most spread within a gain
     };
-    std::vector<OfTotal> ofTotal(static_cast<std::size_t>(topGain) + 1);
     const auto shortOf
         = [&](std::size_t r, std::int32_t value) { return std::max(0, targets[r] - value); };
-    for (std::int32_t total = 0; total <= topGain; ++total) {
-        OfTotal &of = ofTotal[static_cast<std::size_t>(total)];
+    // Each total gain's spreads, worked out when the search first comes to it: most plans end
+    // before the dearer gains are reached, and those are the dearest to work out.
+    std::vector<std::unique_ptr<OfTotal>> ofTotal(static_cast<std::size_t>(topGain) + 1);
+    const auto ofTotalAt = [&](std::int32_t total) -> const OfTotal & {
+        std::unique_ptr<OfTotal> &known = ofTotal[static_cast<std::size_t>(total)];
+        if (known)
+            return *known;
+        known = std::make_unique<OfTotal>();
+        OfTotal &of = *known;
         for (std::size_t r = 0; r < 4; ++r)
             for (std::int32_t g = 0; g <= std::min(total, largest[r]); ++g)
                 of.spread[r][static_cast<std::size_t>(g)] = hatcher.spread(r, g, total);
@@ -294,7 +301,8 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
             of.statMost[static_cast<std::size_t>(g)]
                 = std::max(g > 0 ? of.statMost[static_cast<std::size_t>(g - 1)] : 0,
                     of.spread[stat][static_cast<std::size_t>(g)]);
-    }
+        return of;
+    };
 
     // What the gains chosen so far give.
     struct Chosen
@@ -351,10 +359,25 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
         return bound && (!best || *bound >= best->score);
     };
 
+    // The total gains, best first by what any of their vectors may score before the spreads
+    // are known: the most total, the goal stat at 60, the fewest medicines giving that gain.
     std::vector<std::pair<std::array<std::int64_t, 3>, std::int32_t>> order;
-    for (std::int32_t total = 0; total <= topGain; ++total)
-        if (const auto bound = boundOf(ofTotal[static_cast<std::size_t>(total)], 0, total, {}))
-            order.push_back({*bound, total});
+    for (std::int32_t total = 0; total <= topGain; ++total) {
+        const std::int64_t medicines = fewest[0][static_cast<std::size_t>(total)];
+        if (medicines == Never || medicines > medicineCap)
+            continue;
+        switch (kind) {
+        case GoalKind::Stat:
+            order.push_back({{HatchedStatCap, mostTotal, -medicines}, total});
+            break;
+        case GoalKind::Total:
+            order.push_back({{mostTotal, -medicines, 0}, total});
+            break;
+        case GoalKind::Reach:
+            order.push_back({{-leastShortfall, -medicines, mostTotal}, total});
+            break;
+        }
+    }
     std::sort(order.begin(), order.end(), std::greater<>());
     // Chooses the gain of stat r on, with left of the total still to give.
     const auto choose = [&](const auto &self, const OfTotal &of, std::size_t r, std::int32_t left,
@@ -393,10 +416,12 @@ void weighByTotalGain(const std::array<std::vector<RowOption>, 4> &rows, GainHat
             self(self, of, r + 1, left - g, next);
         }
     };
-    for (const auto &[bound, total] : order) {
-        if (!promising(bound))
-            continue;
-        choose(choose, ofTotal[static_cast<std::size_t>(total)], 0, total, {});
+    for (const auto &[mostScore, total] : order) {
+        if (best && mostScore < best->score)
+            break; // nor can any gain after it
+        const OfTotal &of = ofTotalAt(total);
+        if (promising(boundOf(of, 0, total, {})))
+            choose(choose, of, 0, total, {});
     }
 }
 
