@@ -1,6 +1,7 @@
 #include "fusion/planbounds.h"
 
 #include <limits>
+#include <numeric>
 
 namespace fusion {
 
@@ -54,6 +55,32 @@ std::int32_t PlanBounds::fewestForBoth(std::size_t stat, std::int32_t value, std
     }
     // The value and the total together out of reach: the rank bound holds at any count.
     return fewest == NoMedicines ? medicinesForGain(from) : fewest;
+}
+
+std::int32_t PlanBounds::gainForExactCut(
+    const Stats &heldLow, std::int32_t lowTotal, std::int32_t highTotal) const
+{
+    // Past a spread total H of 150 each stat x becomes x × 150 div H, which sums to 150 only
+    // when H divides every x × 150: every x a multiple of d = H / gcd(H, 150), at most 60,
+    // at least its held egg (spreads only add) and at least 2 (no stat held up to 1), the
+    // multiples summing to gcd(H, 150). Spreads add no more than the total gain G to the
+    // held eggs, so H is at most their total plus G.
+    for (std::int32_t spread = lowTotal; spread <= 4 * HatchedStatCap; ++spread) {
+        if (spread - highTotal > m_totalGain)
+            break;
+        const std::int32_t parts = std::gcd(spread, TotalCap);
+        const std::int32_t step = spread / parts;
+        std::int32_t least = 0;
+        bool fits = parts <= 4 * (HatchedStatCap / step);
+        for (const std::int32_t value : heldLow) {
+            const std::int32_t multiples = (value + step - 1) / step;
+            fits = fits && multiples * step <= HatchedStatCap;
+            least += multiples;
+        }
+        if (fits && least <= parts)
+            return std::max(0, spread - highTotal);
+    }
+    return NoGain;
 }
 
 std::optional<EggRangeBound> PlanBounds::ofRange(
@@ -115,18 +142,28 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         most[goal.stat] = std::min(most[goal.stat], sharper);
     }
     bound.total = total(heldLow, lowTotal, highTotal, most);
+    // Eggs past 150 spread past it: they hatch 150 only when the spreads cut exactly.
+    std::int32_t cutGain = 0;
+    if (bound.total == TotalCap && lowTotal > TotalCap
+        && *std::min_element(heldLow.begin(), heldLow.end()) >= 2) {
+        cutGain = gainForExactCut(heldLow, lowTotal, highTotal);
+        if (cutGain >= NoGain) {
+            bound.total = TotalCap - 1;
+            cutGain = 0;
+        }
+    }
     std::int32_t gain = 0; // the least total gain that may give the bounds
     switch (goal.kind) {
     case BoundGoal::Stat:
-        gain = std::max(leastGainFor(goal.stat, most[goal.stat]),
-            gainForTotal(heldLow, lowTotal, highTotal, bound.total));
+        gain = std::max({leastGainFor(goal.stat, most[goal.stat]),
+            gainForTotal(heldLow, lowTotal, highTotal, bound.total), cutGain});
         if (gain >= NoGain)
             return std::nullopt;
         bound.fewest = fewestForBoth(
             goal.stat, most[goal.stat], bound.total, heldLow, heldHigh, lowTotal, highTotal, gain);
         return bound;
     case BoundGoal::Total:
-        gain = gainForTotal(heldLow, lowTotal, highTotal, bound.total);
+        gain = std::max(gainForTotal(heldLow, lowTotal, highTotal, bound.total), cutGain);
         break;
     case BoundGoal::Reach:
         for (std::size_t r = 0; r < 4; ++r)

@@ -212,6 +212,10 @@ public:
     }
 
 private:
+    // The least total gain at which eggs from heldLow, their held total from lowTotal to
+    // highTotal (past 150), may hatch a total of 150; NoGain when none may.
+    std::int32_t gainForExactCut(
+        const Stats &heldLow, std::int32_t lowTotal, std::int32_t highTotal) const;
     // The fewest medicines, at a total gain from `from` on, of one plan that may give stat
     // value and a hatched total of total together, for eggs from heldLow to heldHigh whose
     // held total is at least lowTotal and at most highTotal.

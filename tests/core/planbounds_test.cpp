@@ -66,6 +66,9 @@ TEST(PlanBounds, NoEggOfARangeHatchesBetterThanItsBound)
         {{0, 1, 30, 58}, {2, 2, 31, 60}, 1000}, // stats the hold brings back to 1
         {{40, 40, 38, 30}, {42, 42, 39, 32}, 150}, // not every corner of the box is an egg
         {{5, 50, 5, 5}, {7, 52, 6, 7}, 1000},
+        {{12, 41, 47, 51}, {12, 41, 47, 51}, 1000}, // past 150: only an exact cut hatches 150
+        {{36, 40, 38, 36}, {38, 41, 39, 37}, 1000}, // from 150 to 155
+        {{50, 50, 30, 22}, {52, 51, 31, 23}, 1000},
     };
     for (const Stock &stock : stocks) {
         for (const std::int32_t cap : {0, 12, 40}) {
@@ -116,6 +119,21 @@ TEST(PlanBounds, CountsTheMedicinesOfAStatAndATotalTogether)
     EXPECT_EQ(plan.hatched[1], 60);
     EXPECT_EQ(std::accumulate(plan.hatched.begin(), plan.hatched.end(), 0), 150);
     EXPECT_EQ(bound->fewest, plan.medicines);
+}
+
+// Eggs past 150 spread past it and hatch 150 only when every spread cuts exactly: not for
+// no medicines, as the total cap alone would say.
+TEST(PlanBounds, CountsTheMedicinesOfAnExactCutPast150)
+{
+    PlanBounds bounds({}, 40);
+    const Stats egg {12, 41, 47, 51};
+    const auto bound = bounds.ofRange(egg, egg, GoalOfBounds {});
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->total, 150);
+    EXPECT_GE(bound->fewest, 19); // a spread total of 170 at least, each stat a multiple of 17
+    // (within 40 medicines it hatches 149 at best)
+    const auto plan = fusion::FindBestPlan(egg, {}, fusion::MaximizeTotal {}, 40);
+    EXPECT_LE(scoreOf(plan, GoalOfBounds {}), (Score {150, 150, -bound->fewest}));
 }
 
 } // namespace
