@@ -512,6 +512,8 @@ private:
             std::size_t live = 0;
             for (const Node &node : m_queue)
                 live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
+            for (std::size_t r = m_nextRoot; r < m_rootNodes.size(); ++r)
+                live += useful(m_rootNodes[r].rank, m_roots[m_rootNodes[r].root]) ? 1 : 0;
             // Depth first, a queued node costs what the nodes searched depth first cost so
             // far, the one under way as its settled share of pets foretells.
             double left = static_cast<double>(live);
@@ -671,8 +673,9 @@ private:
     void checkBudget(std::size_t queueBytes) const
     {
         // A plan's memo costs about twice its size in the hash map.
-        const std::size_t bytes = queueBytes + m_plans.capacity() * sizeof(BestPlan) * 2
-            + m_best.capacity() * sizeof(Kept) + m_frontAt.size() * sizeof(Kept);
+        const std::size_t bytes = queueBytes + m_rootNodes.capacity() * sizeof(Node)
+            + m_plans.capacity() * sizeof(BestPlan) * 2 + m_best.capacity() * sizeof(Kept)
+            + m_frontAt.size() * sizeof(Kept);
         if (bytes > m_request.memoryBudget)
             throw RecipeBudgetError(RecipeBudgetRefusal(m_request.memoryBudget >> 20));
     }
@@ -687,29 +690,40 @@ private:
         // total above 150 only for the stats its eggs may have at 0 or 1, which few rosters
         // give. So once recipes of a higher chance hatch 150, roots of a lower one never come
         // up for any goal but the chance's own front.
-        m_queue.reserve(m_roots.size());
+        // The roots wait beside the queue in the order it would give them, each taken when
+        // it ranks above the queue's best: most are never bounded, and a queue of nodes
+        // alone is quicker to keep.
+        m_rootNodes.clear();
+        m_rootNodes.reserve(m_roots.size());
         for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
             tick(Phase::Search, 0.0);
-            m_queue.push_back({rankOf(m_goal, HatchedStatCap, mostTotalOfRoot(m_roots[r]), 0, 0,
-                                   m_roots[r].states),
+            m_rootNodes.push_back({rankOf(m_goal, HatchedStatCap, mostTotalOfRoot(m_roots[r]), 0, 0,
+                                       m_roots[r].states),
                 r, KdTree::Whole, KdTree::Whole, 0, NodeKind::Root,
                 pairsOf(m_ofSpecies[m_roots[r].mainSpecies].part(KdTree::Whole),
                     m_ofSpecies[m_roots[r].subSpecies].part(KdTree::Whole))});
         }
-        m_rootsQueued = m_roots.size();
-        checkBudget(m_queue.capacity() * sizeof(Node));
-        std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
-        while (!m_queue.empty()) {
+        checkBudget(0);
+        std::sort(m_rootNodes.begin(), m_rootNodes.end(),
+            [](const Node &a, const Node &b) { return heapBefore(b, a); });
+        m_nextRoot = 0;
+        const auto take = [&] {
+            if (m_nextRoot < m_rootNodes.size()
+                && (m_queue.empty() || heapBefore(m_queue.front(), m_rootNodes[m_nextRoot])))
+                return m_rootNodes[m_nextRoot++];
             std::pop_heap(m_queue.begin(), m_queue.end(), heapBefore);
             const Node node = m_queue.back();
             m_queue.pop_back();
+            return node;
+        };
+        while (m_nextRoot < m_rootNodes.size() || !m_queue.empty()) {
+            const Node node = take();
             ++m_popped;
-            m_rootsQueued -= node.kind == NodeKind::Root ? 1 : 0;
             tick(Phase::Search, 0.0);
             dropUseless();
             if (!useful(node.rank, m_roots[node.root]))
                 continue;
-            if (m_queue.size() - m_rootsQueued >= m_request.memoryBudget / DepthFirstShare)
+            if (m_queue.size() >= m_request.memoryBudget / DepthFirstShare)
                 exhaust(node);
             else
                 open(node);
@@ -796,9 +810,7 @@ private:
         std::erase_if(m_queue, [&](const Node &node) {
             if ((++swept & 0xFFFF) == 0 && !m_ticker.tick([] { return 0.0; }))
                 throw Stopped {};
-            const bool drop = !useful(node.rank, m_roots[node.root]);
-            m_rootsQueued -= drop && node.kind == NodeKind::Root ? 1 : 0;
-            return drop;
+            return !useful(node.rank, m_roots[node.root]);
         });
         if (m_queue.size() != before)
             std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
@@ -1101,7 +1113,8 @@ private:
     DepthFirst m_depthFirst; // the node searched depth first now
     std::size_t m_exhausted = 0; // nodes searched depth first to the end
     std::size_t m_exhaustedPops = 0; // what they took
-    std::size_t m_rootsQueued = 0; // roots not yet bounded
+    std::vector<Node> m_rootNodes; // best first
+    std::size_t m_nextRoot = 0; // the roots before it are taken
     // Once the queue holds this share of the memory budget (16 MiB of the usual 768) the
     // search goes depth first from the best. Below it best first is quicker: depth first
     // may weigh recipes (plans are the dearest step) that a bar found later leaves out.
