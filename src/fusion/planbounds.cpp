@@ -114,20 +114,21 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
     // at least by what an unfed stat gets, and the total cap weighs them all.
     // Each total gain's column worked out once, when first asked.
     std::array<std::array<std::int32_t, 4>, TotalGainCap + 1> unfed {};
-    std::array<std::array<std::int32_t, 4>, TotalGainCap + 1> fed {};
     std::array<std::int32_t, TotalGainCap + 1> unfedSum {};
     std::array<bool, TotalGainCap + 1> known {};
+    std::array<const std::int8_t *, 4> fed {}; // each stat's most at every total gain
+    for (std::size_t q = 0; q < 4; ++q)
+        fed[q] = statsOf(q, heldHigh[q], lowTotal);
     const auto cappedAt = [&](std::size_t r, std::int32_t g) {
         const auto at = static_cast<std::size_t>(g);
         if (!known[at]) {
             known[at] = true;
             for (std::size_t q = 0; q < 4; ++q) {
                 unfed[at][q] = unfedAt(heldLow[q], highTotal, g);
-                fed[at][q] = statAt(q, heldHigh[q], lowTotal, g);
                 unfedSum[at] += unfed[at][q];
             }
         }
-        return afterTotalCap(fed[at][r], unfedSum[at] - unfed[at][r]);
+        return afterTotalCap(fed[r][at], unfedSum[at] - unfed[at][r]);
     };
     const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
         for (std::int32_t g = 0; g <= totalGain(); ++g)
@@ -137,7 +138,7 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
     };
     if (goal.kind == BoundGoal::Stat) {
         std::int32_t sharper = 0;
-        for (std::int32_t g = 0; g <= totalGain(); ++g)
+        for (std::int32_t g = 0; g <= totalGain() && sharper < most[goal.stat]; ++g)
             sharper = std::max(sharper, cappedAt(goal.stat, g));
         most[goal.stat] = std::min(most[goal.stat], sharper);
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fusion {
@@ -174,9 +175,15 @@ public:
     std::int32_t total(
         const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, const Stats &statBounds)
     {
+        const auto [zeros, ones] = zerosAndOnes(low);
+        // The larger the egg total the more it may hatch, but for odd gains on the least eggs:
+        // from the largest down, to stop at the most any may.
         std::int32_t most = 0;
-        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal)
-            most = std::max(most, totalsOf(low, eggTotal).most);
+        for (std::int32_t eggTotal = highTotal; eggTotal >= lowTotal; --eggTotal) {
+            most = std::max(most, totalsOf(zeros, ones, eggTotal).most);
+            if (most >= TotalCap + ones)
+                break;
+        }
         std::int32_t bySelf = 0;
         for (const std::int32_t value : statBounds)
             bySelf += value;
@@ -187,9 +194,10 @@ public:
     {
         if (value > MostHatchedTotal)
             return NoGain;
+        const auto [zeros, ones] = zerosAndOnes(low);
         std::int32_t least = NoGain;
-        for (std::int32_t eggTotal = lowTotal; eggTotal <= highTotal; ++eggTotal) {
-            TotalMemo &memo = totalsOf(low, eggTotal);
+        for (std::int32_t eggTotal = highTotal; eggTotal >= lowTotal && least > 0; --eggTotal) {
+            TotalMemo &memo = totalsOf(zeros, ones, eggTotal);
             std::int16_t &gain = memo.gainFor[static_cast<std::size_t>(std::max(value, 0))];
             if (gain == Unknown) {
                 gain = NoGain;
@@ -270,7 +278,7 @@ private:
 
     // Keyed by the egg total and how many stats are 0 and how many 0 or 1: all the total's
     // bound depends on.
-    TotalMemo &totalsOf(const Stats &egg, std::int32_t eggTotal)
+    static std::pair<std::int32_t, std::int32_t> zerosAndOnes(const Stats &egg)
     {
         std::int32_t zeros = 0;
         std::int32_t ones = 0;
@@ -278,6 +286,10 @@ private:
             zeros += value == 0 ? 1 : 0;
             ones += value <= 1 ? 1 : 0;
         }
+        return {zeros, ones};
+    }
+    TotalMemo &totalsOf(std::int32_t zeros, std::int32_t ones, std::int32_t eggTotal)
+    {
         TotalMemo &memo = m_totals[static_cast<std::size_t>((eggTotal * 5 + zeros) * 5 + ones)];
         if (memo.most == Unknown) {
             memo.zeros = zeros;
