@@ -179,6 +179,7 @@ struct Root
     std::uint64_t states = 0;
     std::uint16_t level = 0; // position of states among the distinct chances, best first
     std::uint16_t target = 0; // into the solve's target names
+    std::uint32_t pair = 0; // of the two species, among those with roots
 };
 
 // A node of the search. Root: a root's every recipe, bounded by its chance alone until it
@@ -406,14 +407,18 @@ public:
                     else
                         same->second += draw.states;
                 }
+                bool rooted = false;
                 for (const auto &[target, chance] : states) {
                     if (chance == 0
                         || static_cast<double>(chance) / GeneratorStates < m_request.minChance)
                         continue;
                     m_roots.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                        chance, 0, target});
+                        chance, 0, target, static_cast<std::uint32_t>(m_boundOfPair.size())});
                     m_levels.push_back(chance);
+                    rooted = true;
                 }
+                if (rooted)
+                    m_boundOfPair.emplace_back();
             }
         }
         std::sort(m_levels.begin(), m_levels.end(), std::greater<>());
@@ -836,12 +841,13 @@ private:
     // species, so worked out once for them all.
     void openRoot(const Node &node, const Root &root)
     {
-        const auto [known, added] = m_boundOfSpecies.try_emplace(
-            std::uint64_t {root.mainSpecies} << 32 | root.subSpecies, std::nullopt);
-        if (added)
-            known->second = rangeBound(m_ofSpecies[root.mainSpecies].part(KdTree::Whole),
+        PairBound &known = m_boundOfPair[root.pair];
+        if (!known.known) {
+            known.known = true;
+            known.bound = rangeBound(m_ofSpecies[root.mainSpecies].part(KdTree::Whole),
                 m_ofSpecies[root.subSpecies].part(KdTree::Whole), KdTree::Whole, true);
-        pushBounded(rankOfBound(known->second, root.states),
+        }
+        pushBounded(rankOfBound(known.bound, root.states),
             {{}, node.root, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
     }
 
@@ -1085,8 +1091,13 @@ private:
     std::vector<KdTree> m_ofSpecies; // 主体 and 客体1 of each species
     KdTree m_sub2s; // 客体2 of any species
     std::optional<PlanBounds> m_bounds;
-    // By 主体 and 客体1 species: the bound of a root's pets.
-    std::unordered_map<std::uint64_t, std::optional<EggRangeBound>> m_boundOfSpecies;
+    // By Root::pair: the bound of a root's pets, once worked out.
+    struct PairBound
+    {
+        bool known = false;
+        std::optional<EggRangeBound> bound;
+    };
+    std::vector<PairBound> m_boundOfPair;
 
     std::vector<Node> m_queue; // a heap, best bound on top
     std::vector<BestPlan> m_plans;
