@@ -13,6 +13,7 @@
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace fusion {
 
@@ -510,10 +511,24 @@ private:
     {
         // Finding the roots is quick beside the search. In the search every node is opened
         // or dropped once: of the nodes seen so far, those in the queue that could still
-        // matter are still to do (the others are dropped at no cost).
+        // matter are still to do (the others are dropped at no cost), and what they open in
+        // turn: lately each node taken from the queue had mu children, so each queued node
+        // is 1 / (1 - mu) nodes. While the queue grows (mu of 1 or more), or only roots
+        // were taken (each one node for another), nothing tells how much is left: the share
+        // holds where it was.
         const auto done = [&] {
             if (phase == Phase::Roots)
                 return 0.02 * share;
+            // Depth first the queue stays at its share of the memory budget, each node it
+            // gives searched to the end: what those took tells the rest, as below.
+            const bool depthFirst = m_exhausted > 0 || m_depthFirst.running;
+            const std::size_t taken = std::exchange(m_takenSinceReport, 0);
+            const std::size_t children = std::exchange(m_childrenSinceReport, 0);
+            if (!depthFirst && (taken == 0 || children >= taken))
+                return 0.0;
+            const double progeny = depthFirst
+                ? 1.0
+                : 1.0 / (1.0 - static_cast<double>(children) / static_cast<double>(taken));
             std::size_t live = 0;
             for (const Node &node : m_queue)
                 live += useful(node.rank, m_roots[node.root]) ? 1 : 0;
@@ -532,6 +547,7 @@ private:
                     + (m_depthFirst.running ? running - static_cast<double>(m_depthFirst.pops)
                                             : 0.0);
             }
+            left *= progeny;
             const double seen = static_cast<double>(m_popped) + left;
             const double searched = seen > 0 ? static_cast<double>(m_popped) / seen : 0.0;
             return 0.02 + 0.98 * searched;
@@ -658,6 +674,7 @@ private:
             m_children.push_back(node);
             return;
         }
+        m_childrenSinceReport += m_openingRoot ? 0 : 1;
         queue(node);
     }
     void queue(const Node &node)
@@ -724,6 +741,7 @@ private:
         while (m_nextRoot < m_rootNodes.size() || !m_queue.empty()) {
             const Node node = take();
             ++m_popped;
+            m_takenSinceReport += node.kind == NodeKind::Root ? 0 : 1;
             tick(Phase::Search, 0.0);
             dropUseless();
             if (!useful(node.rank, m_roots[node.root]))
@@ -737,6 +755,7 @@ private:
 
     void open(const Node &node)
     {
+        m_openingRoot = node.kind == NodeKind::Root;
         const Root &root = m_roots[node.root];
         switch (node.kind) {
         case NodeKind::Root:
@@ -820,6 +839,7 @@ private:
         if (m_queue.size() != before)
             std::make_heap(m_queue.begin(), m_queue.end(), heapBefore);
         m_popped += before - m_queue.size(); // as good as popped
+        m_takenSinceReport += before - m_queue.size();
     }
 
     // The most total a recipe of the root may hatch: mostTotalOf its least egg, which
@@ -1124,6 +1144,11 @@ private:
     DepthFirst m_depthFirst; // the node searched depth first now
     std::size_t m_exhausted = 0; // nodes searched depth first to the end
     std::size_t m_exhaustedPops = 0; // what they took
+    // Since the progress was last reported: nodes but roots taken from the queue (or
+    // swept from it), and the children those opened put in it.
+    std::size_t m_takenSinceReport = 0;
+    std::size_t m_childrenSinceReport = 0;
+    bool m_openingRoot = false;
     std::vector<Node> m_rootNodes; // best first
     std::size_t m_nextRoot = 0; // the roots before it are taken
     // Once the queue holds this share of the memory budget (16 MiB of the usual 768) the

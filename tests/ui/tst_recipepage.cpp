@@ -341,8 +341,8 @@ void RecipePageTest::largestRosterShowsProgressAndCancels()
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
     timer.start(10);
-    // The share is what the search can tell of its work: on this search it reaches about
-    // half once every root is bounded and holds there while ties are opened.
+    // The share is what the search can tell of its work: on this search it holds while the
+    // queue grows and moves once the search goes depth first, within a second or two.
     QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count_if(shown, [](int value) { return value > 0; }) >= 1
             || !page()->solving(),
         20000);
