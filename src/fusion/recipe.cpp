@@ -1151,10 +1151,10 @@ private:
     bool m_openingRoot = false;
     std::vector<Node> m_rootNodes; // best first
     std::size_t m_nextRoot = 0; // the roots before it are taken
-    // Once the queue holds this share of the memory budget (16 MiB of the usual 768) the
+    // Once the queue holds this share of the memory budget (4 MiB of the usual 768) the
     // search goes depth first from the best. Below it best first is quicker: depth first
     // may weigh recipes (plans are the dearest step) that a bar found later leaves out.
-    static constexpr std::size_t DepthFirstShare = 48 * sizeof(Node);
+    static constexpr std::size_t DepthFirstShare = 192 * sizeof(Node);
     std::size_t m_barAtSweep = 0; // m_barRaised when the queue was last swept
     std::size_t m_poppedAtSweep = 0;
     bool m_closest = false; // no recipe reaches a ReachStats goal's targets
