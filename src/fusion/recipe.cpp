@@ -696,6 +696,7 @@ private:
     {
         // A plan's memo costs about twice its size in the hash map.
         const std::size_t bytes = queueBytes + m_rootNodes.capacity() * sizeof(Node)
+            + m_boundOfPair.capacity() * sizeof(PairBound)
             + m_plans.capacity() * sizeof(BestPlan) * 2 + m_best.capacity() * sizeof(Kept)
             + m_frontAt.size() * sizeof(Kept);
         if (bytes > m_request.memoryBudget)
