@@ -112,23 +112,16 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
         most[r] = afterTotalCap(stat(r, heldHigh[r], lowTotal), others[r]);
     // Sharper for the stats the goal weighs: at each total gain the other stats grow too,
     // at least by what an unfed stat gets, and the total cap weighs them all.
-    // Each total gain's column worked out once, when first asked.
-    std::array<std::array<std::int32_t, 4>, TotalGainCap + 1> unfed {};
-    std::array<std::int32_t, TotalGainCap + 1> unfedSum {};
-    std::array<bool, TotalGainCap + 1> known {};
     std::array<const std::int8_t *, 4> fed {}; // each stat's most at every total gain
-    for (std::size_t q = 0; q < 4; ++q)
+    std::array<const std::int8_t *, 4> unfed {}; // and its least
+    for (std::size_t q = 0; q < 4; ++q) {
         fed[q] = statsOf(q, heldHigh[q], lowTotal);
+        unfed[q] = unfedOf(heldLow[q], highTotal);
+    }
     const auto cappedAt = [&](std::size_t r, std::int32_t g) {
         const auto at = static_cast<std::size_t>(g);
-        if (!known[at]) {
-            known[at] = true;
-            for (std::size_t q = 0; q < 4; ++q) {
-                unfed[at][q] = unfedAt(heldLow[q], highTotal, g);
-                unfedSum[at] += unfed[at][q];
-            }
-        }
-        return afterTotalCap(fed[r][at], unfedSum[at] - unfed[at][r]);
+        const std::int32_t others = unfed[0][at] + unfed[1][at] + unfed[2][at] + unfed[3][at];
+        return afterTotalCap(fed[r][at], others - unfed[r][at]);
     };
     const auto leastGainFor = [&](std::size_t r, std::int32_t value) {
         for (std::int32_t g = 0; g <= totalGain(); ++g)

@@ -130,18 +130,21 @@ public:
     {
         return statsOf(r, egg, eggTotal)[static_cast<std::size_t>(g)];
     }
-    // The least a stat of held egg value hatches at total gain g when none of the gain is
-    // its own, before the total cap, in an egg whose held total is at most eggTotal.
-    std::int32_t unfedAt(std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
+    // The least a stat of held egg value hatches at each total gain when none of the gain is
+    // its own, before the total cap, in an egg whose held total is at most eggTotal; worked
+    // out for every gain when first asked.
+    const std::int8_t *unfedOf(std::int32_t egg, std::int32_t eggTotal)
     {
-        std::int8_t &memo
-            = m_unfed[static_cast<std::size_t>((egg * (4 * EggHold + 1) + eggTotal) * Gains + g)];
-        if (memo < 0) {
-            const std::int32_t t = eggTotal + g / 2;
-            memo = static_cast<std::int8_t>(
-                t <= 0 ? egg : std::clamp(egg + SpreadAdd(egg, 0, t, g), 1, 60));
+        std::int8_t *values
+            = &m_unfed[static_cast<std::size_t>((egg * (4 * EggHold + 1) + eggTotal) * Gains)];
+        if (values[0] < 0) {
+            for (std::int32_t g = 0; g < Gains; ++g) {
+                const std::int32_t t = eggTotal + g / 2;
+                values[g] = static_cast<std::int8_t>(
+                    t <= 0 ? egg : std::clamp(egg + SpreadAdd(egg, 0, t, g), 1, 60));
+            }
         }
-        return memo;
+        return values;
     }
     std::int32_t totalGain() const { return m_totalGain; }
 
