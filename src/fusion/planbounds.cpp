@@ -129,10 +129,16 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
                 return g;
         return NoGain;
     };
+    std::int32_t goalStatGain = 0; // Stat: the least total gain giving its most
     if (goal.kind == BoundGoal::Stat) {
         std::int32_t sharper = 0;
-        for (std::int32_t g = 0; g <= totalGain() && sharper < most[goal.stat]; ++g)
-            sharper = std::max(sharper, cappedAt(goal.stat, g));
+        for (std::int32_t g = 0; g <= totalGain() && sharper < most[goal.stat]; ++g) {
+            const std::int32_t value = cappedAt(goal.stat, g);
+            if (value > sharper) {
+                sharper = value;
+                goalStatGain = g;
+            }
+        }
         most[goal.stat] = std::min(most[goal.stat], sharper);
     }
     bound.total = total(heldLow, lowTotal, highTotal, most);
@@ -149,8 +155,8 @@ std::optional<EggRangeBound> PlanBounds::ofRange(
     std::int32_t gain = 0; // the least total gain that may give the bounds
     switch (goal.kind) {
     case BoundGoal::Stat:
-        gain = std::max({leastGainFor(goal.stat, most[goal.stat]),
-            gainForTotal(heldLow, lowTotal, highTotal, bound.total), cutGain});
+        gain = std::max(
+            {goalStatGain, gainForTotal(heldLow, lowTotal, highTotal, bound.total), cutGain});
         if (gain >= NoGain)
             return std::nullopt;
         bound.fewest = fewestForBoth(
