@@ -179,14 +179,10 @@ public:
         const Stats &low, std::int32_t lowTotal, std::int32_t highTotal, const Stats &statBounds)
     {
         const auto [zeros, ones] = zerosAndOnes(low);
-        // The larger the egg total the more it may hatch, but for odd gains on the least eggs:
-        // from the largest down, to stop at the most any may.
-        std::int32_t most = 0;
-        for (std::int32_t eggTotal = highTotal; eggTotal >= lowTotal; --eggTotal) {
-            most = std::max(most, totalsOf(zeros, ones, eggTotal).most);
-            if (most >= TotalCap + ones)
-                break;
-        }
+        // totalAt grows with the egg total from 1 on: the largest bounds them all.
+        std::int32_t most = totalsOf(zeros, ones, highTotal).most;
+        if (lowTotal == 0)
+            most = std::max(most, totalsOf(zeros, ones, 0).most);
         std::int32_t bySelf = 0;
         for (const std::int32_t value : statBounds)
             bySelf += value;
@@ -198,8 +194,11 @@ public:
         if (value > MostHatchedTotal)
             return NoGain;
         const auto [zeros, ones] = zerosAndOnes(low);
+        // As for the most total, the largest egg total needs the least gain, but for 0.
         std::int32_t least = NoGain;
-        for (std::int32_t eggTotal = highTotal; eggTotal >= lowTotal && least > 0; --eggTotal) {
+        for (const std::int32_t eggTotal : {highTotal, 0}) {
+            if (eggTotal == 0 && lowTotal > 0)
+                continue;
             TotalMemo &memo = totalsOf(zeros, ones, eggTotal);
             std::int16_t &gain = memo.gainFor[static_cast<std::size_t>(std::max(value, 0))];
             if (gain == Unknown) {
