@@ -872,7 +872,7 @@ private:
             {{}, node.root, KdTree::Whole, KdTree::Whole, 0, NodeKind::Pairs});
     }
 
-    // Halves the wider of the two parts, or, at one pet each, opens the pair.
+    // Halves the part that spreads the eggs more, or, at one pet each, opens the pair.
     void openPairs(const Node &node, const Root &root)
     {
         const KdTree &mainTree = m_ofSpecies[root.mainSpecies];
@@ -880,8 +880,16 @@ private:
         const KdTree::Part &mains = mainTree.part(node.i);
         const KdTree::Part &subs = subTree.part(node.j);
         if (!KdTree::single(mains) || !KdTree::single(subs)) {
-            const bool halveMains
-                = !KdTree::single(mains) && mains.end - mains.begin >= subs.end - subs.begin;
+            // The part whose shares spread the eggs most: the 主体 gives 6/10 of each egg
+            // stat, a 客体1 beside a 客体2 2/10.
+            const auto spreadOf = [](const KdTree::Part &part, std::int32_t weight) {
+                std::int32_t widest = 0;
+                for (std::size_t r = 0; r < 4; ++r)
+                    widest = std::max(widest, (part.high[r] - part.low[r]) * weight);
+                return widest;
+            };
+            const bool halveMains = !KdTree::single(mains)
+                && (KdTree::single(subs) || spreadOf(mains, 6) >= spreadOf(subs, 2));
             const KdTree &tree = halveMains ? mainTree : subTree;
             const KdTree::Part &halved = halveMains ? mains : subs;
             for (const std::uint32_t half : {halved.first, halved.second}) {
