@@ -537,7 +537,7 @@ private:
             // Depth first, a queued node costs what the nodes searched depth first cost so
             // far, the one under way as its settled share of pets foretells.
             double left = static_cast<double>(live);
-            if (m_exhausted > 0 || m_depthFirst.running) {
+            if (depthFirst) {
                 const double running = m_depthFirst.running
                     ? static_cast<double>(m_depthFirst.pops) / std::max(m_depthFirst.settled, 1e-3)
                     : 0.0;
@@ -712,10 +712,9 @@ private:
         // Before any recipe is weighed every root is as good as its chance lets it be: a
         // total above 150 only for the stats its eggs may have at 0 or 1, which few rosters
         // give. So once recipes of a higher chance hatch 150, roots of a lower one never come
-        // up for any goal but the chance's own front.
-        // The roots wait beside the queue in the order it would give them, each taken when
-        // it ranks above the queue's best: most are never bounded, and a queue of nodes
-        // alone is quicker to keep.
+        // up for any goal but the chance's own front. They wait beside the queue in the order
+        // it would give them, each taken when it ranks above the queue's best: most are never
+        // bounded, and a queue of nodes alone is quicker to keep.
         m_rootNodes.clear();
         m_rootNodes.reserve(m_roots.size());
         for (std::uint32_t r = 0; r < m_roots.size(); ++r) {
