@@ -103,7 +103,9 @@ struct Stopped
 };
 
 // Pets alike split in halves again and again, each time across the stat their shares spread
-// most, so that a node of the tree bounds its pets' shares closely in every stat.
+// most, so that a node of the tree bounds its pets' shares closely in every stat. A stat
+// goal's own stat counts twice: its egg value weighs most in the bounds, the others only
+// through the total.
 class KdTree
 {
 public:
@@ -121,8 +123,10 @@ public:
     };
 
     void add(std::uint32_t alike) { m_pets.push_back(alike); }
-    void build(const std::vector<Stats> &shares)
+    // favoured: the stat that counts twice, or none.
+    void build(const std::vector<Stats> &shares, std::optional<std::size_t> favoured)
     {
+        m_favoured = favoured;
         m_parts.clear();
         if (!m_pets.empty())
             split(shares, 0, static_cast<std::uint32_t>(m_pets.size()));
@@ -150,10 +154,12 @@ private:
         }
         if (end - begin == 1)
             return at;
+        const auto spreadOf = [&](std::size_t r) {
+            return (m_parts[at].high[r] - m_parts[at].low[r]) * (r == m_favoured ? 2 : 1);
+        };
         std::size_t widest = 0;
         for (std::size_t r = 1; r < 4; ++r)
-            if (m_parts[at].high[r] - m_parts[at].low[r]
-                > m_parts[at].high[widest] - m_parts[at].low[widest])
+            if (spreadOf(r) > spreadOf(widest))
                 widest = r;
         const std::uint32_t middle = begin + (end - begin) / 2;
         std::nth_element(m_pets.begin() + begin, m_pets.begin() + middle, m_pets.begin() + end,
@@ -169,6 +175,7 @@ private:
 
     std::vector<std::uint32_t> m_pets;
     std::vector<Part> m_parts;
+    std::optional<std::size_t> m_favoured;
 };
 
 // One (主体 species, 客体1 species, fused pet) with its chance: the root of a search tree
@@ -439,9 +446,12 @@ public:
             if (m_request.useSub2)
                 m_sub2s.add(alike);
         }
+        const auto favoured = m_goal.kind == BoundGoal::Stat
+            ? std::optional<std::size_t> {m_goal.stat}
+            : std::nullopt;
         for (KdTree &tree : m_ofSpecies)
-            tree.build(m_shares);
-        m_sub2s.build(m_shares);
+            tree.build(m_shares, favoured);
+        m_sub2s.build(m_shares, favoured);
     }
 
     // Branch and bound: each root's tree, best bound first, a node that can neither beat
