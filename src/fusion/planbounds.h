@@ -125,11 +125,6 @@ public:
             static_cast<std::size_t>((EggHold + 1) * (4 * EggHold + 1) * StatSlots), -1));
     }
 
-    // The most stat r can hatch at total gain g.
-    std::int32_t statAt(std::size_t r, std::int32_t egg, std::int32_t eggTotal, std::int32_t g)
-    {
-        return statsOf(r, egg, eggTotal)[static_cast<std::size_t>(g)];
-    }
     // The least a stat of held egg value hatches at each total gain when none of the gain is
     // its own, before the total cap, in an egg whose held total is at most eggTotal; worked
     // out for every gain when first asked.
